@@ -1,0 +1,18 @@
+# quintarel_add_test(NAME [GUI] SOURCES... LIBS ...)
+# One GoogleTest executable registered as one CTest test. GUI tests get a
+# QApplication (Qt's offscreen platform), the others a QCoreApplication.
+function(quintarel_add_test name)
+  cmake_parse_arguments(QT "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(QT_GUI)
+    set(main ${CMAKE_SOURCE_DIR}/tests/support/MainGui.cpp)
+    set(qtlib Qt6::Widgets)
+  else()
+    set(main ${CMAKE_SOURCE_DIR}/tests/support/MainCore.cpp)
+    set(qtlib Qt6::Core)
+  endif()
+  add_executable(${name} ${QT_SOURCES} ${main})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} ${qtlib} GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# prepare-installation.sh BIN_DIR INSTALL_DIR
+# Copies the programs and their Firebird root into INSTALL_DIR and writes an
+# embedded connection definition (anydac.ini) when there is none yet.
+set -euo pipefail
+BIN_DIR=$1
+INSTALL_DIR=$2
+mkdir -p "$INSTALL_DIR"
+cp -f "$BIN_DIR/Quintarel" "$BIN_DIR/Salvora" "$INSTALL_DIR/"
+rm -rf "$INSTALL_DIR/firebird"
+cp -a "$BIN_DIR/firebird" "$INSTALL_DIR/firebird"
+if [ ! -f "$INSTALL_DIR/anydac.ini" ]; then
+  printf '%s\r\n' \
+    '[Firebird]' \
+    'ConnectionName=Quintarel' \
+    'ServerType=Embedded' \
+    'Port=' \
+    '' \
+    '[Quintarel]' \
+    'DriverID=FB' \
+    "Database=$INSTALL_DIR/Database/QUINTAREL.FDB" \
+    'Protocol=Local' \
+    'Server=' \
+    'CharacterSet=WIN1252' \
+    'SQLDialect=3' \
+    '' \
+    '[FB]' \
+    'BaseDriverID=FB' \
+    'VendorLibWin32=' > "$INSTALL_DIR/anydac.ini"
+fi
