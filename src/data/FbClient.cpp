@@ -1,0 +1,758 @@
+#include "data/FbClient.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTime>
+
+#include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetWin1252 = 53;
+
+IMaster* Master() {
+  static IMaster* master = fb_get_master_interface();
+  return master;
+}
+
+IUtil* Util() { return Master()->getUtilInterface(); }
+
+IProvider* Provider() {
+  static IProvider* provider = Master()->getDispatcher();
+  return provider;
+}
+
+// Runs one or more client calls with a throwing status and turns the
+// engine's exception into FbError.
+template <typename F>
+auto Chama(F&& AFuncao) {
+  ThrowStatusWrapper status(Master()->getStatus());
+  struct Libera {
+    ThrowStatusWrapper& s;
+    ~Libera() { s.dispose(); }
+  } libera{status};
+  try {
+    return AFuncao(&status);
+  } catch (const FbException& e) {
+    throw FbError::DoStatus(e.getStatus());
+  }
+}
+
+unsigned TipoBase(unsigned ATipo) { return ATipo & ~1u; }
+
+QString Aparado(const char* ATexto) { return QString::fromLatin1(ATexto).trimmed(); }
+
+QByteArray LeBlob(IAttachment* AAtt, ITransaction* ATra, ISC_QUAD AId) {
+  return Chama([&](ThrowStatusWrapper* st) {
+    IBlob* blob = AAtt->openBlob(st, ATra, &AId, 0, nullptr);
+    QByteArray out;
+    char buf[32768];
+    try {
+      for (;;) {
+        unsigned len = 0;
+        const int r = blob->getSegment(st, sizeof buf, buf, &len);
+        if (r == IStatus::RESULT_NO_DATA) break;
+        out.append(buf, static_cast<int>(len));
+      }
+      blob->close(st);
+    } catch (...) {
+      blob->release();
+      throw;
+    }
+    return out;
+  });
+}
+
+ISC_QUAD GravaBlob(IAttachment* AAtt, ITransaction* ATra, const QByteArray& ADados) {
+  return Chama([&](ThrowStatusWrapper* st) {
+    ISC_QUAD id{};
+    IBlob* blob = AAtt->createBlob(st, ATra, &id, 0, nullptr);
+    try {
+      for (qsizetype pos = 0; pos < ADados.size(); pos += 32768) {
+        const unsigned len = static_cast<unsigned>(std::min<qsizetype>(32768, ADados.size() - pos));
+        blob->putSegment(st, len, ADados.constData() + pos);
+      }
+      blob->close(st);
+    } catch (...) {
+      blob->release();
+      throw;
+    }
+    return id;
+  });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- errors
+
+FbError::FbError(QString AMensagem, QVector<qint64> ACodigos, int ASqlCode)
+    : mensagem_(std::move(AMensagem)), codigos_(std::move(ACodigos)), sqlcode_(ASqlCode),
+      utf8_(mensagem_.toUtf8()) {}
+
+FbError FbError::DoStatus(IStatus* AStatus) {
+  QVector<qint64> codigos;
+  const intptr_t* v = AStatus->getErrors();
+  for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+    const intptr_t tipo = *p++;
+    if (tipo == isc_arg_gds) {
+      codigos << static_cast<qint64>(*p++);
+    } else if (tipo == isc_arg_cstring) {
+      p += 2;
+    } else {
+      ++p;
+    }
+  }
+  char buf[2048];
+  const unsigned len = Util()->formatStatus(buf, sizeof buf - 1, AStatus);
+  buf[std::min<unsigned>(len, sizeof buf - 1)] = '\0';
+  const int sqlcode = v ? static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v))) : 0;
+  return FbError(FbDeWin1252(QByteArray(buf)).trimmed(), codigos, sqlcode);
+}
+
+// ---------------------------------------------------------------- texts
+
+QByteArray FbParaWin1252(const QString& ATexto) {
+  QStringEncoder enc("windows-1252");
+  QByteArray out = enc.encode(ATexto);
+  return out;
+}
+
+QString FbDeWin1252(const QByteArray& ABytes) {
+  QStringDecoder dec("windows-1252");
+  return dec.decode(ABytes);
+}
+
+QString FbParametrosConexao::Endereco() const {
+  const QString server = Server.trimmed();
+  if (server.isEmpty()) return Database;
+  QString host = server;
+  if (!Port.trimmed().isEmpty()) host += u':' + Port.trimmed();
+  return QStringLiteral("inet://") + host + u'/' + Database;
+}
+
+void FbPreparaAmbiente(const QString& AExeFolder) {
+  const QString root = QDir(AExeFolder).filePath(QStringLiteral("firebird"));
+  if (QFile::exists(root + QStringLiteral("/firebird.conf")))
+    qputenv("FIREBIRD", QFile::encodeName(root));
+}
+
+// ---------------------------------------------------------------- attachment
+
+namespace {
+IXpbBuilder* MontaDpb(ThrowStatusWrapper* st, const FbParametrosConexao& p, bool ACria, int APageSize) {
+  IXpbBuilder* dpb = Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+  const QByteArray user = p.User.toUtf8();
+  const QByteArray pass = p.Password.toUtf8();
+  const QByteArray cs = p.CharacterSet.trimmed().isEmpty() ? QByteArray("WIN1252") : p.CharacterSet.toLatin1();
+  if (!user.isEmpty()) dpb->insertString(st, isc_dpb_user_name, user.constData());
+  if (!pass.isEmpty()) dpb->insertString(st, isc_dpb_password, pass.constData());
+  dpb->insertString(st, isc_dpb_lc_ctype, cs.constData());
+  dpb->insertInt(st, isc_dpb_sql_dialect, p.SqlDialect);
+  if (ACria) {
+    dpb->insertString(st, isc_dpb_set_db_charset, cs.constData());
+    dpb->insertInt(st, isc_dpb_page_size, APageSize);
+  }
+  return dpb;
+}
+}  // namespace
+
+std::unique_ptr<FbAttachment> FbAttachment::Conecta(const FbParametrosConexao& AParams) {
+  std::unique_ptr<FbAttachment> a(new FbAttachment);
+  a->params_ = AParams;
+  const QByteArray addr = QFile::encodeName(AParams.Endereco());
+  a->att_ = Chama([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = MontaDpb(st, AParams, false, 0);
+    IAttachment* att = nullptr;
+    try {
+      att = Provider()->attachDatabase(st, addr.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+    dpb->dispose();
+    return att;
+  });
+  return a;
+}
+
+std::unique_ptr<FbAttachment> FbAttachment::Cria(const FbParametrosConexao& AParams, int APageSize) {
+  std::unique_ptr<FbAttachment> a(new FbAttachment);
+  a->params_ = AParams;
+  const QByteArray addr = QFile::encodeName(AParams.Endereco());
+  a->att_ = Chama([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = MontaDpb(st, AParams, true, APageSize);
+    IAttachment* att = nullptr;
+    try {
+      att = Provider()->createDatabase(st, addr.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+    dpb->dispose();
+    return att;
+  });
+  return a;
+}
+
+FbAttachment::~FbAttachment() {
+  try {
+    Desconecta();
+  } catch (...) {
+  }
+}
+
+void FbAttachment::Desconecta() {
+  for (IStatement* s : std::as_const(cache_)) {
+    try {
+      Chama([&](ThrowStatusWrapper* st) { s->free(st); });
+    } catch (...) {
+      s->release();
+    }
+  }
+  cache_.clear();
+  if (!att_) return;
+  IAttachment* att = att_;
+  att_ = nullptr;
+  try {
+    Chama([&](ThrowStatusWrapper* st) { att->detach(st); });
+  } catch (...) {
+    att->release();
+    throw;
+  }
+}
+
+IStatement* FbAttachment::Prepara(FbTransaction& ATrans, const QString& ASQL) {
+  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  if (IStatement* s = cache_.value(ASQL)) return s;
+  const QByteArray sql = FbParaWin1252(ASQL);
+  IStatement* stmt = Chama([&](ThrowStatusWrapper* st) {
+    return att_->prepare(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect,
+                         IStatement::PREPARE_PREFETCH_METADATA);
+  });
+  if (cache_.size() > 256) {
+    for (IStatement* s : std::as_const(cache_)) s->release();
+    cache_.clear();
+  }
+  cache_.insert(ASQL, stmt);
+  return stmt;
+}
+
+QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt,
+                                      const QVariantList& AParams, IMessageMetadata** AMeta) {
+  *AMeta = nullptr;
+  return Chama([&](ThrowStatusWrapper* st) -> QByteArray {
+    IMessageMetadata* in = AStmt->getInputMetadata(st);
+    const unsigned count = in->getCount(st);
+    if (count != static_cast<unsigned>(AParams.size())) {
+      in->release();
+      throw FbError(QStringLiteral("O comando espera %1 parâmetros e recebeu %2.")
+                        .arg(count)
+                        .arg(AParams.size()));
+    }
+    if (count == 0) {
+      in->release();
+      return QByteArray();
+    }
+    // Blob and text payloads converted before the message is laid out.
+    QVector<QByteArray> textos(count);
+    IMetadataBuilder* b = in->getBuilder(st);
+    for (unsigned i = 0; i < count; ++i) {
+      const QVariant& v = AParams[static_cast<int>(i)];
+      const unsigned original = TipoBase(in->getType(st, i));
+      if (v.isNull() || !v.isValid()) continue;
+      if (original == SQL_BLOB) continue;
+      switch (v.typeId()) {
+        case QMetaType::Bool:
+          if (original == SQL_BOOLEAN) break;
+          [[fallthrough]];
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+          b->setType(st, i, SQL_INT64);
+          b->setScale(st, i, 0);
+          b->setLength(st, i, sizeof(ISC_INT64));
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          b->setType(st, i, SQL_DOUBLE);
+          b->setScale(st, i, 0);
+          b->setLength(st, i, sizeof(double));
+          break;
+        case QMetaType::QDate:
+          b->setType(st, i, SQL_TYPE_DATE);
+          b->setLength(st, i, sizeof(ISC_DATE));
+          break;
+        case QMetaType::QTime:
+          b->setType(st, i, SQL_TYPE_TIME);
+          b->setLength(st, i, sizeof(ISC_TIME));
+          break;
+        case QMetaType::QDateTime:
+          b->setType(st, i, SQL_TIMESTAMP);
+          b->setLength(st, i, sizeof(ISC_TIMESTAMP));
+          break;
+        case QMetaType::QByteArray:
+          textos[i] = v.toByteArray();
+          b->setType(st, i, SQL_VARYING);
+          b->setCharSet(st, i, kCharsetOctets);
+          b->setScale(st, i, 0);
+          b->setLength(st, i, std::max<unsigned>(1, textos[i].size()));
+          break;
+        default:
+          textos[i] = FbParaWin1252(v.toString());
+          b->setType(st, i, SQL_VARYING);
+          b->setCharSet(st, i, kCharsetWin1252);
+          b->setScale(st, i, 0);
+          b->setLength(st, i, std::max<unsigned>(1, textos[i].size()));
+          break;
+      }
+    }
+    IMessageMetadata* meta = b->getMetadata(st);
+    b->release();
+    in->release();
+    QByteArray buffer(static_cast<int>(meta->getMessageLength(st)), '\0');
+    char* base = buffer.data();
+    for (unsigned i = 0; i < count; ++i) {
+      const QVariant& v = AParams[static_cast<int>(i)];
+      short* nulo = reinterpret_cast<short*>(base + meta->getNullOffset(st, i));
+      char* p = base + meta->getOffset(st, i);
+      if (v.isNull() || !v.isValid()) {
+        *nulo = -1;
+        continue;
+      }
+      *nulo = 0;
+      const unsigned tipo = TipoBase(meta->getType(st, i));
+      switch (tipo) {
+        case SQL_INT64: {
+          const ISC_INT64 x = v.toLongLong();
+          std::memcpy(p, &x, sizeof x);
+          break;
+        }
+        case SQL_DOUBLE: {
+          const double x = v.toDouble();
+          std::memcpy(p, &x, sizeof x);
+          break;
+        }
+        case SQL_BOOLEAN:
+          *reinterpret_cast<FB_BOOLEAN*>(p) = v.toBool() ? FB_TRUE : FB_FALSE;
+          break;
+        case SQL_TYPE_DATE: {
+          const QDate d = v.toDate();
+          const ISC_DATE x = Util()->encodeDate(d.year(), d.month(), d.day());
+          std::memcpy(p, &x, sizeof x);
+          break;
+        }
+        case SQL_TYPE_TIME: {
+          const QTime t = v.toTime();
+          const ISC_TIME x = Util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+          std::memcpy(p, &x, sizeof x);
+          break;
+        }
+        case SQL_TIMESTAMP: {
+          const QDateTime dt = v.toDateTime();
+          ISC_TIMESTAMP x;
+          x.timestamp_date = Util()->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
+          x.timestamp_time = Util()->encodeTime(dt.time().hour(), dt.time().minute(),
+                                                dt.time().second(), dt.time().msec() * 10);
+          std::memcpy(p, &x, sizeof x);
+          break;
+        }
+        case SQL_VARYING: {
+          const QByteArray& t = textos[i];
+          const unsigned short len = static_cast<unsigned short>(t.size());
+          std::memcpy(p, &len, sizeof len);
+          std::memcpy(p + sizeof len, t.constData(), t.size());
+          break;
+        }
+        case SQL_BLOB: {
+          const QByteArray dados =
+              v.typeId() == QMetaType::QByteArray ? v.toByteArray() : FbParaWin1252(v.toString());
+          const ISC_QUAD id = GravaBlob(att_, ATrans.Handle(), dados);
+          std::memcpy(p, &id, sizeof id);
+          break;
+        }
+        default:
+          meta->release();
+          throw FbError(QStringLiteral("Tipo de parâmetro não suportado (%1).").arg(tipo));
+      }
+    }
+    *AMeta = meta;
+    return buffer;
+  });
+}
+
+FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
+  IStatement* stmt = Prepara(ATrans, ASQL);
+  IMessageMetadata* inMeta = nullptr;
+  const QByteArray in = MontaEntrada(ATrans, stmt, AParams, &inMeta);
+  struct LiberaMeta {
+    IMessageMetadata* m;
+    ~LiberaMeta() {
+      if (m) m->release();
+    }
+  } libera{inMeta};
+  return Chama([&](ThrowStatusWrapper* st) {
+    IMessageMetadata* out = stmt->getOutputMetadata(st);
+    IResultSet* rs = stmt->openCursor(st, ATrans.Handle(), inMeta, in.isEmpty() ? nullptr : const_cast<char*>(in.constData()),
+                                      out, 0);
+    return FbResultSet(ATrans, rs, out);
+  });
+}
+
+qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
+  IStatement* stmt = Prepara(ATrans, ASQL);
+  IMessageMetadata* inMeta = nullptr;
+  const QByteArray in = MontaEntrada(ATrans, stmt, AParams, &inMeta);
+  struct LiberaMeta {
+    IMessageMetadata* m;
+    ~LiberaMeta() {
+      if (m) m->release();
+    }
+  } libera{inMeta};
+  return Chama([&](ThrowStatusWrapper* st) {
+    IMessageMetadata* out = stmt->getOutputMetadata(st);
+    QByteArray outBuf(static_cast<int>(out->getMessageLength(st)), '\0');
+    const bool hasOut = out->getCount(st) > 0;
+    try {
+      stmt->execute(st, ATrans.Handle(), inMeta, in.isEmpty() ? nullptr : const_cast<char*>(in.constData()),
+                    hasOut ? out : nullptr, hasOut ? outBuf.data() : nullptr);
+    } catch (...) {
+      out->release();
+      throw;
+    }
+    out->release();
+    return static_cast<qint64>(stmt->getAffectedRecords(st));
+  });
+}
+
+void FbAttachment::ExecutaImediato(FbTransaction& ATrans, const QString& ASQL) {
+  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  // Metadata may change: statements prepared before are dropped.
+  for (IStatement* s : std::as_const(cache_)) s->release();
+  cache_.clear();
+  const QByteArray sql = FbParaWin1252(ASQL);
+  Chama([&](ThrowStatusWrapper* st) {
+    att_->execute(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect, nullptr, nullptr, nullptr,
+                  nullptr);
+  });
+}
+
+QVector<FbColuna> FbAttachment::DescreveColunas(FbTransaction& ATrans, const QString& ASQL) {
+  IStatement* stmt = Prepara(ATrans, ASQL);
+  return Chama([&](ThrowStatusWrapper* st) {
+    IMessageMetadata* out = stmt->getOutputMetadata(st);
+    QVector<FbColuna> cols;
+    for (unsigned i = 0; i < out->getCount(st); ++i) {
+      FbColuna c;
+      c.Nome = Aparado(out->getAlias(st, i));
+      c.Campo = Aparado(out->getField(st, i));
+      c.Relacao = Aparado(out->getRelation(st, i));
+      c.Tipo = TipoBase(out->getType(st, i));
+      c.SubTipo = out->getSubType(st, i);
+      c.Escala = out->getScale(st, i);
+      c.Tamanho = out->getLength(st, i);
+      c.Anulavel = out->isNullable(st, i);
+      cols << c;
+    }
+    out->release();
+    return cols;
+  });
+}
+
+// ---------------------------------------------------------------- transaction
+
+FbTransaction::FbTransaction(FbAttachment& AAttachment, FbTipoTransacao ATipo, int ALockTimeout)
+    : att_(AAttachment), tipo_(ATipo), lockTimeout_(ALockTimeout) {}
+
+FbTransaction::~FbTransaction() {
+  try {
+    Rollback();
+  } catch (...) {
+  }
+}
+
+void FbTransaction::Start() {
+  if (tra_) return;
+  if (!att_.Handle()) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  tra_ = Chama([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* tpb = Util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(st, isc_tpb_read_committed);
+    tpb->insertTag(st, isc_tpb_rec_version);
+    if (tipo_ == FbTipoTransacao::Leitura) {
+      tpb->insertTag(st, isc_tpb_read);
+      tpb->insertTag(st, isc_tpb_nowait);
+    } else {
+      tpb->insertTag(st, isc_tpb_write);
+      tpb->insertTag(st, isc_tpb_wait);
+      tpb->insertInt(st, isc_tpb_lock_timeout, lockTimeout_);
+    }
+    ITransaction* t = nullptr;
+    try {
+      t = att_.Handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+    } catch (...) {
+      tpb->dispose();
+      throw;
+    }
+    tpb->dispose();
+    return t;
+  });
+}
+
+ITransaction* FbTransaction::Handle() {
+  Start();
+  return tra_;
+}
+
+void FbTransaction::Commit() {
+  if (!tra_) return;
+  Chama([&](ThrowStatusWrapper* st) { tra_->commit(st); });
+  tra_ = nullptr;
+}
+
+void FbTransaction::CommitRetaining() {
+  if (!tra_) return;
+  Chama([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
+}
+
+void FbTransaction::Rollback() {
+  if (!tra_) return;
+  ITransaction* t = tra_;
+  tra_ = nullptr;
+  try {
+    Chama([&](ThrowStatusWrapper* st) { t->rollback(st); });
+  } catch (...) {
+    t->release();
+    throw;
+  }
+}
+
+void FbTransaction::RollbackRetaining() {
+  if (!tra_) return;
+  Chama([&](ThrowStatusWrapper* st) { tra_->rollbackRetaining(st); });
+}
+
+// ---------------------------------------------------------------- result set
+
+FbResultSet::FbResultSet(FbTransaction& ATrans, IResultSet* ARs, IMessageMetadata* AMeta)
+    : trans_(&ATrans), rs_(ARs), meta_(AMeta) {
+  Chama([&](ThrowStatusWrapper* st) {
+    const unsigned n = meta_->getCount(st);
+    for (unsigned i = 0; i < n; ++i) {
+      FbColuna c;
+      c.Nome = Aparado(meta_->getAlias(st, i));
+      c.Campo = Aparado(meta_->getField(st, i));
+      c.Relacao = Aparado(meta_->getRelation(st, i));
+      c.Tipo = TipoBase(meta_->getType(st, i));
+      c.SubTipo = meta_->getSubType(st, i);
+      c.Escala = meta_->getScale(st, i);
+      c.Tamanho = meta_->getLength(st, i);
+      c.Anulavel = meta_->isNullable(st, i);
+      colunas_ << c;
+      offsets_ << meta_->getOffset(st, i);
+      nullOffsets_ << meta_->getNullOffset(st, i);
+    }
+    buffer_.resize(static_cast<int>(meta_->getMessageLength(st)));
+  });
+}
+
+FbResultSet::FbResultSet(FbResultSet&& o) noexcept
+    : trans_(o.trans_), rs_(o.rs_), meta_(o.meta_), colunas_(std::move(o.colunas_)),
+      offsets_(std::move(o.offsets_)), nullOffsets_(std::move(o.nullOffsets_)), buffer_(std::move(o.buffer_)) {
+  o.rs_ = nullptr;
+  o.meta_ = nullptr;
+}
+
+FbResultSet::~FbResultSet() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void FbResultSet::Close() {
+  if (rs_) {
+    IResultSet* rs = rs_;
+    rs_ = nullptr;
+    try {
+      Chama([&](ThrowStatusWrapper* st) { rs->close(st); });
+    } catch (...) {
+      rs->release();
+    }
+  }
+  if (meta_) {
+    meta_->release();
+    meta_ = nullptr;
+  }
+}
+
+bool FbResultSet::Next() {
+  if (!rs_) return false;
+  const int r = Chama([&](ThrowStatusWrapper* st) { return rs_->fetchNext(st, buffer_.data()); });
+  if (r == IStatus::RESULT_OK) return true;
+  Close();
+  return false;
+}
+
+int FbResultSet::IndiceColuna(const QString& ANome) const {
+  for (int i = 0; i < colunas_.size(); ++i)
+    if (colunas_[i].Nome.compare(ANome, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QVector<QVariant> FbResultSet::Linha() const {
+  QVector<QVariant> out;
+  out.reserve(colunas_.size());
+  for (int i = 0; i < colunas_.size(); ++i) out << Valor(i);
+  return out;
+}
+
+QVariant FbResultSet::Valor(int AIndice) const {
+  if (AIndice < 0 || AIndice >= colunas_.size()) return QVariant();
+  const char* base = buffer_.constData();
+  if (*reinterpret_cast<const short*>(base + nullOffsets_[AIndice]) != 0) return QVariant();
+  const char* p = base + offsets_[AIndice];
+  const FbColuna& c = colunas_[AIndice];
+  auto escala = [&](double x) {
+    for (int s = c.Escala; s < 0; ++s) x /= 10.0;
+    return x;
+  };
+  switch (c.Tipo) {
+    case SQL_TEXT: {
+      QByteArray b(p, static_cast<int>(c.Tamanho));
+      return c.SubTipo == static_cast<int>(kCharsetOctets) ? QVariant(b) : QVariant(FbDeWin1252(b));
+    }
+    case SQL_VARYING: {
+      unsigned short len;
+      std::memcpy(&len, p, sizeof len);
+      QByteArray b(p + sizeof len, len);
+      return QVariant(FbDeWin1252(b));
+    }
+    case SQL_SHORT: {
+      short x;
+      std::memcpy(&x, p, sizeof x);
+      return c.Escala == 0 ? QVariant(static_cast<qlonglong>(x)) : QVariant(escala(x));
+    }
+    case SQL_LONG: {
+      ISC_LONG x;
+      std::memcpy(&x, p, sizeof x);
+      return c.Escala == 0 ? QVariant(static_cast<qlonglong>(x)) : QVariant(escala(x));
+    }
+    case SQL_INT64: {
+      ISC_INT64 x;
+      std::memcpy(&x, p, sizeof x);
+      return c.Escala == 0 ? QVariant(static_cast<qlonglong>(x)) : QVariant(escala(static_cast<double>(x)));
+    }
+    case SQL_FLOAT: {
+      float x;
+      std::memcpy(&x, p, sizeof x);
+      return QVariant(static_cast<double>(x));
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double x;
+      std::memcpy(&x, p, sizeof x);
+      return QVariant(x);
+    }
+    case SQL_BOOLEAN:
+      return QVariant(*reinterpret_cast<const FB_BOOLEAN*>(p) != FB_FALSE);
+    case SQL_TYPE_DATE: {
+      ISC_DATE x;
+      std::memcpy(&x, p, sizeof x);
+      unsigned y, m, d;
+      Util()->decodeDate(x, &y, &m, &d);
+      return QVariant(QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)));
+    }
+    case SQL_TYPE_TIME: {
+      ISC_TIME x;
+      std::memcpy(&x, p, sizeof x);
+      unsigned h, mi, s, f;
+      Util()->decodeTime(x, &h, &mi, &s, &f);
+      return QVariant(QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f / 10)));
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP x;
+      std::memcpy(&x, p, sizeof x);
+      unsigned y, m, d, h, mi, s, f;
+      Util()->decodeDate(x.timestamp_date, &y, &m, &d);
+      Util()->decodeTime(x.timestamp_time, &h, &mi, &s, &f);
+      return QVariant(QDateTime(QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
+                                QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                                      static_cast<int>(f / 10))));
+    }
+    case SQL_BLOB: {
+      ISC_QUAD id;
+      std::memcpy(&id, p, sizeof id);
+      const QByteArray dados = LeBlob(trans_->Attachment().Handle(), trans_->Handle(), id);
+      return c.SubTipo == 1 ? QVariant(FbDeWin1252(dados)) : QVariant(dados);
+    }
+    default:
+      return QVariant();
+  }
+}
+
+// ---------------------------------------------------------------- scripts
+
+QStringList FbDivideScript(const QString& AScript) {
+  QStringList out;
+  QString term = QStringLiteral(";");
+  QString atual;
+  const int n = AScript.size();
+  int i = 0;
+  auto emite = [&]() {
+    const QString s = atual.trimmed();
+    atual.clear();
+    if (s.isEmpty()) return;
+    // SET TERM <new><old> changes the terminator and is not sent to the engine.
+    static const QString setTerm = QStringLiteral("SET TERM ");
+    if (s.startsWith(setTerm, Qt::CaseInsensitive)) {
+      term = s.mid(setTerm.size()).trimmed();
+      return;
+    }
+    out << s;
+  };
+  while (i < n) {
+    const QChar c = AScript[i];
+    if (c == u'\'' || c == u'"') {
+      const int fim = AScript.indexOf(c, i + 1);
+      // A doubled quote inside a literal is part of it; indexOf finds the
+      // first half and the loop continues from the second.
+      if (fim < 0) throw FbError(QStringLiteral("Texto sem aspas de fechamento no script."));
+      atual += AScript.mid(i, fim - i + 1);
+      i = fim + 1;
+      continue;
+    }
+    if (c == u'-' && i + 1 < n && AScript[i + 1] == u'-') {
+      int fim = AScript.indexOf(u'\n', i);
+      if (fim < 0) fim = n;
+      i = fim;
+      continue;
+    }
+    if (c == u'/' && i + 1 < n && AScript[i + 1] == u'*') {
+      const int fim = AScript.indexOf(QStringLiteral("*/"), i + 2);
+      if (fim < 0) throw FbError(QStringLiteral("Comentário sem fechamento no script."));
+      atual += u' ';
+      i = fim + 2;
+      continue;
+    }
+    if (AScript.mid(i, term.size()) == term) {
+      emite();
+      i += term.size();
+      continue;
+    }
+    atual += c;
+    ++i;
+  }
+  emite();
+  return out;
+}

@@ -1,0 +1,196 @@
+#pragma once
+// A thin RAII layer over Firebird's object-oriented client interface:
+// attachment, transaction, prepared statement with typed parameters, result
+// set and blobs, and one error type that carries the whole status vector.
+// Every value reaches the engine as a bound parameter.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <exception>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+class IStatus;
+}  // namespace Firebird
+
+// Engine error codes the program tells apart.
+namespace FbCodigo {
+constexpr qint64 BaseIndisponivel = 335544375;   // unavailable database
+constexpr qint64 ConexaoRejeitada = 335544421;   // connection rejected by remote interface
+constexpr qint64 FalhaRede = 335544722;          // network request to host failed
+constexpr qint64 LoginInvalido = 335544472;      // user name and password are not defined
+constexpr qint64 ObjetoInexistente = 335544580;  // table unknown
+constexpr qint64 TabelaDesconhecida = 335544569; // dynamic SQL error (carries the sub-codes)
+constexpr qint64 ConflitoBloqueio = 335544345;   // lock conflict on no wait transaction
+constexpr qint64 Deadlock = 335544336;
+constexpr qint64 UpdateConflict = 335544878;     // concurrent transaction number
+constexpr qint64 ViolacaoUnica = 335544665;      // violation of PRIMARY or UNIQUE KEY
+constexpr qint64 ViolacaoChaveEstrangeira = 335544466;
+constexpr qint64 NaoNulo = 335544347;            // validation error (NOT NULL)
+constexpr qint64 ArquivoInexistente = 335544344; // I/O error (database file missing)
+}  // namespace FbCodigo
+
+class FbError : public std::exception {
+ public:
+  FbError(QString AMensagem, QVector<qint64> ACodigos = {}, int ASqlCode = 0);
+  // Builds the error from an engine status: every error code of the vector
+  // and the engine's own formatted message.
+  static FbError DoStatus(Firebird::IStatus* AStatus);
+
+  const char* what() const noexcept override { return utf8_.constData(); }
+  const QString& Mensagem() const { return mensagem_; }
+  // First engine error code, 0 when the error did not come from the engine.
+  qint64 Codigo() const { return codigos_.isEmpty() ? 0 : codigos_.first(); }
+  // Every engine error code of the status vector, in order.
+  const QVector<qint64>& Codigos() const { return codigos_; }
+  bool Contem(qint64 ACodigo) const { return codigos_.contains(ACodigo); }
+  int SqlCode() const { return sqlcode_; }
+  bool DoMotor() const { return !codigos_.isEmpty(); }
+
+ private:
+  QString mensagem_;
+  QVector<qint64> codigos_;
+  int sqlcode_ = 0;
+  QByteArray utf8_;
+};
+
+struct FbParametrosConexao {
+  QString Database;         // path or alias of the database
+  QString Server;           // host (empty for the embedded engine)
+  QString Port;             // optional TCP port of the server
+  QString User = QStringLiteral("SYSDBA");
+  QString Password;
+  QString CharacterSet = QStringLiteral("WIN1252");
+  int SqlDialect = 3;
+
+  // The connection string: "inet://host[:port]/path" for a server, the path
+  // alone for the embedded engine.
+  QString Endereco() const;
+};
+
+struct FbColuna {
+  QString Nome;      // alias of the column in the statement
+  QString Campo;     // name of the underlying field, when there is one
+  QString Relacao;   // table of the underlying field, when there is one
+  unsigned Tipo = 0; // SQL type code of the engine
+  int SubTipo = 0;
+  int Escala = 0;
+  unsigned Tamanho = 0;
+  bool Anulavel = true;
+};
+
+enum class FbTipoTransacao { Leitura, Atualizacao };
+
+class FbAttachment;
+
+class FbTransaction {
+ public:
+  FbTransaction(FbAttachment& AAttachment, FbTipoTransacao ATipo, int ALockTimeout = 10);
+  ~FbTransaction();  // rolls back when still active
+  FbTransaction(const FbTransaction&) = delete;
+  FbTransaction& operator=(const FbTransaction&) = delete;
+
+  void Start();
+  bool Active() const { return tra_ != nullptr; }
+  void Commit();
+  void CommitRetaining();
+  void Rollback();
+  void RollbackRetaining();
+  FbTipoTransacao Tipo() const { return tipo_; }
+  FbAttachment& Attachment() const { return att_; }
+  Firebird::ITransaction* Handle();  // starts the transaction when needed
+
+ private:
+  FbAttachment& att_;
+  FbTipoTransacao tipo_;
+  int lockTimeout_;
+  Firebird::ITransaction* tra_ = nullptr;
+};
+
+// An open cursor. Values are decoded to QVariant: integers as qlonglong,
+// scaled numerics and floating columns as double, texts as QString, dates as
+// QDate, timestamps as QDateTime, text blobs as QString and other blobs as
+// QByteArray; null as an invalid QVariant.
+class FbResultSet {
+ public:
+  FbResultSet(FbResultSet&&) noexcept;
+  FbResultSet& operator=(FbResultSet&&) = delete;
+  ~FbResultSet();
+
+  bool Next();  // false after the last row
+  int ColumnCount() const { return colunas_.size(); }
+  const QVector<FbColuna>& Colunas() const { return colunas_; }
+  int IndiceColuna(const QString& ANome) const;  // -1 when absent; case-insensitive
+  QVariant Valor(int AIndice) const;
+  QVector<QVariant> Linha() const;
+  void Close();
+
+ private:
+  friend class FbAttachment;
+  FbResultSet(FbTransaction& ATrans, Firebird::IResultSet* ARs, Firebird::IMessageMetadata* AMeta);
+
+  FbTransaction* trans_ = nullptr;
+  Firebird::IResultSet* rs_ = nullptr;
+  Firebird::IMessageMetadata* meta_ = nullptr;
+  QVector<FbColuna> colunas_;
+  QVector<unsigned> offsets_, nullOffsets_;
+  QByteArray buffer_;
+};
+
+class FbAttachment {
+ public:
+  ~FbAttachment();
+  FbAttachment(const FbAttachment&) = delete;
+  FbAttachment& operator=(const FbAttachment&) = delete;
+
+  // Connects; throws FbError.
+  static std::unique_ptr<FbAttachment> Conecta(const FbParametrosConexao& AParams);
+  // Creates a new database with the connection's character set as its
+  // default character set, and connects to it.
+  static std::unique_ptr<FbAttachment> Cria(const FbParametrosConexao& AParams, int APageSize = 8192);
+
+  // Runs a statement that returns rows.
+  FbResultSet Abre(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams = {});
+  // Runs a statement without a result set; returns the rows it touched.
+  qint64 Executa(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams = {});
+  // Runs a statement without preparing it for reuse (DDL, SET statements).
+  void ExecutaImediato(FbTransaction& ATrans, const QString& ASQL);
+  // Output columns of a statement, without running it.
+  QVector<FbColuna> DescreveColunas(FbTransaction& ATrans, const QString& ASQL);
+
+  void Desconecta();
+  bool Conectado() const { return att_ != nullptr; }
+  Firebird::IAttachment* Handle() const { return att_; }
+  const FbParametrosConexao& Parametros() const { return params_; }
+
+ private:
+  FbAttachment() = default;
+  Firebird::IStatement* Prepara(FbTransaction& ATrans, const QString& ASQL);
+  QByteArray MontaEntrada(FbTransaction& ATrans, Firebird::IStatement* AStmt,
+                          const QVariantList& AParams, Firebird::IMessageMetadata** AMeta);
+
+  Firebird::IAttachment* att_ = nullptr;
+  FbParametrosConexao params_;
+  QHash<QString, Firebird::IStatement*> cache_;
+};
+
+// Text conversion of the connection character set.
+QByteArray FbParaWin1252(const QString& ATexto);
+QString FbDeWin1252(const QByteArray& ABytes);
+
+// Splits a script into statements at ";" outside quotes and comments, and
+// follows "SET TERM" changes of the terminator. Throws FbError on an
+// unterminated quote or comment.
+QStringList FbDivideScript(const QString& AScript);
+
+// Points the engine at the private Firebird root folder beside the program
+// (when there is one) before the first use of the client library.
+void FbPreparaAmbiente(const QString& AExeFolder);
