@@ -1,0 +1,45 @@
+#pragma once
+// Rows handed to a report: named columns and rows of values, fetched in order.
+// A database query binds through this interface; MemoryDataSource serves
+// in-memory lists and tests.
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+class ReportDataSource {
+ public:
+  virtual ~ReportDataSource() = default;
+  virtual QStringList columns() const = 0;
+  // Positions before the first row; false when the rows cannot be read.
+  virtual bool open() = 0;
+  // The next row in order, one value per column; false after the last.
+  virtual bool next(QVariantList& ARow) = 0;
+};
+
+class MemoryDataSource : public ReportDataSource {
+ public:
+  explicit MemoryDataSource(QStringList AColumns) : columns_(std::move(AColumns)) {}
+  void addRow(QVariantList ARow) { rows_.push_back(std::move(ARow)); }
+  void clear() { rows_.clear(); }
+  int rowCount() const { return int(rows_.size()); }
+
+  QStringList columns() const override { return columns_; }
+  bool open() override {
+    pos_ = 0;
+    return true;
+  }
+  bool next(QVariantList& ARow) override {
+    if (pos_ >= rows_.size()) return false;
+    ARow = rows_[pos_++];
+    return true;
+  }
+
+ private:
+  QStringList columns_;
+  std::vector<QVariantList> rows_;
+  size_t pos_ = 0;
+};
+
+using ReportDataSourcePtr = std::shared_ptr<ReportDataSource>;

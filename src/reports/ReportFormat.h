@@ -1,0 +1,13 @@
+#pragma once
+// Display formats of report objects, independent of the machine's locale.
+//   numeric: "#,##0.00" (thousands dot, decimal comma), "0.00", "#,##0",
+//            with literal text before or after, e.g. "R$ #,##0.00", "0.00 %";
+//   dates:   "dd/mm/yyyy", "mm/yyyy", "dd/mm/yyyy hh:nn" (Delphi-like letters).
+// An empty format shows numbers with a decimal comma and dates as dd/mm/yyyy.
+#include <QString>
+#include <QVariant>
+
+// Formats AValue with AFormat; null values give an empty text.
+QString ReportFormatValue(const QVariant& AValue, const QString& AFormat);
+// 1234.5 -> "1.234,50" (ADecimais places, thousands dot, decimal comma).
+QString ReportFormatNumber(double AValue, int ADecimais, bool AThousands = true);
