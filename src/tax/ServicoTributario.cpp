@@ -1,0 +1,264 @@
+#include "tax/ServicoTributario.h"
+
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "tax/Feriados.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kDefault = QStringLiteral("Default");
+const QString kUpdate = QStringLiteral("Update");
+
+// Social-security rate withheld from a self-employed person by a company.
+constexpr double kAliquotaINSSRetida = 11.0;
+// ISS rate when the professional's parameters carry none.
+constexpr double kAliquotaISSPadrao = 5.0;
+// Longest run of days a due date may be moved over (weekends and holidays
+// together never come near it).
+constexpr int kPassosPrazo = 31;
+
+double CentavoNaoNegativo(double AValor) { return AValor > 0 ? Arredonda(AValor, 2) : 0.0; }
+
+// A stored number as the field's own text: shortest form, decimal comma.
+QString TextoNumero(double AValor) {
+  return QString::number(AValor, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+int IdMunicipio(const QString& ATexto) {
+  bool ok = false;
+  const int id = ATexto.trimmed().toInt(&ok);
+  return ok ? id : 0;
+}
+
+template <class TLinha>
+const TLinha* Primeira(const QList<TLinha>& AVersao) {
+  return AVersao.isEmpty() ? nullptr : &AVersao.first();
+}
+
+}  // namespace
+
+// ---- Rate tables --------------------------------------------------------------
+
+TTabelaIRRF TServicoTributario::RecuperaTabelaIRRF(int AAnoRef, int AMesRef, const QString& ATrans) {
+  const QDate ref = DataReferencia(AAnoRef, AMesRef);
+  return TTabelaIRRF(VersaoEmVigor(prvFonte.LinhasIR(ref, ATrans), ref));
+}
+
+double TServicoTributario::CalculaImpostoRenda(double AVrBase, int AQtDependentes, int AAnoRef,
+                                               int AMesRef, const QString& ATrans) {
+  if (AVrBase < 0) return 0.0;
+  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans);
+  if (tabela.Vazia()) return 0.0;
+  const double base = AVrBase - AQtDependentes * tabela.ValorDependente();
+  if (base < 0) return 0.0;
+  return tabela.ImpostoTabela(CentavoNaoNegativo(base));
+}
+
+TApuracaoIR TServicoTributario::ApuraImpostoRenda(double ARendimento, const TDeducoesIR& ADeducoes,
+                                                  int AAnoRef, int AMesRef, const QString& ATrans) {
+  return ::ApuraImpostoRenda(RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans), ARendimento, ADeducoes);
+}
+
+TRegIRRF TServicoTributario::RecuperaRegIRRF(double AVrBase, int AAnoRef, int AMesRef,
+                                             const QString& ATrans) {
+  TRegIRRF r;
+  if (AVrBase < 0) return r;
+  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans);
+  if (const TLinhaIR* f = tabela.FaixaDe(AVrBase)) {
+    r.Aliquota = f->Percentual;
+    r.ValorDeduzir = f->VrDeducao;
+    r.ValorDependente = f->VrDependente;
+  }
+  return r;
+}
+
+double TServicoTributario::RecuperaValorDependente(int AAno, int AMes, const QString& ATrans) {
+  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAno, AMes, ATrans);
+  if (tabela.Vazia()) {
+    MensagemAviso(QStringLiteral("Não foi possível recuperar o valor por dependente!"));
+    return 0.0;
+  }
+  return tabela.Faixas().last().VrDependente;
+}
+
+TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes, const QString& ATrans) {
+  const QDate ref = DataReferencia(AAno, AMes);
+  const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref, ATrans), ref);
+  return MontaRegINSS(Primeira(versao));
+}
+
+QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACampo,
+                                         const QString& ATrans) {
+  const QString campo = ACampo.trimmed().toUpper();
+  double TLinhaINSS::*coluna = nullptr;
+  if (campo == QLatin1String("VR_MINIMO")) coluna = &TLinhaINSS::VrMinimo;
+  else if (campo == QLatin1String("VR_MAXIMO")) coluna = &TLinhaINSS::VrMaximo;
+  else if (campo == QLatin1String("ALIQUOTA_GERAL")) coluna = &TLinhaINSS::AliquotaGeral;
+  else if (campo == QLatin1String("ALIQUOTA_SIMPLIFICADO")) coluna = &TLinhaINSS::AliquotaSimplificado;
+  else throw std::invalid_argument("unknown INSS column " + ACampo.toStdString());
+
+  const QDate ref = DataReferencia(AAno, AMes);
+  const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref, ATrans), ref);
+  return versao.isEmpty() ? QString() : TextoNumero(versao.first().*coluna);
+}
+
+QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo,
+                                              const QString& ATrans) {
+  const QString campo = ACampo.trimmed().toUpper();
+  double TLinhaSESTSENAT::*coluna = nullptr;
+  if (campo == QLatin1String("ALIQUOTA_SEST")) coluna = &TLinhaSESTSENAT::AliquotaSest;
+  else if (campo == QLatin1String("ALIQUOTA_SENAT")) coluna = &TLinhaSESTSENAT::AliquotaSenat;
+  else throw std::invalid_argument("unknown SEST_SENAT column " + ACampo.toStdString());
+
+  const QDate ref = DataReferencia(AAno, AMes);
+  const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref, ATrans), ref);
+  return versao.isEmpty() ? QString() : TextoNumero(versao.first().*coluna);
+}
+
+double TServicoTributario::AliquotaSESTSENAT(int AAno, int AMes, const QString& ATrans) {
+  const QDate ref = DataReferencia(AAno, AMes);
+  const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref, ATrans), ref);
+  return versao.isEmpty() ? 0.0 : versao.first().AliquotaSest + versao.first().AliquotaSenat;
+}
+
+// ---- The month's sums --------------------------------------------------------------
+
+double TServicoTributario::RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes,
+                                                 const QString& ATrans) {
+  const QString rubrica = prvFonte.RubricaMapeamento(QStringLiteral("INSS"), ATrans).trimmed();
+  if (rubrica.isEmpty()) return 0.0;
+  return prvFonte.SomaTransacoesRubrica(AIdProfissional, AAno, AMes, rubrica, ATrans);
+}
+
+double TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno,
+                                               int AMes, const QString& ARedutor,
+                                               const QString& ATrans) {
+  if (AIdGrupo != 1 && AIdGrupo != 2) return 0.0;
+  const QString redutor = ARedutor.trimmed().toUpper();
+  std::optional<double> TSomaConta::*percentual = nullptr;
+  if (redutor == QLatin1String("INSS")) percentual = &TSomaConta::PercentualINSS;
+  else if (redutor == QLatin1String("IR")) percentual = &TSomaConta::PercentualIR;
+  else if (!redutor.isEmpty())
+    throw std::invalid_argument("unknown income reducer " + ARedutor.toStdString());
+
+  double total = 0.0;
+  for (const TSomaConta& s : prvFonte.SomasPorConta(AIdProfissional, AIdGrupo, AAno, AMes, ATrans))
+    total += percentual ? s.Valor * (s.*percentual).value_or(100.0) / 100.0 : s.Valor;
+  return total;
+}
+
+// ---- RPA ----------------------------------------------------------------------------
+
+TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrada) {
+  TRetencoesRPA r;
+  r.VrServico = AEntrada.VrServico;
+  const int ano = AEntrada.Data.year();
+  const int mes = AEntrada.Data.month();
+  DataReferencia(ano, mes);  // an invalid date stops here
+
+  const std::optional<TContaTributaria> conta =
+      prvFonte.Conta(AEntrada.IdGrupo, AEntrada.IdConta, kDefault);
+  if (conta) r.Rubrica = conta->Rubrica.trimmed();
+
+  // SEST/SENAT: transport of freight or passengers paid by a company.
+  if (!r.Rubrica.isEmpty()) {
+    for (const char* sigla : {"CARGA_PJ", "PASSAG_PJ"}) {
+      if (prvFonte.RubricaMapeamento(QString::fromLatin1(sigla), kDefault).trimmed() == r.Rubrica) {
+        r.AliqSS = AliquotaSESTSENAT(ano, mes, kDefault);
+        break;
+      }
+    }
+  }
+
+  // ISS: withheld only from a professional not registered with his municipality.
+  const std::optional<TProfissionalTributario> prof =
+      prvFonte.Profissional(AEntrada.IdProfissional, kDefault);
+  if (prof && !prof->InscricaoMunicipal.trimmed().isEmpty())
+    r.AliqISS = 0.0;
+  else
+    r.AliqISS = prof && prof->AliquotaISS ? *prof->AliquotaISS : kAliquotaISSPadrao;
+
+  r.AliqINSS = kAliquotaINSSRetida;
+
+  // What was withheld this month before this RPA; an RPA being altered has
+  // its own amount among the month's postings.
+  double acumulado = RecuperaINSSAcumulado(AEntrada.IdProfissional, ano, mes, kUpdate);
+  if (AEntrada.Alteracao) acumulado -= AEntrada.VrINSSOriginal;
+  r.INSSAcumulado = CentavoNaoNegativo(acumulado);
+
+  // The month's withholding is limited to the rate times the ceiling of the
+  // contribution base.
+  const TRegINSS inss = RecuperaRegINSS(ano, mes, kUpdate);
+  r.ContribuicaoMaxima = CentavoNaoNegativo(inss.ValorMaximo * r.AliqINSS / 100.0);
+
+  const double servico = AEntrada.VrServico > 0 ? AEntrada.VrServico : 0.0;
+  const double percentualINSS = conta ? conta->PercentualINSS.value_or(100.0) : 100.0;
+  r.VrBaseINSS = CentavoNaoNegativo(servico * percentualINSS / 100.0);
+  r.VrINSS = CentavoNaoNegativo(r.AliqINSS / 100.0 * r.VrBaseINSS);
+  r.VrISS = CentavoNaoNegativo(r.AliqISS / 100.0 * r.VrBaseINSS);
+  r.VrSestSenat = CentavoNaoNegativo(r.AliqSS / 100.0 * r.VrBaseINSS);
+
+  const std::int64_t folga = EmCentavos(r.ContribuicaoMaxima) - EmCentavos(r.INSSAcumulado);
+  if (folga <= 0)
+    r.VrINSS = 0.0;
+  else if (EmCentavos(r.VrINSS) >= folga)
+    r.VrINSS = static_cast<double>(folga) / 100.0;
+
+  // Income tax on the taxable share of the service, less the social security
+  // just withheld and the dependants, or the simplified discount.
+  const double percentualIR = conta ? conta->PercentualIR.value_or(100.0) : 100.0;
+  TDeducoesIR deducoes;
+  deducoes.Previdencia = r.VrINSS;
+  deducoes.QtDependentes = prof ? prof->QtDependentes : 0;
+  r.ApuracaoIRRF = ApuraImpostoRenda(servico * percentualIR / 100.0, deducoes, ano, mes, kDefault);
+  r.VrIRRF = AplicaValorMinimoIR(r.ApuracaoIRRF.Imposto, AEntrada.ValorMinimoIR);
+  return r;
+}
+
+// ---- Holidays and due dates --------------------------------------------------------
+
+bool TServicoTributario::VerificaFeriado(const QString& AIdMunicipio, const QDate& ADia,
+                                         const QString& ATrans) {
+  if (!ADia.isValid()) return false;
+  const int municipio = IdMunicipio(AIdMunicipio);
+  if (municipio == 0 && EhFeriadoNacionalCalculado(ADia)) return true;
+  // Recurring holidays are stored on their day and month of the year 4000
+  // (a leap year, so 29 February exists).
+  if (prvFonte.ExisteFeriado(municipio, QDate(4000, ADia.month(), ADia.day()), ATrans)) return true;
+  return prvFonte.ExisteFeriado(municipio, ADia, ATrans);
+}
+
+QDate TServicoTributario::CalculaDataPrazo(const QString& AMunicipio, const QDate& AData,
+                                           const QString& AMaisOuMenos) {
+  if (!AData.isValid()) return AData;
+  const int passo = AMaisOuMenos == QLatin1String("+") ? 1 : -1;
+  const bool temMunicipio = IdMunicipio(AMunicipio) != 0;
+  const auto naoUtil = [&](const QDate& d) {
+    return !EhDiaDeSemana(d) || VerificaFeriado(QStringLiteral("0"), d, kDefault) ||
+           (temMunicipio && VerificaFeriado(AMunicipio, d, kDefault));
+  };
+  QDate d = AData;
+  for (int i = 0; i < kPassosPrazo && naoUtil(d); ++i) d = d.addDays(passo);
+  if (!naoUtil(d)) return d;
+
+  // Holiday lists that cover a whole month cannot be right: move off the
+  // weekend only.
+  d = AData;
+  while (!EhDiaDeSemana(d)) d = d.addDays(passo);
+  return d;
+}
+
+QString TServicoTributario::CalculaPrazos(const QString& AMunicipio, const QDate& AData,
+                                          const QString& AMaisOuMenos, bool ASoData) {
+  const QDate d = CalculaDataPrazo(AMunicipio, AData, AMaisOuMenos);
+  const QString data = d.toString(QStringLiteral("dd/MM/yyyy"));
+  if (ASoData) return data;
+  return QStringLiteral("Recolher até %1 (%2)").arg(data, NomeDiaDaSemana(d));
+}
+
+QString TServicoTributario::CalculaPrazos(const QString& AMunicipio, const QDateTime& AData,
+                                          const QString& AMaisOuMenos, bool ASoData) {
+  return CalculaPrazos(AMunicipio, AData.date(), AMaisOuMenos, ASoData);
+}

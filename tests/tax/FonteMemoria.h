@@ -1,0 +1,191 @@
+#pragma once
+// An in-memory FonteTributaria for the tests, with a small reader of the
+// reference-data files of the official rate tables.
+#include "tax/FonteTributaria.h"
+
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+// Records of a reference-data file: the lines between its start and end
+// markers, header line left out, split at ";".
+inline QList<QStringList> LeRegistrosReferencia(const QString& ANomeArquivo) {
+  QFile f(QStringLiteral(TAX_TEST_DATA_DIR "/") + ANomeArquivo);
+  if (!f.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot open " << ANomeArquivo.toStdString();
+    return {};
+  }
+  const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+  QList<QStringList> registros;
+  bool dentro = false, cabecalho = false;
+  for (const QString& l : linhas) {
+    if (l.startsWith(QLatin1String("@@"))) { dentro = cabecalho = true; continue; }
+    if (l.startsWith(QLatin1String("##"))) break;
+    if (!dentro || l.isEmpty()) continue;
+    if (cabecalho) { cabecalho = false; continue; }
+    registros.append(l.split(QLatin1Char(';')));
+  }
+  return registros;
+}
+
+// "1.234,56" as a number; a missing trailing column reads as 0.
+inline double NumeroReferencia(const QStringList& ACampos, int AIndice) {
+  if (AIndice >= ACampos.size()) return 0.0;
+  QString t = ACampos[AIndice];
+  t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  EXPECT_TRUE(ok) << ACampos.join(';').toStdString();
+  return v;
+}
+
+inline QDate DataReferenciaArquivo(const QString& ATexto) {
+  return QDate::fromString(ATexto, QStringLiteral("dd/MM/yyyy"));
+}
+
+inline QList<TLinhaIR> TabelaIROficial() {
+  QList<TLinhaIR> linhas;
+  for (const QStringList& c : LeRegistrosReferencia(QStringLiteral("irrf_aliquotas.txt"))) {
+    TLinhaIR l;
+    l.Data = DataReferenciaArquivo(c[0]);
+    l.Faixa = c[1].toInt();
+    l.VrInicial = NumeroReferencia(c, 4);
+    l.VrFinal = NumeroReferencia(c, 5);
+    l.Percentual = NumeroReferencia(c, 6);
+    l.VrDeducao = NumeroReferencia(c, 7);
+    l.VrDependente = NumeroReferencia(c, 8);
+    l.VrDeducaoSimples = NumeroReferencia(c, 9);
+    l.Reducao.LimiteIntegral = NumeroReferencia(c, 10);
+    l.Reducao.ReducaoMaxima = NumeroReferencia(c, 11);
+    l.Reducao.LimiteParcial = NumeroReferencia(c, 12);
+    l.Reducao.Constante = NumeroReferencia(c, 13);
+    l.Reducao.Fator = NumeroReferencia(c, 14);
+    linhas.append(l);
+  }
+  return linhas;
+}
+
+inline QList<TLinhaINSS> TabelaINSSOficial() {
+  QList<TLinhaINSS> linhas;
+  for (const QStringList& c : LeRegistrosReferencia(QStringLiteral("inss_quintar_aliquotas.txt")))
+    linhas.append({DataReferenciaArquivo(c[0]), NumeroReferencia(c, 3), NumeroReferencia(c, 4),
+                   NumeroReferencia(c, 5), NumeroReferencia(c, 6)});
+  return linhas;
+}
+
+inline QList<TLinhaSESTSENAT> TabelaSESTSENATOficial() {
+  QList<TLinhaSESTSENAT> linhas;
+  for (const QStringList& c : LeRegistrosReferencia(QStringLiteral("sest_senat_aliquotas.txt")))
+    linhas.append({DataReferenciaArquivo(c[0]), NumeroReferencia(c, 3), NumeroReferencia(c, 4)});
+  return linhas;
+}
+
+struct TTransacaoMemoria {
+  int IdProfissional;
+  int Ano;
+  int Mes;
+  int IdGrupo;
+  QString Rubrica;
+  double Valor;
+};
+
+class FonteMemoria : public FonteTributaria {
+ public:
+  QList<TLinhaIR> IR;
+  QList<TLinhaINSS> INSS;
+  QList<TLinhaSESTSENAT> SESTSENAT;
+  QMap<QString, QString> Mapeamento;                         // SIGLA -> RUBRICA
+  QMap<std::pair<int, int>, TContaTributaria> Contas;         // (group, account)
+  QMap<int, TProfissionalTributario> Profissionais;
+  QList<TTransacaoMemoria> Transacoes;
+  std::set<std::pair<int, QDate>> Feriados;                  // (municipality, DATA)
+  int Leituras = 0;
+
+  // The official tables, the reference chart's income accounts (transport
+  // with its corrected income-tax share) and the mappings.
+  static FonteMemoria Oficial() {
+    FonteMemoria f;
+    f.IR = TabelaIROficial();
+    f.INSS = TabelaINSSOficial();
+    f.SESTSENAT = TabelaSESTSENATOficial();
+    f.Mapeamento = {{"INSS", "3-015"},     {"IRRF", "4-019"},     {"ISS", "3-010"},
+                    {"CARGA_PJ", "2-005"}, {"PASSAG_PJ", "2-006"}, {"CARGA_PF", "1-005"},
+                    {"PASSAG_PF", "1-006"}};
+    f.Contas[{2, 1}] = {"2-001", 100.0, 100.0};
+    f.Contas[{2, 5}] = {"2-005", 10.0, 20.0};
+    f.Contas[{2, 6}] = {"2-006", 60.0, 20.0};
+    f.Contas[{1, 1}] = {"1-001", 100.0, 100.0};
+    f.Contas[{1, 5}] = {"1-005", 10.0, 20.0};
+    return f;
+  }
+
+  QList<TLinhaIR> LinhasIR(const QDate& AAte, const QString&) override {
+    ++Leituras;
+    QList<TLinhaIR> r;
+    for (const auto& l : IR) if (l.Data <= AAte) r.append(l);
+    return r;
+  }
+  QList<TLinhaINSS> LinhasINSS(const QDate& AAte, const QString&) override {
+    ++Leituras;
+    QList<TLinhaINSS> r;
+    for (const auto& l : INSS) if (l.Data <= AAte) r.append(l);
+    return r;
+  }
+  QList<TLinhaSESTSENAT> LinhasSESTSENAT(const QDate& AAte, const QString&) override {
+    ++Leituras;
+    QList<TLinhaSESTSENAT> r;
+    for (const auto& l : SESTSENAT) if (l.Data <= AAte) r.append(l);
+    return r;
+  }
+  QString RubricaMapeamento(const QString& ASigla, const QString&) override {
+    ++Leituras;
+    return Mapeamento.value(ASigla);
+  }
+  std::optional<TContaTributaria> Conta(int AIdGrupo, int AIdConta, const QString&) override {
+    ++Leituras;
+    const auto it = Contas.find({AIdGrupo, AIdConta});
+    if (it == Contas.end()) return std::nullopt;
+    return *it;
+  }
+  std::optional<TProfissionalTributario> Profissional(int AId, const QString&) override {
+    ++Leituras;
+    if (!Profissionais.contains(AId)) return std::nullopt;
+    return Profissionais.value(AId);
+  }
+  double SomaTransacoesRubrica(int AId, int AAno, int AMes, const QString& ARubrica,
+                               const QString&) override {
+    ++Leituras;
+    double s = 0;
+    for (const auto& t : Transacoes)
+      if (t.IdProfissional == AId && t.Ano == AAno && t.Mes == AMes && t.Rubrica == ARubrica)
+        s += t.Valor;
+    return s;
+  }
+  QList<TSomaConta> SomasPorConta(int AId, int AIdGrupo, int AAno, int AMes,
+                                  const QString&) override {
+    ++Leituras;
+    QMap<QString, TSomaConta> somas;
+    for (const auto& t : Transacoes) {
+      if (t.IdProfissional != AId || t.IdGrupo != AIdGrupo || t.Ano != AAno || t.Mes != AMes)
+        continue;
+      for (const auto& c : Contas) {
+        if (c.Rubrica != t.Rubrica) continue;
+        TSomaConta& s = somas[t.Rubrica];
+        s.Rubrica = t.Rubrica;
+        s.Valor += t.Valor;
+        s.PercentualIR = c.PercentualIR;
+        s.PercentualINSS = c.PercentualINSS;
+      }
+    }
+    return somas.values();
+  }
+  bool ExisteFeriado(int AIdMunicipio, const QDate& AData, const QString&) override {
+    ++Leituras;
+    return Feriados.count({AIdMunicipio, AData}) > 0;
+  }
+};
