@@ -1,0 +1,560 @@
+#include "data/TfxDAC.h"
+
+#include "data/SqlNomes.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "shell/Globais.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+const QString kFirebird = QStringLiteral("Firebird");
+// Default of the administrator's password setting (the installations share it).
+const QString kSenhaPadrao = QStringLiteral("gobrindle");
+
+bool EhUpdate(const QString& ATrans) { return ATrans.compare(QLatin1String("update"), Qt::CaseInsensitive) == 0; }
+
+QString ComoTexto(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return QString();
+  switch (v.typeId()) {
+    case QMetaType::Double:
+      return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+      return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+      return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+      return v.toString();
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- settings
+
+FbParametrosConexao TConfiguracaoConexao::Parametros() const {
+  FbParametrosConexao p;
+  p.Database = Database;
+  if (!Embarcado()) {
+    p.Server = Server;
+    p.Port = Port;
+  }
+  p.User = UserName.isEmpty() ? QStringLiteral("sysdba") : UserName;
+  p.Password = Password;
+  p.CharacterSet = CharacterSet.isEmpty() ? QStringLiteral("WIN1252") : CharacterSet;
+  p.SqlDialect = SQLDialect.isEmpty() ? 3 : SQLDialect.toInt();
+  return p;
+}
+
+TConfiguracaoConexao TConfiguracaoConexao::Le(const QString& AConnectionFile) {
+  TConfiguracaoConexao c;
+  const QString& f = AConnectionFile;
+  c.ConnectionName = LeIni(f, kFirebird, QStringLiteral("ConnectionName")).trimmed();
+  c.Port = LeIni(f, kFirebird, QStringLiteral("Port")).trimmed();
+  c.ServerType = LeIni(f, kFirebird, QStringLiteral("ServerType")).trimmed().toLower();
+  c.UserName = LeIni(f, kFirebird, QStringLiteral("User_Name"), QStringLiteral("sysdba"));
+  c.Password = LeIni(f, kFirebird, QStringLiteral("Password"), kSenhaPadrao);
+  bool ok = false;
+  const int espera = LeIni(f, kFirebird, QStringLiteral("LockTimeout")).toInt(&ok);
+  if (ok && espera > 0) c.LockTimeout = espera;
+  if (c.ConnectionName.isEmpty()) return c;
+  const QString& n = c.ConnectionName;
+  c.Database = LeIni(f, n, QStringLiteral("Database"));
+  c.Protocol = LeIni(f, n, QStringLiteral("Protocol"));
+  c.Server = LeIni(f, n, QStringLiteral("Server"));
+  c.SQLDialect = LeIni(f, n, QStringLiteral("SQLDialect"));
+  c.CharacterSet = LeIni(f, n, QStringLiteral("CharacterSet"));
+  c.ExtendedMetaData = LeIni(f, n, QStringLiteral("ExtendedMetaData"));
+  c.DriverID = LeIni(f, n, QStringLiteral("DriverID"));
+  if (c.SQLDialect.isEmpty()) c.SQLDialect = QStringLiteral("3");
+  if (c.CharacterSet.isEmpty()) c.CharacterSet = QStringLiteral("WIN1252");
+  if (c.ExtendedMetaData.isEmpty()) c.ExtendedMetaData = QStringLiteral("True");
+  if (!c.DriverID.trimmed().isEmpty()) {
+    c.BaseDriverID = LeIni(f, c.DriverID, QStringLiteral("BaseDriverID"), QStringLiteral("FB"));
+    if (c.BaseDriverID.compare(QLatin1String("IB"), Qt::CaseInsensitive) == 0) {
+      c.BaseDriverID = QStringLiteral("FB");
+      GravaIni(f, c.DriverID, QStringLiteral("BaseDriverID"), c.BaseDriverID);
+    }
+    c.VendorLib = LeIni(f, c.DriverID, QStringLiteral("VendorLibWin32"));
+  }
+  return c;
+}
+
+QString MensagemErroConexao(const FbError& AErro) {
+  if (AErro.Contem(FbCodigo::BaseIndisponivel)) return QStringLiteral("Base de dados indisponível!");
+  if (AErro.Contem(FbCodigo::ConexaoRejeitada)) return QStringLiteral("Conexão rejeitada por interface remota!");
+  if (AErro.Contem(FbCodigo::FalhaRede)) return QStringLiteral("Falha ao estabelecer conexão!");
+  if (AErro.Contem(FbCodigo::LoginInvalido)) return QStringLiteral("Usuário ou senha inválidos!");
+  return QStringLiteral("Ocorreu o erro %1:\r\n%2").arg(AErro.Codigo()).arg(AErro.Mensagem());
+}
+
+// ---------------------------------------------------------------- manager
+
+TfxDACManager& TfxDACManager::Instancia() {
+  static TfxDACManager m;
+  return m;
+}
+
+bool TfxDACManager::IniciaConexao() {
+  if (ativo_) ativo_ = false;
+  // The connection file is read at each connection; here it only has to be
+  // readable, which LeIni never fails on.
+  FbPreparaAmbiente(G().ExeFolder);
+  ativo_ = true;
+  return true;
+}
+
+bool TfxDACManager::FechaConexao() {
+  if (!ativo_) return true;
+  const QList<TfxDAC*> modulos = modulos_;
+  for (TfxDAC* d : modulos) d->Desconecta();
+  return true;
+}
+
+void TfxDACManager::Registra(TfxDAC* ADac) { modulos_.append(ADac); }
+void TfxDACManager::Remove(TfxDAC* ADac) { modulos_.removeAll(ADac); }
+
+// ---------------------------------------------------------------- module
+
+TfxDAC::TfxDAC(QObject* AParent) : QObject(AParent) {
+  TfxDACManager::Instancia().Registra(this);
+  configurado_ = true;
+  if (!IniciaConexao()) {
+    MensagemErro(QStringLiteral("Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!"));
+    SolicitaTermino();
+  }
+}
+
+TfxDAC::TfxDAC(const FbParametrosConexao& AParams, QObject* AParent) : QObject(AParent) {
+  TfxDACManager::Instancia().Registra(this);
+  Conecta(AParams, AParams.Server.trimmed().isEmpty());
+}
+
+TfxDAC::~TfxDAC() {
+  TfxDACManager::Instancia().Remove(this);
+  try {
+    Desconecta();
+  } catch (...) {
+  }
+}
+
+void TfxDAC::Desconecta() {
+  // An update transaction still open is rolled back, never committed.
+  if (update_) update_->Rollback();
+  if (default_) default_->Commit();
+  update_.reset();
+  default_.reset();
+  if (att_) att_->Desconecta();
+}
+
+bool TfxDAC::Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado) {
+  if (ACriaEmbarcado && !QFileInfo::exists(AParams.Database)) {
+    QDir().mkpath(QFileInfo(AParams.Database).absolutePath());
+    att_ = FbAttachment::Cria(AParams);
+  } else {
+    att_ = FbAttachment::Conecta(AParams);
+  }
+  default_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Leitura);
+  update_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Atualizacao, cfg_.LockTimeout);
+  return true;
+}
+
+bool TfxDAC::IniciaConexao() {
+  if (Conectado()) return true;
+  cfg_ = TConfiguracaoConexao::Le(G().ConnectionFile);
+  G().VendorLib = cfg_.VendorLib;
+  if (cfg_.ConnectionName.isEmpty()) return true;
+  bool falhou = false;
+  if (cfg_.Database.trimmed().isEmpty()) {
+    MensagemErro(QStringLiteral("Base de dados não informada!"));
+    falhou = true;
+  } else if (cfg_.Server.trimmed().isEmpty() && !cfg_.Embarcado()) {
+    MensagemErro(QStringLiteral("Servidor não informado!"));
+    falhou = true;
+  }
+  if (falhou) {
+    SolicitaTermino();
+    return false;
+  }
+  try {
+    return Conecta(cfg_.Parametros(), cfg_.Embarcado());
+  } catch (const FbError& e) {
+    att_.reset();
+    MensagemErro(MensagemErroConexao(e));
+    SolicitaTermino();
+    return false;
+  }
+}
+
+FbAttachment& TfxDAC::Attachment() {
+  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  return *att_;
+}
+
+// ---------------------------------------------------------------- transactions
+
+FbTransaction& TfxDAC::Transacao(const QString& ATrans) {
+  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  return EhUpdate(ATrans) ? *update_ : *default_;
+}
+
+bool TfxDAC::StartDefaultTransaction() {
+  Transacao(QStringLiteral("Default")).Start();
+  return true;
+}
+
+bool TfxDAC::StartUpdateTransaction() {
+  Transacao(QStringLiteral("Update")).Start();
+  return true;
+}
+
+bool TfxDAC::CommitDefaultTransaction(bool ARetaining) {
+  return ARetaining ? CommitRetainingTrans(QStringLiteral("Default")) : CommitTrans(QStringLiteral("Default"));
+}
+
+bool TfxDAC::CommitUpdateTransaction(bool ARetaining) {
+  return ARetaining ? CommitRetainingTrans(QStringLiteral("Update")) : CommitTrans(QStringLiteral("Update"));
+}
+
+bool TfxDAC::RollbackUpdateTransaction(bool ARetaining) {
+  return ARetaining ? RollbackRetainingTrans(QStringLiteral("Update")) : RollbackTrans(QStringLiteral("Update"));
+}
+
+bool TfxDAC::CommitTrans(const QString& ATrans) {
+  if (Conectado()) Transacao(ATrans).Commit();
+  return true;
+}
+
+bool TfxDAC::CommitRetainingTrans(const QString& ATrans) {
+  if (Conectado()) Transacao(ATrans).CommitRetaining();
+  return true;
+}
+
+bool TfxDAC::RollbackTrans(const QString& ATrans) {
+  if (Conectado()) Transacao(ATrans).Rollback();
+  return true;
+}
+
+bool TfxDAC::RollbackRetainingTrans(const QString& ATrans) {
+  if (Conectado()) Transacao(ATrans).RollbackRetaining();
+  return true;
+}
+
+qint64 TfxDAC::GetNextTransaction() {
+  if (!TableCheck(QStringLiteral("MON$DATABASE"), QStringLiteral("Default"))) return 0;
+  return ComandoSelectLargeint(QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE"),
+                               QStringLiteral("Default"));
+}
+
+QString TfxDAC::GetDefaultInstance() const {
+  // The engine's root folder in use: the private one beside the program, or
+  // the one the environment names.
+  return QString::fromLocal8Bit(qgetenv("FIREBIRD"));
+}
+
+// ---------------------------------------------------------------- running SQL
+
+std::unique_ptr<TfxQuery> TfxDAC::InstanciaQuery(const QString& ATrans, bool AStart) {
+  FbTransaction& t = Transacao(ATrans);
+  if (AStart) t.Start();
+  return std::make_unique<TfxQuery>(Attachment(), t);
+}
+
+std::unique_ptr<TfxQuery> TfxDAC::InstanciaCommand(const QString& ATrans, bool AStart) {
+  return InstanciaQuery(ATrans, AStart);
+}
+
+std::unique_ptr<TfxScript> TfxDAC::InstanciaScript(const QString& ATrans, bool AStart) {
+  FbTransaction& t = Transacao(ATrans);
+  if (AStart) t.Start();
+  return std::make_unique<TfxScript>(Attachment(), t);
+}
+
+bool TfxDAC::ScriptExecute(TfxScript& AScript) {
+  AScript.Executa();
+  return true;
+}
+
+QStringList TfxScript::Valida() const { return FbDivideScript(Texto); }
+
+void TfxScript::Executa() {
+  const QStringList comandos = Valida();
+  static const QStringList ddl{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                               QStringLiteral("RECREATE"), QStringLiteral("COMMENT")};
+  for (int i = 0; i < comandos.size(); ++i) {
+    if (Progresso) Progresso(i + 1, comandos.size());
+    const QString& c = comandos[i];
+    const QString primeira = c.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
+    if (ddl.contains(primeira)) {
+      att_.ExecutaImediato(trans_, c);
+      trans_.CommitRetaining();
+    } else if (primeira == QLatin1String("COMMIT")) {
+      trans_.CommitRetaining();
+    } else {
+      att_.Executa(trans_, c);
+    }
+  }
+}
+
+QVariantList TfxDAC::PrimeiraLinha(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  FbResultSet rs = Attachment().Abre(Transacao(ATrans), ASQL, AParams);
+  if (!rs.Next()) return {};
+  const QVector<QVariant> linha = rs.Linha();
+  return QVariantList(linha.begin(), linha.end());
+}
+
+QString TfxDAC::ComandoSelect(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
+  return l.isEmpty() ? QString() : ComoTexto(l.first());
+}
+
+int TfxDAC::ComandoSelectInt(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  return static_cast<int>(ComandoSelectLargeint(ASQL, ATrans, AParams));
+}
+
+qint64 TfxDAC::ComandoSelectLargeint(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
+  return l.isEmpty() ? 0 : l.first().toLongLong();
+}
+
+double TfxDAC::ComandoSelectDbl(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
+  return l.isEmpty() ? 0.0 : l.first().toDouble();
+}
+
+QString TfxDAC::ComandoSelectExt(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  QStringList partes;
+  for (const QVariant& v : PrimeiraLinha(ASQL, ATrans, AParams)) partes << ComoTexto(v);
+  return partes.join(u';');
+}
+
+QVariantList TfxDAC::ComandoSelectLista(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  return PrimeiraLinha(ASQL, ATrans, AParams);
+}
+
+qint64 TfxDAC::Executa(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  return Attachment().Executa(Transacao(ATrans), ASQL, AParams);
+}
+
+bool TfxDAC::ComandoExecute(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  Executa(ASQL, ATrans, AParams);
+  return true;
+}
+
+bool TfxDAC::ComandoExecute(TfxQuery& ACmd) {
+  const QString texto = ACmd.SQL;
+  if (texto.trimmed().isEmpty()) return true;
+  for (const QString& comando : FbDivideScript(texto)) Attachment().Executa(ACmd.Transaction(), comando);
+  return true;
+}
+
+bool TfxDAC::QueryExecute(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  return ComandoExecute(ASQL, ATrans, AParams);
+}
+
+std::unique_ptr<TfxQuery> TfxDAC::GetSelectDataSet(const QString& ASQL, const QString& ATrans,
+                                                   const QVariantList& AParams) {
+  // Datasets name their transaction the other way round: "default" is the
+  // read transaction and anything else the update one.
+  const bool leitura = ATrans.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
+  auto q = InstanciaQuery(leitura ? QStringLiteral("Default") : QStringLiteral("Update"), true);
+  q->SQL = ASQL;
+  q->Params = AParams;
+  q->Open();
+  return q;
+}
+
+std::unique_ptr<TfxQuery> TfxDAC::GetUpdateDataSet(const QString& ASelect, const QString& ATable,
+                                                   const QString& ATrans, const QVariantList& AParams) {
+  auto q = GetSelectDataSet(ASelect, ATrans, AParams);
+  q->SetUpdateTable(ATable, GetKeyNames(ATable, QStringLiteral("Default")).split(u';', Qt::SkipEmptyParts));
+  return q;
+}
+
+int TfxDAC::GetMaxInteger(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  return static_cast<int>(GetMaxLargeint(ASQL, ATrans, AParams));
+}
+
+qint64 TfxDAC::GetMaxLargeint(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+  const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
+  return (l.isEmpty() ? 0 : l.first().toLongLong()) + 1;
+}
+
+QString TfxDAC::GetSelectText(const QString& ADataSetName) const {
+  for (const auto& [nome, sql] : tsSelectText)
+    if (nome.compare(ADataSetName, Qt::CaseInsensitive) == 0) return sql.trimmed();
+  return QString();
+}
+
+void TfxDAC::RegistraSelectText(const QString& ADataSetName, const QString& ASQL) {
+  tsSelectText.append({ADataSetName, ASQL});
+}
+
+// ---------------------------------------------------------------- metadata
+
+bool TfxDAC::TableCheck(const QString& ATable, const QString& ATrans) {
+  ExigeIdentificador(ATable);
+  try {
+    FbResultSet rs = Attachment().Abre(Transacao(ATrans), QStringLiteral("select * from %1 where 0 = 1").arg(ATable));
+    return true;
+  } catch (const FbError& e) {
+    if (e.Contem(FbCodigo::ObjetoInexistente)) return false;
+    throw;
+  }
+}
+
+bool TfxDAC::TableCheckA(const QString& ATable, const QString& ATrans, bool AStart) {
+  FbTransaction& t = Transacao(ATrans);
+  if (AStart) t.Start();
+  FbResultSet rs = Attachment().Abre(
+      t, QStringLiteral("select 1 from rdb$relations where upper(trim(rdb$relation_name)) = upper(trim(?))"),
+      {ATable});
+  return rs.Next();
+}
+
+bool TfxDAC::FieldCheck(const QString& ATable, const QString& AField, const QString& ATrans) {
+  const QString tabela = ATable.trimmed().isEmpty() ? QStringLiteral("RDB$RELATIONS") : ATable;
+  FbResultSet rs = Attachment().Abre(Transacao(ATrans),
+                                     QStringLiteral("select rdb$field_name from rdb$relation_fields "
+                                                    "where upper(trim(rdb$relation_name)) = upper(trim(?)) "
+                                                    "and upper(trim(rdb$field_name)) = upper(trim(?))"),
+                                     {tabela, AField});
+  return rs.Next();
+}
+
+QString TfxDAC::GetKeyNames(const QString& ATable, const QString& ATrans) {
+  FbResultSet rs = Attachment().Abre(Transacao(ATrans),
+                                     QStringLiteral("select i.rdb$field_name from rdb$relation_constraints r "
+                                                    "join rdb$index_segments i on (r.rdb$index_name = i.rdb$index_name) "
+                                                    "where upper(trim(r.rdb$relation_name)) = upper(trim(?)) "
+                                                    "and r.rdb$constraint_type = 'PRIMARY KEY' "
+                                                    "order by i.rdb$field_position"),
+                                     {ATable});
+  QStringList nomes;
+  while (rs.Next()) nomes << rs.Valor(0).toString().trimmed();
+  return nomes.join(u';');
+}
+
+QVariantList TfxDAC::GetTableValueLista(const QString& ATable, const QString& AKeyFields,
+                                        const QVariantList& AKeyValues, const QString& AValues,
+                                        const QString& ATrans) {
+  ExigeIdentificador(ATable);
+  const QStringList chaves = ListaIdentificadores(AKeyFields);
+  const QStringList colunas = ListaIdentificadores(AValues);
+  if (chaves.isEmpty() || colunas.isEmpty()) return {};
+  QString condicao = QStringLiteral(" where %1 is not null").arg(chaves.first());
+  QVariantList params;
+  for (int i = 0; i < chaves.size(); ++i) {
+    condicao += QStringLiteral(" and %1 = ?").arg(chaves[i]);
+    params << AKeyValues.value(i);
+  }
+  return PrimeiraLinha(QStringLiteral("select %1 from %2%3").arg(colunas.join(QStringLiteral(", ")), ATable, condicao),
+                       ATrans, params);
+}
+
+QString TfxDAC::GetTableValue(const QString& ATable, const QString& AKeyFields, const QVariantList& AKeyValues,
+                              const QString& AValues, const QString& ATrans) {
+  QStringList partes;
+  for (const QVariant& v : GetTableValueLista(ATable, AKeyFields, AKeyValues, AValues, ATrans)) partes << ComoTexto(v);
+  return partes.join(u';');
+}
+
+QString TfxDAC::GetTableValueEx(const QString& ATable, const QVariantList& AKeyValues, const QString& AValues,
+                                const QString& ATrans) {
+  return GetTableValue(ATable, GetKeyNames(ATable, QStringLiteral("Default")), AKeyValues, AValues, ATrans);
+}
+
+QString TfxDAC::PreparaLocate(const TfxQuery& ADataSet, const QString& AKeyNames) const {
+  const QStringList nomes = AKeyNames.split(u';', Qt::SkipEmptyParts);
+  QStringList valores;
+  for (int i = 0; i < ADataSet.FieldCount(); ++i) {
+    const QString& campo = ADataSet.Fields()[i].Nome;
+    for (const QString& n : nomes)
+      if (n.trimmed().compare(campo, Qt::CaseInsensitive) == 0) valores << ComoTexto(ADataSet.Value(i));
+  }
+  return valores.join(u';');
+}
+
+bool TfxDAC::ExecutaLocate(TfxQuery& ADataSet, const QString& AKeyNames, const QString& AKeyValues) const {
+  ADataSet.Cancel();
+  const QStringList nomes = AKeyNames.split(u';');
+  const QStringList valores = AKeyValues.split(u';');
+  QVector<int> campos;
+  for (const QString& n : nomes) campos << ADataSet.FieldIndex(n.trimmed());
+  for (int linha = 0;; ++linha) {
+    if (linha >= ADataSet.Fetched() && ADataSet.FetchMore(256) == 0) break;
+    bool igual = true;
+    for (int k = 0; k < campos.size() && igual; ++k)
+      igual = campos[k] >= 0 && ComoTexto(ADataSet.ValueAt(linha, campos[k])) == valores.value(k);
+    if (igual) {
+      ADataSet.MoveTo(linha);
+      return true;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- blobs
+
+bool TfxDAC::ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem) {
+  if (ADataSet.Eof()) return false;
+  const QString nome = QFileInfo(ADataSet.FieldByName(AATexto).toString().trimmed()).fileName();
+  if (nome.isEmpty()) {
+    MensagemAviso(QStringLiteral("O arquivo não está cadastrado na base de dados!"));
+    return false;
+  }
+  const QString destino = G().WorkspaceFolder + nome;
+  const bool ok = AImagem ? ExtraiImagem(destino, ADataSet, AABlob)
+                          : ExtraiBlob(destino, ADataSet, G().WorkspaceFolder, AABlob);
+  if (!ok) return false;
+  MensagemInformacao(QStringLiteral("O arquivo \r\n") + nome + QStringLiteral("\r\n") +
+                     QStringLiteral("foi extraído na Pasta: ") + QStringLiteral("\r\n") +
+                     RemoveBarra(G().WorkspaceFolder));
+  return true;
+}
+
+bool TfxDAC::VisualizaArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob) {
+  if (ADataSet.Eof()) return false;
+  const QString nome = QFileInfo(ADataSet.FieldByName(AATexto).toString().trimmed()).fileName();
+  if (nome.isEmpty()) {
+    MensagemAviso(QStringLiteral("O arquivo não está cadastrado na base de dados!"));
+    return false;
+  }
+  const QString destino = G().TempFolder + u'~' + nome;
+  if (!ExtraiBlob(destino, ADataSet, G().TempFolder, AABlob) ||
+      !QDesktopServices::openUrl(QUrl::fromLocalFile(destino))) {
+    MensagemErro(QStringLiteral("Não foi possível visualizar o arquivo!"));
+    return false;
+  }
+  return true;
+}
+
+bool TfxDAC::ExtraiBlob(const QString& AArquivo, TfxQuery& ADataSet, const QString& AWorkspace,
+                        const QString& AABlob) {
+  if (ADataSet.Eof()) return false;
+  const QString pasta = AWorkspace.trimmed().isEmpty() ? G().TempFolder : IncluiBarra(AWorkspace);
+  const QString pacote = NomeArquivoUnico(pasta, QStringLiteral("zlib"));
+  if (pacote.isEmpty()) return false;
+  QFile f(pacote);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray dados = ADataSet.FieldByName(AABlob).toByteArray();
+  const bool escrito = f.write(dados) == dados.size();
+  f.close();
+  if (!escrito) {
+    QFile::remove(pacote);
+    return false;
+  }
+  return DescompactaArquivo(pacote, AArquivo, true);
+}
+
+bool TfxDAC::ExtraiImagem(const QString& AArquivo, TfxQuery& ADataSet, const QString& AABlob) {
+  if (ADataSet.Eof()) return false;
+  QFile f(AArquivo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray dados = ADataSet.FieldByName(AABlob).toByteArray();
+  return f.write(dados) == dados.size();
+}

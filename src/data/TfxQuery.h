@@ -1,0 +1,94 @@
+#pragma once
+// A dataset over one statement: it fetches rows on demand into a buffer, has
+// a current row, and, when given its table and key columns, writes inserts,
+// edits and deletes back through bound parameters in its transaction.
+#include "data/FbClient.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+class TfxQuery {
+ public:
+  enum class Estado { Inativo, Navegando, Editando, Inserindo };
+
+  TfxQuery(FbAttachment& AAttachment, FbTransaction& ATrans);
+  ~TfxQuery();
+  TfxQuery(const TfxQuery&) = delete;
+  TfxQuery& operator=(const TfxQuery&) = delete;
+
+  QString SQL;
+  QVariantList Params;
+
+  // Runs SQL and reads the first row; throws FbError.
+  void Open();
+  void Close();
+  // Runs SQL as a statement without rows; returns the rows it touched.
+  qint64 ExecSQL();
+
+  bool Active() const { return estado_ != Estado::Inativo; }
+  Estado State() const { return estado_; }
+  FbTransaction& Transaction() const { return trans_; }
+
+  // Navigation over the fetched rows (more are fetched as needed).
+  bool Eof() const;
+  bool IsEmpty() const;
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool MoveTo(int ALinha);
+  int RecNo() const { return atual_; }  // 0-based current row, -1 without rows
+  // Rows fetched so far; FetchAll makes it the row count.
+  int Fetched() const { return linhas_.size(); }
+  bool CanFetchMore() const { return cursor_.has_value(); }
+  int FetchMore(int AQuantidade);
+  void FetchAll();
+  int RecordCount();
+
+  int FieldCount() const { return colunas_.size(); }
+  const QVector<FbColuna>& Fields() const { return colunas_; }
+  int FieldIndex(const QString& ANome) const;
+  QVariant Value(int ACampo) const;
+  QVariant FieldByName(const QString& ANome) const;
+  QVariant ValueAt(int ALinha, int ACampo) const;
+
+  // ---- Editing -----------------------------------------------------------
+  // Table written to and its key columns; columns of other tables and
+  // computed columns are never written.
+  void SetUpdateTable(const QString& ATabela, const QStringList& AChaves);
+  const QString& UpdateTable() const { return tabela_; }
+  const QStringList& KeyFields() const { return chaves_; }
+  // True when the column comes from the update table and can be written.
+  bool Gravavel(int ACampo) const;
+
+  void Insert();
+  void Edit();
+  void SetFieldValue(const QString& ANome, const QVariant& AValor);
+  void SetValue(int ACampo, const QVariant& AValor);
+  void Post();    // writes the row; the dataset stays on it
+  void Cancel();  // leaves the edit, restoring the row
+  void Delete();  // deletes the current row from the table and the buffer
+  // Writes AValores into row ALinha by key (used by editable views).
+  void AtualizaLinha(int ALinha, const QVector<QVariant>& AValores);
+
+ private:
+  void ExigeAtivo() const;
+  void ExigeTabela() const;
+  QVariantList ValoresChave(const QVector<QVariant>& ALinha) const;
+  QString CondicaoChave() const;
+  int IndiceChave(const QString& AChave) const;
+
+  FbAttachment& att_;
+  FbTransaction& trans_;
+  Estado estado_ = Estado::Inativo;
+  std::optional<FbResultSet> cursor_;
+  QVector<FbColuna> colunas_;
+  QVector<QVector<QVariant>> linhas_;
+  int atual_ = -1;
+  QString tabela_;
+  QStringList chaves_;
+  QVector<QVariant> edicao_;  // row being edited or inserted
+};

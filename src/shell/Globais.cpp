@@ -1,0 +1,123 @@
+#include "shell/Globais.h"
+
+#include "framework/ktFuncs.h"
+#include "shell/VersionInfoData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QStringList>
+
+const TVersionInfo& VersionInfo() {
+  static const TVersionInfo info = [] {
+    TVersionInfo v;
+    v.CompanyName = QStringLiteral("Vornsoft");
+    v.FileDescription = QStringLiteral("Quintarel");
+    v.FileVersion = QStringLiteral(QUINTAREL_FILE_VERSION);
+    v.InternalName = QStringLiteral("Quintarel");
+    v.LegalCopyright = QStringLiteral("Copyright © 2026 Vornsoft");
+    v.LegalTrademarks = QStringLiteral("Quintarel");
+    v.OriginalFilename = QStringLiteral("Quintarel");
+    v.ProductName = QStringLiteral("Quintarel");
+    v.ProductVersion = QStringLiteral(QUINTAREL_PRODUCT_VERSION);
+    v.Comments = QStringLiteral("Livro caixa e impostos do profissional autônomo");
+    v.ReleaseDate = QStringLiteral(QUINTAREL_RELEASE_DATE);
+    v.Splash = QString();
+    v.HelpTitle = QStringLiteral("Ajuda do Quintarel");
+    return v;
+  }();
+  return info;
+}
+
+int ReleasePrograma() { return VersionInfo().ProductVersion.section(u'.', 0, 0).toInt(); }
+
+const TFormatosRegionais& FormatosRegionais() {
+  static const TFormatosRegionais f;
+  return f;
+}
+
+Globais& Globais::Instancia() {
+  static Globais g;
+  return g;
+}
+
+namespace {
+// The folder with its first path component named "Bin" replaced by ANome, or
+// AApp + ANome when no component is named so.
+QString PastaIrma(const QString& AApp, const QString& ANome) {
+  const QChar sep = QDir::separator();
+  QStringList parts = AApp.split(sep);
+  for (QString& p : parts) {
+    if (p == QLatin1String("Bin")) {
+      p = ANome;
+      return IncluiBarra(parts.join(sep));
+    }
+  }
+  return AApp + ANome + sep;
+}
+}  // namespace
+
+void Globais::ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir) {
+  const QChar sep = QDir::separator();
+  AppFolder = IncluiBarra(QDir::toNativeSeparators(AWorkingDir.trimmed()));
+  ExeFolder = IncluiBarra(QDir::toNativeSeparators(AExeDir.trimmed()));
+  BackupFolder = PastaIrma(AppFolder, QStringLiteral("Backup"));
+  DatabaseFolder = PastaIrma(AppFolder, QStringLiteral("Database"));
+  HelpFolder = AppFolder + QStringLiteral("Help") + sep;
+  ProfilesFolder = AppFolder + QStringLiteral("Perfis") + sep;
+  ReportsFolder = AppFolder + QStringLiteral("Reports") + sep;
+  TempFolder = AppFolder + QStringLiteral("Temp") + sep;
+  WorkFolder = AppFolder + QStringLiteral("Work") + sep;
+  WorkspaceFolder = AppFolder + QStringLiteral("Workspace") + sep;
+  PreferencesFile = AppFolder + QStringLiteral("uxPreferences.ini");
+  LayoutFile = AppFolder + QStringLiteral("rzPreferences.ini");
+  ConnectionFile = ExeFolder + QStringLiteral("anydac.ini");
+  HelpFile = HelpFolder + QStringLiteral("Quintar.chm");
+  ManualFile = HelpFolder + QStringLiteral("Quintar.pdf");
+  HelpContext = 10;
+  PendingStartupMessage.clear();
+}
+
+void Globais::CriaPastas() const {
+  for (const QString& p : {BackupFolder, DatabaseFolder, HelpFolder, ProfilesFolder, ReportsFolder,
+                           TempFolder, WorkFolder, WorkspaceFolder}) {
+    QDir().mkpath(p);  // failures surface later, in the operations that use the folder
+  }
+}
+
+void Globais::AjustaPreferenciasPastas() {
+  const struct {
+    const char* chave;
+    const QString& pasta;
+  } chaves[] = {{"Work Folder", WorkFolder}, {"Backup Folder", BackupFolder}, {"Download Folder", TempFolder}};
+  for (const auto& c : chaves) {
+    const QString chave = QString::fromLatin1(c.chave);
+    if (LeIni(PreferencesFile, QStringLiteral("Interface"), chave, QStringLiteral("?")) == QLatin1String("?"))
+      GravaIni(PreferencesFile, QStringLiteral("Interface"), chave, c.pasta);
+  }
+  const QString reports = LeIni(ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("Reports"));
+  if (!reports.trimmed().isEmpty()) ReportsFolder = IncluiBarra(reports);
+}
+
+QString LePreferencia(const QString& ASecao, const QString& AChave) {
+  return LeIni(G().PreferencesFile, ASecao, AChave, QString());
+}
+
+bool GravaConsulta(const QString& AChave, const QString& AValor) {
+  return GravaIni(G().PreferencesFile, QStringLiteral("Queries"), AChave, AValor);
+}
+
+QString LeConsulta(const QString& AChave) {
+  return LeIni(G().PreferencesFile, QStringLiteral("Queries"), AChave, QString());
+}
+
+QString CaminhoBaseDados() {
+  const QString nome = LeIni(G().ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("ConnectionName"));
+  return LeIni(G().ConnectionFile, nome, QStringLiteral("Database"));
+}
+
+void SolicitaTermino() {
+  G().TerminoSolicitado = true;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Global values of the main program, set once at start-up and read by every
+// subsystem: the application folders, the settings files, the version
+// information, the regional formats and the help files. Tests point them at a
+// temporary root with ConfiguraPastas.
+#include <QString>
+
+struct TVersionInfo {
+  QString CompanyName;
+  QString FileDescription;
+  QString FileVersion;
+  QString InternalName;
+  QString LegalCopyright;
+  QString LegalTrademarks;
+  QString OriginalFilename;
+  QString ProductName;
+  QString ProductVersion;
+  QString Comments;
+  QString ReleaseDate;  // dd/mm/yyyy
+  QString Splash;       // optional splash title
+  QString HelpTitle;    // caption of the help viewer
+};
+
+// The version information of this build.
+const TVersionInfo& VersionInfo();
+// The release number: the major part of ProductVersion (23 for "23.0").
+int ReleasePrograma();
+
+// Number and date formats used by every conversion of the program, whatever
+// the machine's locale.
+struct TFormatosRegionais {
+  QString CurrencyString = QStringLiteral("R$ ");
+  int CurrencyDecimals = 2;
+  QChar ThousandSeparator = u'.';
+  QChar DecimalSeparator = u',';
+  QChar DateSeparator = u'/';
+  QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+};
+const TFormatosRegionais& FormatosRegionais();
+
+class Globais {
+ public:
+  static Globais& Instancia();
+
+  // Sets every folder from the working directory and the executable's folder
+  // (each ends with the path separator) and the settings-file paths.
+  void ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir);
+  // Creates the folders, with their parents, in their fixed order.
+  void CriaPastas() const;
+  // Writes the folder keys of the preferences that are still absent, then
+  // applies the reports folder of the installation settings.
+  void AjustaPreferenciasPastas();
+
+  QString AppFolder, ExeFolder, BackupFolder, DatabaseFolder, HelpFolder, ProfilesFolder,
+      ReportsFolder, TempFolder, WorkFolder, WorkspaceFolder;
+  QString PreferencesFile, LayoutFile, ConnectionFile;
+  QString HelpFile, ManualFile;
+  int HelpContext = 10;
+  QString PendingStartupMessage;
+  QString ToolBarSection = QStringLiteral("ToolBar");
+  QString VendorLib;  // client library named by the driver definition
+  bool TerminoSolicitado = false;
+
+ private:
+  Globais() = default;
+};
+
+inline Globais& G() { return Globais::Instancia(); }
+
+// Asks the application to end once its event loop runs; the start-up goes on
+// until then.
+void SolicitaTermino();
+
+// Preferences and stored query filters.
+QString LePreferencia(const QString& ASecao, const QString& AChave);
+bool GravaConsulta(const QString& AChave, const QString& AValor);
+QString LeConsulta(const QString& AChave);
+// Database path of the configured connection.
+QString CaminhoBaseDados();

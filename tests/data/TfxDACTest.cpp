@@ -1,0 +1,258 @@
+#include "data/TfxDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "shell/Globais.h"
+#include "support/ServidorFirebird.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Points the program's folders at a temporary installation and records the
+// message boxes instead of showing them.
+class Instalacao {
+ public:
+  Instalacao() {
+    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
+    G().ConfiguraPastas(dir.path(), dir.path());
+    G().CriaPastas();
+    G().TerminoSolicitado = false;
+    anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
+      mensagens << p.Texto;
+      return p.Padrao;
+    });
+  }
+  ~Instalacao() { DefineManipuladorMensagem(anterior_); }
+
+  void EscreveConexao(const QString& AServerType, const QString& ADatabase, const QString& AServer = {},
+                      const QString& APort = {}, const QString& APassword = {}) {
+    const QString f = G().ConnectionFile;
+    QFile::remove(f);
+    GravaIni(f, "Firebird", "ConnectionName", "Quintarel");
+    GravaIni(f, "Firebird", "ServerType", AServerType);
+    GravaIni(f, "Firebird", "Port", APort);
+    GravaIni(f, "Firebird", "LockTimeout", "1");
+    if (!APassword.isEmpty()) GravaIni(f, "Firebird", "Password", APassword);
+    GravaIni(f, "Quintarel", "DriverID", "FB");
+    GravaIni(f, "Quintarel", "Database", ADatabase);
+    GravaIni(f, "Quintarel", "Server", AServer);
+    GravaIni(f, "FB", "BaseDriverID", "IB");
+  }
+
+  QTemporaryDir dir;
+  QStringList mensagens;
+
+ private:
+  ManipuladorMensagem anterior_;
+};
+
+class TfxDACTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inst_.EscreveConexao("Embedded", inst_.dir.filePath("Database/QUINTAREL.FDB"));
+    dac_ = std::make_unique<TfxDAC>();
+    ASSERT_TRUE(dac_->Conectado()) << inst_.mensagens.join("|").toStdString();
+    dac_->ComandoExecute("create table FERIADO (ID_MUNICIPIO integer not null, ANO smallint not null, "
+                         "MES smallint not null, DIA smallint not null, DESCRICAO varchar(60), "
+                         "constraint PK_FERIADO primary key (ID_MUNICIPIO, ANO, MES, DIA))",
+                         "Update");
+    dac_->CommitUpdateTransaction();
+  }
+  Instalacao inst_;
+  std::unique_ptr<TfxDAC> dac_;
+};
+
+TEST_F(TfxDACTest, CreatesTheMissingEmbeddedDatabaseInWin1252AndFixesTheDriver) {
+  EXPECT_TRUE(QFile::exists(inst_.dir.filePath("Database/QUINTAREL.FDB")));
+  EXPECT_EQ("WIN1252", dac_->ComandoSelect("select trim(rdb$character_set_name) from rdb$database", "Default"));
+  EXPECT_EQ("FB", LeIni(G().ConnectionFile, "FB", "BaseDriverID"));
+  EXPECT_TRUE(inst_.mensagens.isEmpty());
+  EXPECT_GT(dac_->GetNextTransaction(), 0);
+}
+
+TEST_F(TfxDACTest, SelectFamilyBindsValuesAndKeepsAccents) {
+  const QString nome = "São Luís D'Ávila; ção";
+  dac_->ComandoExecute("insert into FERIADO values (?, ?, ?, ?, ?)", "Update", {0, 4000, 11, 20, nome});
+  dac_->CommitUpdateTransaction();
+  EXPECT_EQ(nome, dac_->ComandoSelect("select DESCRICAO from FERIADO where DESCRICAO = ?", "Default", {nome}));
+  EXPECT_EQ(20, dac_->ComandoSelectInt("select DIA from FERIADO where ANO = ?", "Default", {4000}));
+  EXPECT_EQ("", dac_->ComandoSelect("select DESCRICAO from FERIADO where ANO = ?", "Default", {1}));
+  EXPECT_EQ(0, dac_->ComandoSelectInt("select DIA from FERIADO where ANO = ?", "Default", {1}));
+  EXPECT_EQ(0.0, dac_->ComandoSelectDbl("select DIA from FERIADO where ANO = ?", "Default", {1}));
+  EXPECT_EQ("11;20", dac_->ComandoSelectExt("select MES, DIA from FERIADO", "Default"));
+  // The list form keeps a value holding ";" whole.
+  const QVariantList l = dac_->GetTableValueLista("FERIADO", "ID_MUNICIPIO;ANO;MES;DIA", {0, 4000, 11, 20},
+                                                  "DESCRICAO;DIA", "Default");
+  ASSERT_EQ(2, l.size());
+  EXPECT_EQ(nome, l[0].toString());
+  EXPECT_EQ("ID_MUNICIPIO;ANO;MES;DIA", dac_->GetKeyNames("FERIADO", "Default"));
+  EXPECT_EQ(nome, dac_->GetTableValueEx("FERIADO", {0, 4000, 11, 20}, "DESCRICAO", "Default"));
+  EXPECT_EQ("", dac_->GetTableValueEx("FERIADO", {0, 4000, 12, 25}, "DESCRICAO", "Default"));
+  // Names are identifiers from code: anything else is refused before SQL.
+  EXPECT_THROW(dac_->GetTableValue("FERIADO; drop table X", "ANO", {1}, "DIA", "Default"), FbError);
+  EXPECT_THROW(dac_->GetTableValue("FERIADO", "ANO", {1}, "DIA from RDB$DATABASE --", "Default"), FbError);
+}
+
+TEST_F(TfxDACTest, NextKeyIsMaxPlusOne) {
+  EXPECT_EQ(1, dac_->GetMaxInteger("select max(DIA) from FERIADO where ANO = ?", "Update", {4000}));
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 7, null)", "Update");
+  EXPECT_EQ(8, dac_->GetMaxInteger("select max(DIA) from FERIADO where ANO = ?", "Update", {4000}));
+  EXPECT_THROW(dac_->GetMaxInteger("select max(NADA) from FERIADO", "Update"), FbError);
+  dac_->RollbackUpdateTransaction();
+}
+
+TEST_F(TfxDACTest, TableAndFieldChecksLeaveTheCallersTransactionOpen) {
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, 'Confraternização')", "Update");
+  EXPECT_TRUE(dac_->TableCheck("FERIADO", "Update"));
+  EXPECT_FALSE(dac_->TableCheck("NAO_EXISTE", "Update"));
+  EXPECT_TRUE(dac_->TableCheckA("feriado", "Update", true));
+  EXPECT_FALSE(dac_->TableCheckA("NAO_EXISTE", "Update", true));
+  EXPECT_TRUE(dac_->FieldCheck("FERIADO", "descricao", "Update"));
+  EXPECT_FALSE(dac_->FieldCheck("FERIADO", "NADA", "Update"));
+  EXPECT_TRUE(dac_->FieldCheck("", "RDB$RELATION_NAME", "Default"));
+  // Nothing above committed the insert: rolling back removes it.
+  dac_->RollbackUpdateTransaction();
+  EXPECT_EQ(0, dac_->ComandoSelectInt("select count(*) from FERIADO", "Default"));
+}
+
+TEST_F(TfxDACTest, DestroyingAModuleWithAnOpenUpdateRollsBack) {
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, null)", "Update");
+  dac_.reset();
+  TfxDAC outro;
+  EXPECT_EQ(0, outro.ComandoSelectInt("select count(*) from FERIADO", "Default"));
+}
+
+TEST_F(TfxDACTest, LockConflictsReachTheCaller) {
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, null)", "Update");
+  dac_->CommitUpdateTransaction();
+  TfxDAC outro;
+  dac_->ComandoExecute("update FERIADO set DESCRICAO = 'a'", "Update");
+  // The other window waits its lock timeout, then gets the engine's error.
+  EXPECT_THROW(outro.ComandoExecute("update FERIADO set DESCRICAO = 'b'", "Update"), FbError);
+  outro.RollbackUpdateTransaction();
+  dac_->RollbackUpdateTransaction();
+}
+
+TEST_F(TfxDACTest, MultiStatementCommandSplitsAtSemicolons) {
+  auto cmd = dac_->InstanciaCommand("Update", true);
+  cmd->SQL = "insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, DESCRICAO) values (0, 4000, 1, 1, 'a;b');\n"
+             "insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA)\n"
+             "values (0, 4000, 4, 21);";
+  EXPECT_TRUE(dac_->ComandoExecute(*cmd));
+  dac_->CommitUpdateTransaction();
+  EXPECT_EQ(2, dac_->ComandoSelectInt("select count(*) from FERIADO", "Default"));
+  EXPECT_EQ("a;b", dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 1", "Default"));
+}
+
+TEST_F(TfxDACTest, ScriptRunsDdlThenData) {
+  auto script = dac_->InstanciaScript("Update", true);
+  script->Texto = "create table GRUPO (ID_GRUPO smallint not null primary key, DESCRICAO varchar(50));\n"
+                  "insert into GRUPO values (1, 'Receitas; de serviços');\n"
+                  "/* comment; */ insert into GRUPO values (2, 'Despesas');";
+  EXPECT_TRUE(dac_->ScriptExecute(*script));
+  dac_->CommitUpdateTransaction();
+  EXPECT_EQ(2, dac_->ComandoSelectInt("select count(*) from GRUPO", "Default"));
+}
+
+TEST_F(TfxDACTest, UpdateDataSetWritesByKey) {
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, 'Ano Novo')", "Update");
+  auto ds = dac_->GetUpdateDataSet("select F.*, 'x' as EXTRA from FERIADO F order by MES", "FERIADO", "Update");
+  EXPECT_FALSE(ds->Gravavel(ds->FieldIndex("EXTRA")));
+  ds->Insert();
+  ds->SetFieldValue("ID_MUNICIPIO", 0);
+  ds->SetFieldValue("ANO", 4000);
+  ds->SetFieldValue("MES", 4);
+  ds->SetFieldValue("DIA", 21);
+  ds->SetFieldValue("DESCRICAO", "Tiradentes");
+  ds->Post();
+  ds->First();
+  ds->Edit();
+  ds->SetFieldValue("DESCRICAO", "Confraternização Universal");
+  ds->Post();
+  dac_->CommitUpdateTransaction();
+  EXPECT_EQ("Confraternização Universal",
+            dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 1", "Default"));
+  EXPECT_EQ("Tiradentes", dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 4", "Default"));
+  auto ds2 = dac_->GetUpdateDataSet("select * from FERIADO order by MES", "FERIADO", "Update");
+  EXPECT_TRUE(dac_->ExecutaLocate(*ds2, "MES;DIA", "4;21"));
+  EXPECT_EQ("4;21", dac_->PreparaLocate(*ds2, "DIA;MES"));
+  ds2->Delete();
+  dac_->CommitUpdateTransaction();
+  EXPECT_EQ(1, dac_->ComandoSelectInt("select count(*) from FERIADO", "Default"));
+}
+
+struct CasoConfiguracao {
+  const char* serverType;
+  const char* database;
+  const char* server;
+  const char* mensagem;
+};
+
+class ConfiguracaoInvalidaTest : public ::testing::TestWithParam<CasoConfiguracao> {};
+
+TEST_P(ConfiguracaoInvalidaTest, ShowsItsMessageAndAsksToEnd) {
+  Instalacao inst;
+  const CasoConfiguracao c = GetParam();
+  inst.EscreveConexao(c.serverType, c.database, c.server);
+  TfxDAC dac;
+  EXPECT_FALSE(dac.Conectado());
+  EXPECT_TRUE(G().TerminoSolicitado);
+  ASSERT_FALSE(inst.mensagens.isEmpty());
+  EXPECT_EQ(c.mensagem, inst.mensagens.first());
+  EXPECT_EQ("Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!", inst.mensagens.last());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConfiguracaoInvalidaTest,
+    ::testing::Values(CasoConfiguracao{"", "/tmp/x.fdb", "", "Servidor não informado!"},
+                      CasoConfiguracao{"Embedded", "", "", "Base de dados não informada!"},
+                      CasoConfiguracao{"server", "/tmp/x.fdb", "127.0.0.1:1", "Falha ao estabelecer conexão!"}));
+
+TEST(TConfiguracaoConexaoTest, ServerAddressCarriesThePort) {
+  TConfiguracaoConexao c;
+  c.ServerType = "";
+  c.Server = "dbhost";
+  c.Port = "3051";
+  c.Database = "/dados/q.fdb";
+  EXPECT_EQ("inet://dbhost:3051//dados/q.fdb", c.Parametros().Endereco());
+  c.ServerType = "embedded";
+  EXPECT_EQ("/dados/q.fdb", c.Parametros().Endereco());
+}
+
+// A Firebird server on 127.0.0.1, started for this test.
+TEST(ServidorTest, ConnectsWithTheSettingsPasswordAndReportsAWrongOne) {
+  ServidorFirebird servidor("SenhaDeTeste1");
+  QString erro;
+  ASSERT_TRUE(servidor.Inicia(&erro)) << erro.toStdString();
+  Instalacao inst;
+  const QString banco = servidor.Pasta() + "/SERVIDOR.FDB";
+  FbParametrosConexao p;
+  p.Server = "127.0.0.1";
+  p.Port = QString::number(servidor.Porta());
+  p.Database = banco;
+  p.Password = servidor.Senha();
+  FbAttachment::Cria(p)->Desconecta();
+
+  inst.EscreveConexao("Server", banco, "127.0.0.1", QString::number(servidor.Porta()), servidor.Senha());
+  {
+    TfxDAC dac;
+    ASSERT_TRUE(dac.Conectado()) << inst.mensagens.join("|").toStdString();
+    dac.ComandoExecute("create table T (NOME varchar(20))", "Update");
+    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("insert into T values (?)", "Update", {"Jurídica"});
+    dac.CommitUpdateTransaction();
+    EXPECT_EQ("Jurídica", dac.ComandoSelect("select NOME from T", "Default"));
+  }
+  inst.EscreveConexao("Server", banco, "127.0.0.1", QString::number(servidor.Porta()), "errada");
+  TfxDAC dac;
+  EXPECT_FALSE(dac.Conectado());
+  ASSERT_FALSE(inst.mensagens.isEmpty());
+  EXPECT_EQ("Usuário ou senha inválidos!", inst.mensagens.first());
+  EXPECT_FALSE(inst.mensagens.join("|").contains("errada"));
+}
+
+}  // namespace
