@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <map>
+
+#include "ReportTestSupport.h"
+#include "reports/ReportFormat.h"
+
+namespace {
+
+// The master rows of an HTML export: row index -> texts in document order.
+std::map<int, QStringList> htmlRows(const QString& APath) {
+  QFile f(APath);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(f.readAll());
+  std::map<int, QStringList> rows;
+  static const QRegularExpression re(R"re(<div class="data" data-row="(\d+)" style="[^"]*">([^<]*)</div>)re");
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    auto m = it.next();
+    QString text = m.captured(2);
+    text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+    rows[m.captured(1).toInt()] << text;
+  }
+  return rows;
+}
+
+// The cells of the first sheet of an .xlsx: rows of texts (numbers as read).
+std::vector<QStringList> xlsxRows(const QString& APath) {
+  QStringList shared;
+  {
+    QXmlStreamReader x(runTool("unzip", {"-p", APath, "xl/sharedStrings.xml"}));
+    QString cur;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement() && x.name() == u"si") cur.clear();
+      if (x.isStartElement() && x.name() == u"t") cur += x.readElementText();
+      if (x.isEndElement() && x.name() == u"si") shared << cur;
+    }
+  }
+  std::vector<QStringList> rows;
+  QXmlStreamReader x(runTool("unzip", {"-p", APath, "xl/worksheets/sheet1.xml"}));
+  QString type;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == u"row") rows.emplace_back();
+    if (x.isStartElement() && x.name() == u"c") type = x.attributes().value(QLatin1String("t")).toString();
+    if (x.isStartElement() && x.name() == u"v") {
+      const QString v = x.readElementText();
+      rows.back() << (type == "s" ? shared.value(v.toInt()) : v);
+    }
+  }
+  return rows;
+}
+
+class ReportListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+  }
+  QString file(const QString& AName) const { return dir_.filePath(AName); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(ReportListTest, LongListRepeatsColumnHeaderNumbersPagesAndTotalsOnlyAtTheEnd) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplate(templatePath("ListaTransacoes")).ok());
+  setListVariables(r);
+  r.setDataSource("frxDBTransacoes", transacoes(200));
+  const QString pdf = file("lista.pdf");
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Pdf, pdf).ok());
+
+  const QStringList pages = pdfPages(pdf);
+  ASSERT_GE(pages.size(), 3);
+  ASSERT_EQ(pages.size(), int(r.pages().pages.size()));
+  const int n = int(pages.size());
+  int rowsSeen = 0;
+  for (int i = 0; i < n; ++i) {
+    const QString& page = pages[i];
+    SCOPED_TRACE(i + 1);
+    EXPECT_TRUE(page.contains("LISTA DE TRANSAÇÕES"));
+    EXPECT_TRUE(QRegularExpression(R"(Data\s+Número\s+Rubrica\s+Conta\s+Pessoa\s+Histórico\s+Valor)").match(page).hasMatch());
+    EXPECT_TRUE(page.contains(QString("Página %1 de %2").arg(i + 1).arg(n)));
+    EXPECT_EQ(page.contains("Total de créditos:"), i == n - 1);
+    rowsSeen += int(page.count(QRegularExpression(R"(Serviço \d+)")));
+  }
+  EXPECT_EQ(rowsSeen, 200);
+  // A row with its date, number, account, person, history and amount in place.
+  EXPECT_TRUE(QRegularExpression(R"(02/03/2024\s+2\s+1-001\s+Honorários\s+Cliente 2\s+Serviço 2\s+101,00)")
+                  .match(pages[0])
+                  .hasMatch());
+  EXPECT_TRUE(QRegularExpression(R"(Saldo:\s+10\.645,67)").match(pages[n - 1]).hasMatch());
+  EXPECT_TRUE(pages[n - 1].contains("Lançamentos: 200"));
+}
+
+TEST_F(ReportListTest, HtmlAndSpreadsheetHoldTheSameRows) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplate(templatePath("ListaTransacoes")).ok());
+  setListVariables(r);
+  r.setDataSource("frxDBTransacoes", transacoes(120));
+  const QString html = file("lista.html"), xlsx = file("lista.xlsx");
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Html, html).ok());
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Xlsx, xlsx).ok());
+
+  EXPECT_EQ(runTool("unzip", {"-p", xlsx, "\\[Content_Types\\].xml"}).contains("spreadsheetml"), true);
+  const auto fromHtml = htmlRows(html);
+  ASSERT_EQ(fromHtml.size(), 120u);
+
+  // The spreadsheet: title lines, the column header once, the 120 rows, the totals.
+  const auto sheet = xlsxRows(xlsx);
+  int header = -1;
+  for (int i = 0; i < int(sheet.size()); ++i)
+    if (sheet[i].value(0) == "Data") {
+      EXPECT_EQ(header, -1) << "column header repeated in the spreadsheet";
+      header = i;
+    }
+  ASSERT_GE(header, 0);
+  EXPECT_EQ(sheet[header], (QStringList{"Data", "Número", "Rubrica", "Conta", "Pessoa", "Histórico", "Valor"}));
+  for (int row = 0; row < 120; ++row) {
+    const QStringList& h = fromHtml.at(row);
+    const QStringList& s = sheet.at(header + 1 + row);
+    ASSERT_EQ(h.size(), 7);
+    ASSERT_EQ(s.size(), 7) << row;
+    // Number, account, person and history as texts; the amount as a number.
+    EXPECT_EQ(s[1], h[1]);
+    EXPECT_EQ(s[2], h[2]);
+    EXPECT_EQ(s[3], h[3]);
+    EXPECT_EQ(s[4], h[4]);
+    EXPECT_EQ(s[5], h[5]);
+    EXPECT_EQ(ReportFormatNumber(s[6].toDouble(), 2), h[6]);
+  }
+  EXPECT_TRUE(sheet.back().contains("     10.645,67"));
+}
+
+TEST_F(ReportListTest, EmptyDatasetWritesNothing) {
+  for (auto format : {ReportExportFormat::Pdf, ReportExportFormat::Html, ReportExportFormat::Rtf, ReportExportFormat::Xlsx}) {
+    Report r;
+    ASSERT_TRUE(r.loadTemplate(templatePath("ListaTransacoes")).ok());
+    r.setDataSource("frxDBTransacoes", transacoes(0));
+    const QString path = file("vazio" + ReportExtension(format));
+    ReportResult res = r.exportTo(format, path);
+    EXPECT_EQ(res.status, ReportStatus::NoData);
+    EXPECT_EQ(res.message, "Não existem dados no período!");
+    EXPECT_FALSE(QFile::exists(path));
+  }
+}
+
+TEST_F(ReportListTest, MissingOrBrokenTemplateGivesAMessageAndNoFile) {
+  Report r;
+  ReportResult res = r.loadTemplate(templatePath("NaoExiste"));
+  EXPECT_EQ(res.status, ReportStatus::TemplateMissing);
+  EXPECT_EQ(res.message, "Modelo de relatório \"NaoExiste.xml\" não encontrado.");
+  EXPECT_EQ(r.exportTo(ReportExportFormat::Pdf, file("x.pdf")).status, ReportStatus::NoTemplate);
+  EXPECT_FALSE(QFile::exists(file("x.pdf")));
+
+  const char* broken[] = {
+      "<report><pageHeader height=\"x\"/></report>",
+      "<relatorio/>",
+      "<report><masterData height=\"5\"/></report>",
+      "<report><pageHeader><texto/></pageHeader></report>",
+      "<report><pageHeader>",
+  };
+  for (const char* xml : broken) {
+    res = r.loadTemplateFromData(xml);
+    EXPECT_EQ(res.status, ReportStatus::TemplateInvalid) << xml;
+    EXPECT_TRUE(res.message.startsWith("Modelo de relatório inválido")) << xml;
+    EXPECT_FALSE(r.hasTemplate());
+  }
+}
+
+TEST_F(ReportListTest, VariablesPrintAsLiteralText) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplateFromData(R"(<report>
+      <title height="20"><text x="0" y="0" w="190" h="6">Pagador: [pagador]</text>
+                         <text x="0" y="6" w="190" h="6">[outro]</text></title></report>)")
+                  .ok());
+  r.setVariable("pagador", QStringLiteral("Padaria D'Ávila [Centro]"));
+  r.setVariable("outro", QStringLiteral("[pagador] [#paginas] [sum(a.b)] <b>&amp;"));
+  const QString pdf = file("literal.pdf"), html = file("literal.html"), rtf = file("literal.rtf");
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Pdf, pdf).ok());
+  const QString text = pdfPages(pdf).join("");
+  EXPECT_TRUE(text.contains("Pagador: Padaria D'Ávila [Centro]"));
+  EXPECT_TRUE(text.contains("[pagador] [#paginas] [sum(a.b)] <b>&amp;"));
+
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Html, html).ok());
+  QFile h(html);
+  ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+  const QString htmlText = QString::fromUtf8(h.readAll());
+  EXPECT_TRUE(htmlText.contains("Padaria D'Ávila [Centro]"));
+  EXPECT_TRUE(htmlText.contains("&lt;b&gt;&amp;amp;"));
+
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Rtf, rtf).ok());
+  QFile f(rtf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray doc = f.readAll();
+  EXPECT_TRUE(doc.startsWith("{\\rtf1"));
+  EXPECT_TRUE(doc.contains("Padaria D'\\u193?vila [Centro]"));
+  int depth = 0;
+  for (int i = 0; i < doc.size(); ++i) {
+    if (doc[i] == '\\') ++i;
+    else if (doc[i] == '{') ++depth;
+    else if (doc[i] == '}') --depth;
+    ASSERT_GE(depth, 0);
+  }
+  EXPECT_EQ(depth, 0);
+}
+
+TEST_F(ReportListTest, GroupsAndAggregates) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplateFromData(R"(<report>
+      <group by="[c.G]">
+        <header height="6"><text x="0" y="0" w="100" h="6">Grupo [c.G]</text></header>
+        <footer height="6"><text x="0" y="0" w="190" h="6">Soma [c.G]: [sum(c.V)] em [count(c.V)]</text></footer>
+      </group>
+      <masterData dataset="c" height="6"><text x="0" y="0" w="100" h="6">[c.N]</text></masterData>
+      <summary height="6"><text x="0" y="0" w="190" h="6" format="#,##0.00">Geral: [sum(c.V)]</text></summary>
+    </report>)")
+                  .ok());
+  auto ds = std::make_shared<MemoryDataSource>(QStringList{"G", "N", "V"});
+  ds->addRow({1, "a", 1000.5});
+  ds->addRow({1, "b", 0.25});
+  ds->addRow({2, "c", 3.0});
+  ds->addRow({2, "d", QVariant()});  // a null value is not counted
+  ds->addRow({3, "e", 7.0});
+  r.setDataSource("c", ds);
+  ASSERT_TRUE(r.prepare().ok());
+  QStringList texts;
+  for (const auto& page : r.pages().pages)
+    for (const auto& it : page.items) texts << it.text;
+  EXPECT_EQ(texts, (QStringList{"Grupo 1", "a", "b", "Soma 1: 1000,75 em 2", "Grupo 2", "c", "d", "Soma 2: 3 em 1",
+                                "Grupo 3", "e", "Soma 3: 7 em 1", "Geral: 1.010,75"}));
+}
+
+TEST_F(ReportListTest, WrappedTextGrowsItsBandAndPushesTheNextRow) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplate(templatePath("ListaTransacoes")).ok());
+  const QString longText = QStringLiteral(
+      "Consultoria tributária referente à declaração anual de ajuste do exercício de 2024 com retificação das "
+      "anteriores");
+  auto ds = transacoes(2);
+  auto rows = std::make_shared<MemoryDataSource>(ds->columns());
+  QVariantList row;
+  ds->open();
+  ds->next(row);
+  row[7] = longText;
+  rows->addRow(row);
+  ds->next(row);
+  rows->addRow(row);
+  r.setDataSource("frxDBTransacoes", rows);
+  ASSERT_TRUE(r.prepare().ok());
+  const ReportItem* history = nullptr;
+  const ReportItem* nextRow = nullptr;
+  for (const auto& it : r.pages().pages[0].items) {
+    if (it.row == 0 && it.text.startsWith("Consultoria")) history = &it;
+    if (it.row == 1 && it.text == "2") nextRow = &it;
+  }
+  ASSERT_TRUE(history && nextRow);
+  EXPECT_GE(history->text.count('\n'), 2);
+  EXPECT_EQ(history->text.split('\n').join(' '), longText);
+  EXPECT_GE(history->rect.height(), 3 * 3.0);  // three lines at 8 pt
+  EXPECT_GE(nextRow->rect.top(), history->rect.bottom() - 1e-6);
+}
+
+TEST_F(ReportListTest, PageSetupLaysTheReportOutAgain) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplate(templatePath("Portrait")).ok());
+  auto lines = std::make_shared<MemoryDataSource>(QStringList{"Linha"});
+  for (int i = 0; i < 150; ++i) lines->addRow({QStringLiteral("Linha %1").arg(i + 1)});
+  r.setDataSource("frxDBPadrao", lines);
+  ASSERT_TRUE(r.prepare().ok());
+  const size_t portrait = r.pages().pages.size();
+  QPageLayout l = r.pageLayout();
+  l.setOrientation(QPageLayout::Landscape);
+  r.setPageLayout(l);
+  EXPECT_FALSE(r.isPrepared());
+  const QString pdf = file("paisagem.pdf");
+  ASSERT_TRUE(r.exportTo(ReportExportFormat::Pdf, pdf).ok());
+  EXPECT_GT(r.pages().pages.size(), portrait);
+  EXPECT_GT(r.pages().pages[0].size.width(), r.pages().pages[0].size.height());
+  const QString info = QString::fromUtf8(runTool("pdfinfo", {pdf}));
+  EXPECT_TRUE(QRegularExpression(R"(Page size:\s+842 x 595 pts)").match(info).hasMatch()) << info.toStdString();
+  EXPECT_TRUE(pdfPages(pdf).last().contains("Linha 150"));
+}
+
+}  // namespace
