@@ -112,9 +112,20 @@ std::optional<QString> IniFile::Valor(const QString& ASecao, const QString& ACha
   return value;
 }
 
-void IniFile::DefineValor(const QString& ASecao, const QString& AChave, const QString& AValor) {
-  const QString secao = ASecao.trimmed();
-  const QString chave = AChave.trimmed();
+namespace {
+// A value, key or section spans one line: line breaks become blanks.
+QString UmaLinha(QString ATexto) {
+  ATexto.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  ATexto.replace(u'\r', u' ');
+  ATexto.replace(u'\n', u' ');
+  return ATexto;
+}
+}  // namespace
+
+void IniFile::DefineValor(const QString& ASecao, const QString& AChave, const QString& AValorOriginal) {
+  const QString secao = UmaLinha(ASecao).trimmed();
+  const QString chave = UmaLinha(AChave).trimmed();
+  const QString AValor = UmaLinha(AValorOriginal);
   const QString entry = chave + u'=' + AValor;
   int s = FindSection(secao);
   if (s < 0) {
