@@ -1,6 +1,5 @@
 #pragma once
-// Common functions of the program (unit ktFuncs of the description, Parts 3.1
-// and 3.5): settings files, paths, folders and files, the packed containers
+// Common functions of the program (unit ktFuncs): settings files, paths, folders and files, the packed containers
 // of blob columns, regional formats, money in words, numbers, CPF/CNPJ and
 // edit masks, dates, SQL literals, texts, drop-down lists and the internet.
 //
@@ -49,8 +48,8 @@ bool GravaIni(const QString& AFile, const QString& ASection, const QString& AKey
 QString IncluiBarra(const QString& APath);
 // The trimmed path without a trailing separator.
 QString RemoveBarra(const QString& APath);
-// The folder of the system's programs ("/usr/bin/" here; the description's
-// Windows folder), ending with the separator.
+// The folder of the system's programs ("/usr/bin/" here; the Windows
+// folder on that platform), ending with the separator.
 QString PastaWindows();
 
 // ---- Files ---------------------------------------------------------------
@@ -160,7 +159,7 @@ QString FormataCPF(const QString& ATexto);
 // The digits padded to 14 as 99.999.999/9999-99 (more: unchanged).
 QString FormataCNPJ(const QString& ATexto);
 // The edit mask of the field kind (DATA, CPF, CNPJ, CGC, CEP, FONE, FONE9, NIT,
-// PIS; VALOR gives the display format "#,##0.00"), in the description's form
+// PIS; VALOR gives the display format "#,##0.00"), in the form
 // "pattern;literals-stored;blank"; empty for another kind.
 QString GetMascara(const QString& ATipo);
 // The same mask as a Qt input mask for QLineEdit ("000.000.000-00; "), empty

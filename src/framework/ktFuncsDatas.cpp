@@ -9,7 +9,7 @@ namespace {
 const char16_t* const kMeses[12] = {u"Janeiro", u"Fevereiro", u"Março",    u"Abril",
                                     u"Maio",    u"Junho",     u"Julho",    u"Agosto",
                                     u"Setembro", u"Outubro",  u"Novembro", u"Dezembro"};
-// Sunday first, as the description numbers the weekdays.
+// Sunday first, as the program numbers the weekdays.
 const char16_t* const kDiasSemana[7] = {u"Domingo", u"Segunda", u"Terça", u"Quarta",
                                         u"Quinta",  u"Sexta",   u"Sábado"};
 }  // namespace

@@ -384,7 +384,7 @@ QString MascaraEntrada(const QString& ATipo) {
   const QString mascara = GetMascara(ATipo);
   if (mascara.isEmpty() || !mascara.contains(u';')) return QString();
   const QString padrao = mascara.section(u';', 0, 0);
-  // In the description's masks '9' is an optional and '0' a required digit;
+  // In the masks '9' is an optional and '0' a required digit;
   // in Qt's input masks it is the other way round. '!' has no Qt meaning here.
   QString out;
   for (int i = 0; i < padrao.size(); ++i) {

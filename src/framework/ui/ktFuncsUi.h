@@ -1,5 +1,5 @@
 #pragma once
-// The dialog helpers of the common functions (Part 3.1): real message boxes,
+// The dialog helpers of the common functions: real message boxes,
 // the folder picker, printing of plain text, the drop-down lists and the
 // shell's "open".
 #include <QString>
@@ -27,12 +27,12 @@ bool SelecionaPasta(const QString& ATitulo, QString& APasta);
 bool ImprimeTexto(const QString& ATexto, const QString& ATitulo, QPrinter* APrinter = nullptr);
 bool ImprimeTexto(const QTextEdit* AEditor, const QString& ATitulo, QPrinter* APrinter = nullptr);
 
-// Clear the list and add the items of Part 3.1 in order, upper-cased when
+// Clear the list and add the items of the fixed lists in order, upper-cased when
 // AMaiusculas is set.
 void CarregaEstadoCivil(QComboBox* ALista, bool AMaiusculas = false);
 void CarregaSexo(QComboBox* ALista, bool AMaiusculas = false);
 void CarregaUF(QComboBox* ALista, bool AMaiusculas = false);
 
 // Asks the desktop to open the file, folder, program or address; true when it
-// accepted. AOwner is kept for the description's signature.
+// accepted. AOwner is kept for the callers' signature.
 bool ExecutaArquivo(QWidget* AOwner, const QString& AArquivo);
