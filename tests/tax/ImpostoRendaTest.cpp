@@ -20,7 +20,7 @@ TLinhaIR Faixa(QDate AData, int AFaixa, double AInicial, double APercentual, dou
   return l;
 }
 
-// ---- Hand-made tables: the description's example and edge versions ----------
+// ---- Hand-made tables: the worked example and edge versions ----------
 
 class ImpostoRendaExemplo : public ::testing::Test {
  protected:
