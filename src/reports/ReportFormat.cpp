@@ -107,11 +107,5 @@ QString ReportFormatValue(const QVariant& AValue, const QString& AFormat) {
     }
     return AValue.toString();
   }
-  if (type == QMetaType::QString && !AFormat.isEmpty() && isNumericFormat(AFormat)) {
-    // Numbers that arrive as texts (e.g. from a query) format when they parse.
-    bool ok = false;
-    double v = AValue.toString().trimmed().toDouble(&ok);
-    if (ok) return formatNumeric(v, AFormat);
-  }
   return AValue.toString();
 }

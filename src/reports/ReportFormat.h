@@ -4,6 +4,7 @@
 //            with literal text before or after, e.g. "R$ #,##0.00", "0.00 %";
 //   dates:   "dd/mm/yyyy", "mm/yyyy", "dd/mm/yyyy hh:nn" (Delphi-like letters).
 // An empty format shows numbers with a decimal comma and dates as dd/mm/yyyy.
+// Texts are never reformatted: they print as they come.
 #include <QString>
 #include <QVariant>
 

@@ -73,8 +73,9 @@ void ReportPaintPage(QPainter& p, const ReportPage& APage, double d) {
             lastColor = it.color;
             p.setPen(QPen(it.color));
           }
-          p.drawText(r.adjusted(kReportPadX * d, kReportPadY * d, -kReportPadX * d, -kReportPadY * d), it.align,
-                     it.text);
+          // Not clipped: a text that overflows its box shows, as in the HTML output.
+          p.drawText(r.adjusted(kReportPadX * d, kReportPadY * d, -kReportPadX * d, -kReportPadY * d),
+                     it.align | Qt::TextDontClip, it.text);
         }
         if (it.frame) {
           drawFrame(p, r, it.frame, QPen(it.color, it.penWidth * d));

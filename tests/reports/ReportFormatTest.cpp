@@ -27,7 +27,7 @@ TEST(ReportFormat, DisplaysNumbersAndDatesTheBrazilianWay) {
       {11.0, "0.00 %", "11,00 %"},
       {1234.4, "#,##0", "1.234"},
       {1234.5, "0.0", "1234,5"},
-      {QStringLiteral("1500.5"), "#,##0.00", "1.500,50"},
+      {QStringLiteral("1500.5"), "#,##0.00", "1500.5"},
       {QStringLiteral("abc"), "#,##0.00", "abc"},
       {42, "", "42"},
       {2.5, "", "2,5"},
