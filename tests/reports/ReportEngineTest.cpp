@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QPrinter>
 #include <QXmlStreamReader>
+#include <thread>
 #include <map>
 
 #include "ReportTestSupport.h"
@@ -231,6 +233,80 @@ TEST_F(ReportListTest, GroupsAndAggregates) {
     for (const auto& it : page.items) texts << it.text;
   EXPECT_EQ(texts, (QStringList{"Grupo 1", "a", "b", "Soma 1: 1000,75 em 2", "Grupo 2", "c", "d", "Soma 2: 3 em 1",
                                 "Grupo 3", "e", "Soma 3: 7 em 1", "Geral: 1.010,75"}));
+}
+
+TEST_F(ReportListTest, InnerGroupBreaksWhenTheOuterOneDoes) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplateFromData(R"(<report>
+      <group by="[c.A]"><footer height="6"><text x="0" y="0" w="90" h="6">fim A [c.A]: [count(c.N)]</text></footer></group>
+      <group by="[c.B]">
+        <header height="6"><text x="0" y="0" w="90" h="6">B [c.B]</text></header>
+        <footer height="6"><text x="0" y="0" w="90" h="6">fim B [c.B]: [count(c.N)]</text></footer>
+      </group>
+      <masterData dataset="c" height="6"><text x="0" y="0" w="90" h="6">[c.N]</text></masterData>
+    </report>)")
+                  .ok());
+  auto ds = std::make_shared<MemoryDataSource>(QStringList{"A", "B", "N"});
+  ds->addRow({1, "x", "r1"});
+  ds->addRow({1, "y", "r2"});
+  ds->addRow({2, "y", "r3"});  // same B, new A: B breaks too
+  r.setDataSource("c", ds);
+  ASSERT_TRUE(r.prepare().ok());
+  QStringList texts;
+  for (const auto& it : r.pages().pages[0].items) texts << it.text;
+  EXPECT_EQ(texts, (QStringList{"B x", "r1", "fim B x: 1", "B y", "r2", "fim B y: 1", "fim A 1: 2", "B y", "r3",
+                                "fim B y: 1", "fim A 2: 1"}));
+}
+
+TEST_F(ReportListTest, PageFooterSumsTheRowsOfItsPage) {
+  Report r;
+  // A page with room for three rows between header and footer.
+  ASSERT_TRUE(r.loadTemplateFromData(R"(<report width="100" height="60" margins="5,5,5,5">
+      <pageHeader height="10"><text x="0" y="0" w="90" h="10">Cabeçalho</text></pageHeader>
+      <masterData dataset="c" height="10"><text x="0" y="0" w="90" h="10">[c.V]</text></masterData>
+      <pageFooter height="10"><text x="0" y="0" w="90" h="10">Página [#pagina]/[#paginas] soma [sum(c.V)]</text></pageFooter>
+    </report>)")
+                  .ok());
+  auto ds = std::make_shared<MemoryDataSource>(QStringList{"V"});
+  for (int v = 1; v <= 7; ++v) ds->addRow({v});
+  r.setDataSource("c", ds);
+  ASSERT_TRUE(r.prepare().ok());
+  QStringList footers;
+  for (const auto& page : r.pages().pages)
+    for (const auto& it : page.items)
+      if (it.band == ReportBandKind::PageFooter) footers << it.text;
+  EXPECT_EQ(footers, (QStringList{"Página 1/3 soma 6", "Página 2/3 soma 15", "Página 3/3 soma 7"}));
+}
+
+TEST_F(ReportListTest, PrintsThroughAPrinter) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplate(templatePath("ListaTransacoes")).ok());
+  setListVariables(r);
+  r.setDataSource("frxDBTransacoes", transacoes(70));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file("impresso.pdf"));
+  ASSERT_TRUE(r.print(printer, 2).ok());
+  EXPECT_EQ(printer.copyCount(), 2);
+  const QStringList pages = pdfPages(file("impresso.pdf"));
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(pages[1].contains("Página 2 de 2"));
+  EXPECT_TRUE(pages[1].contains("Serviço 70"));
+}
+
+TEST_F(ReportListTest, ExportsFromAWorkerThread) {
+  const QString pdf = file("thread.pdf");
+  ReportResult res;
+  std::thread worker([&] {
+    Report r;
+    r.loadTemplate(templatePath("ListaTransacoes"));
+    setListVariables(r);
+    r.setDataSource("frxDBTransacoes", transacoes(100));
+    res = r.exportTo(ReportExportFormat::Pdf, pdf);
+  });
+  worker.join();
+  ASSERT_TRUE(res.ok()) << res.message.toStdString();
+  EXPECT_TRUE(pdfPages(pdf).last().contains("Serviço 100"));
 }
 
 TEST_F(ReportListTest, WrappedTextGrowsItsBandAndPushesTheNextRow) {

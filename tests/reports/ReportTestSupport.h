@@ -6,9 +6,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "reports/Report.h"
 #include "reports/ReportFiles.h"
+
+// Readable texts in assertion messages.
+inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << '"' << AText.toStdString() << '"'; }
 
 inline QString templatesDir() { return QStringLiteral(QUINTAREL_REPORTS_DIR); }
 
