@@ -43,8 +43,7 @@ struct TRegistroIR {
   int Linha = 0;
   QDate Data;
   int Faixa = 0, Ano = 0, Mes = 0;
-  double VrInicial = 0, VrFinal = 0, Percentual = 0, VrDeducao = 0, VrDependente = 0,
-         VrDeducaoSimples = 0;
+  double VrInicial = 0, VrFinal = 0, Percentual = 0, VrDeducao = 0, VrDependente = 0, VrDeducaoSimples = 0;
   // Monthly reduction of the tax (fields 11 to 15, absent in older files).
   bool TemReducao = false;
   double ReducaoLimite = 0, ReducaoMaxima = 0, ReducaoTeto = 0, ReducaoConstante = 0, FatorReducao = 0;
@@ -148,9 +147,9 @@ struct TResultadoImportacao {
   int LinhasLidas = 0;           // record lines read
   int RegistrosGravados = 0;     // rows written
   QString UltimaData;
-  int LinhaErro = 0;             // line of the error, 0 when not tied to a line
+  int LinhaErro = 0;               // line of the error, 0 when not tied to a line
   bool ErroIdentificacao = false;  // rejected for its markers or title line
-  QString Erro;                  // why nothing was imported; empty otherwise
+  QString Erro;                    // why nothing was imported; empty otherwise
 };
 
 // Writes already parsed records in the module's update transaction (which
@@ -163,8 +162,7 @@ int GravaConteudoReferencia(TfxDAC& ADac, const TConteudoReferencia& AConteudo,
 
 // Imports one file; never throws for a bad file (see the result).
 TResultadoImportacao ImportaArquivoReferencia(TfxDAC& ADac, TTabelaReferencia ATabela,
-                                              const QString& ACaminho,
-                                              const TOpcoesImportacao& AOpcoes = {});
+                                              const QString& ACaminho, const TOpcoesImportacao& AOpcoes = {});
 
 // The start-up operations: the file of that name in AWorkspaceFolder; true
 // when it was imported.

@@ -1,0 +1,1 @@
+alter table CONTROLE_VERSAO add ID_RELEASE smallint;

@@ -1,0 +1,326 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+#include "BaseDadosTeste.h"
+#include "data/ImportaReferencia.h"
+#include "data/VersaoBanco.h"
+
+namespace {
+
+// The official rate files kept beside the project.
+QString PastaReferenciaOficial() {
+  QDir d = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();  // tests/data
+  return d.absoluteFilePath(QStringLiteral("../../../shared/reference-data"));
+}
+
+class ImportaReferenciaTest : public BaseDadosTeste {
+ protected:
+  void SetUp() override {
+    BaseDadosTeste::SetUp();
+    const TResultadoVersao r = VerificaVersaoBanco(*dac_);
+    ASSERT_EQ(3, r.Versao) << r.Mensagem.toStdString();
+    ASSERT_TRUE(QDir().mkpath(Pasta()));
+  }
+  QString Pasta() const { return dir_.filePath("Workspace"); }
+  QString Caminho(TTabelaReferencia t) const {
+    return QDir(Pasta()).filePath(DefinicaoArquivoReferencia(t).Arquivo);
+  }
+  void Grava(TTabelaReferencia t, const QByteArray& ABytes) {
+    QFile f(Caminho(t));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ABytes);
+  }
+  static QByteArray Win1252(const QString& s) { return QStringEncoder("windows-1252").encode(s); }
+  // Lines joined with CR LF, in Windows-1252.
+  static QByteArray Arquivo(const QStringList& ALinhas) { return Win1252(ALinhas.join("\r\n") + "\r\n"); }
+  TResultadoImportacao Importa(TTabelaReferencia t, const TOpcoesImportacao& o = {}) {
+    return ImportaArquivoReferencia(*dac_, t, Caminho(t), o);
+  }
+  // Everything of the table, to see that a failed import changed nothing.
+  QString Conteudo(const QString& ATabela) {
+    FbTransaction tr(dac_->Attachment(), FbTipoTransacao::Leitura);
+    FbResultSet rs = dac_->Attachment().Abre(tr, "select * from " + ATabela + " order by 1, 2");
+    QStringList linhas;
+    while (rs.Next()) {
+      QStringList v;
+      for (const QVariant& x : rs.Linha()) v << x.toString();
+      linhas << v.join('|');
+    }
+    return linhas.join('\n');
+  }
+};
+
+TEST_F(ImportaReferenciaTest, OfficialRateFilesImportCleanlyAndOnlyOnce) {
+  struct Caso {
+    TTabelaReferencia Tabela;
+    const char* NomeTabela;
+    int Linhas;
+  };
+  for (const Caso c : {Caso{TTabelaReferencia::IRRF, "IR", 25}, Caso{TTabelaReferencia::INSS, "INSS", 14},
+                       Caso{TTabelaReferencia::SESTSENAT, "SEST_SENAT", 1}}) {
+    SCOPED_TRACE(c.NomeTabela);
+    Executa(QStringLiteral("delete from %1").arg(c.NomeTabela));
+    const QString oficial =
+        QDir(PastaReferenciaOficial()).filePath(DefinicaoArquivoReferencia(c.Tabela).Arquivo);
+    ASSERT_TRUE(QFile::copy(oficial, Caminho(c.Tabela)));
+    TResultadoImportacao r = Importa(c.Tabela);
+    EXPECT_TRUE(r.Importado) << r.Erro.toStdString();
+    EXPECT_TRUE(r.ArquivoExcluido);
+    EXPECT_FALSE(QFile::exists(Caminho(c.Tabela)));
+    EXPECT_EQ(c.Linhas, r.LinhasLidas);
+    EXPECT_EQ(c.Linhas, r.RegistrosGravados);
+    EXPECT_EQ(c.Linhas, Conta(c.NomeTabela));
+    // The same file again writes nothing new.
+    ASSERT_TRUE(QFile::copy(oficial, Caminho(c.Tabela)));
+    r = Importa(c.Tabela);
+    EXPECT_TRUE(r.Importado);
+    EXPECT_EQ(c.Linhas, r.LinhasLidas);
+    EXPECT_EQ(0, r.RegistrosGravados);
+    EXPECT_EQ(c.Linhas, Conta(c.NomeTabela));
+  }
+  EXPECT_EQ(2112.0, Valor("select VR_FINAL from IR where DATA = '2023-05-01' and FAIXA = 1").toDouble());
+  EXPECT_EQ(27.5, Valor("select PERCENTUAL from IR where DATA = '2023-05-01' and FAIXA = 5").toDouble());
+  EXPECT_EQ(8475.55, Valor("select VR_MAXIMO from INSS where DATA = '2026-01-01'").toDouble());
+  EXPECT_EQ(1.5, Valor("select ALIQUOTA_SEST from SEST_SENAT").toDouble());
+  // The official file has no reduction columns; the shipped one completes them.
+  EXPECT_EQ(25, Conta("IR", "where VR_REDUCAO_LIMITE is null"));
+  Grava(TTabelaReferencia::IRRF, ArquivoReferenciaEmbutido(TTabelaReferencia::IRRF));
+  const TResultadoImportacao r = Importa(TTabelaReferencia::IRRF);
+  EXPECT_EQ(5, r.RegistrosGravados);
+  EXPECT_EQ(5, Conta("IR", "where FATOR_REDUCAO = 0.133145 and VR_REDUCAO_TETO = 7350"));
+}
+
+TEST_F(ImportaReferenciaTest, RateRecordsFollowTheFileRules) {
+  Executa("delete from IR");
+  Executa("insert into IR (DATA, FAIXA, PERCENTUAL) values ('2024-02-01', 1, 99)");
+  // No end marker; an existing date and band with other amounts; a repeated
+  // line; amounts with either separator and a trailing sign; older lines
+  // without the last columns.
+  Grava(TTabelaReferencia::IRRF,
+        Arquivo({"@@irrf_aliquotas", "Data;Faixa;...", "01/02/2024;1;2024;2;0;1,00;0",
+                 "01/02/2024;2;2024;2;2.259,21;2826.65;7,5;169,44;189,59;564,80",
+                 "01/02/2024;2;2024;2;2.259,21;2826.65;7,5;169,44;189,59;564,80", "",
+                 "01/02/2024;3;2024;2;1;2;3;4-;;", "  01/02/2024 ; 4 ; 2024 ; 2 ; 1 ;"}));
+  const TResultadoImportacao r = Importa(TTabelaReferencia::IRRF);
+  ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
+  EXPECT_EQ(5, r.LinhasLidas);
+  EXPECT_EQ(3, r.RegistrosGravados);
+  EXPECT_EQ("01/02/2024", r.UltimaData);
+  EXPECT_EQ(99.0, Valor("select PERCENTUAL from IR where FAIXA = 1").toDouble());
+  EXPECT_EQ(2259.21, Valor("select VR_INICIAL from IR where FAIXA = 2").toDouble());
+  EXPECT_EQ(2826.65, Valor("select VR_FINAL from IR where FAIXA = 2").toDouble());
+  EXPECT_EQ(-4.0, Valor("select VR_DEDUCAO from IR where FAIXA = 3").toDouble());
+  EXPECT_EQ(0.0, Valor("select VR_DEDUCAO_SIMPLES from IR where FAIXA = 4").toDouble());
+  EXPECT_TRUE(Valor("select VR_REDUCAO_LIMITE from IR where FAIXA = 4").isNull());
+}
+
+TEST_F(ImportaReferenciaTest, ReplacingTheTableHappensInTheImportsTransaction) {
+  TOpcoesImportacao substitui;
+  substitui.SubstituiTudo = true;
+  const QString antes = Conteudo("INSS");
+  Grava(TTabelaReferencia::INSS, Arquivo({"@@inss_quintar_aliquotas", "Data;x", "01/01/2030;2030;1;1;2;20;11",
+                                          "01/01/2031;2031;1;1;x;20;11"}));
+  EXPECT_FALSE(Importa(TTabelaReferencia::INSS, substitui).Importado);
+  EXPECT_EQ(antes, Conteudo("INSS"));
+  Grava(TTabelaReferencia::INSS,
+        Arquivo({"@@inss_quintar_aliquotas", "Data;x", "01/01/2030;2030;1;1;2;20;11"}));
+  EXPECT_TRUE(Importa(TTabelaReferencia::INSS, substitui).Importado);
+  EXPECT_EQ(1, Conta("INSS"));
+}
+
+struct CasoRuim {
+  TTabelaReferencia Tabela;
+  const char* Linha;
+  bool Identificacao;  // rejected for its markers or title, silently
+};
+
+// Each file holds a good record and then the bad line (or a bad first line).
+TEST_F(ImportaReferenciaTest, BadFileChangesNothingAndIsKept) {
+  const CasoRuim casos[] = {
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;abc;7,5;0;0;0", false},
+      CasoRuim{TTabelaReferencia::IRRF, "31/02/2030;2;2030;1;1;2;3;4;5;6", false},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;x;2030;1;1;2;3;4;5;6", false},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;13;1;2;3;4;5;6", false},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;1;2;3;4;5;6;1;2;3;4;5;99", false},
+      CasoRuim{TTabelaReferencia::IRRF, "@@irrf", true},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1;2;20;1 1", false},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1e3;2;20;11", false},
+      CasoRuim{TTabelaReferencia::SESTSENAT, "01-01-2031;2031;1;1,5;1,0", false},
+      CasoRuim{TTabelaReferencia::SESTSENAT, "2031;1;1,5;1,0", false},
+      CasoRuim{
+          TTabelaReferencia::Municipios,
+          "insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE) values (901, 'X', 'SP', '1', '2'); "
+          "delete from PARAMETROS;",
+          false},
+      CasoRuim{TTabelaReferencia::Municipios, "delete from MUNICIPIO where ID_MUNICIPIO > 0;", false},
+      CasoRuim{
+          TTabelaReferencia::Municipios,
+          "insert into MUNICIPIO values ((select max(ID_MUNICIPIO) from MUNICIPIO), 'X', 'SP', '1', '2');",
+          false},
+      CasoRuim{TTabelaReferencia::Municipios, "insert into MUNICIPIO values (902, 'X', 'SP', '1', '2') -- x",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios, "insert into MUNICIPIO (ID_MUNICIPIO, NOME) values (903, 'X');",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios,
+               "insert into PARAMETROS (ID_PROFISSIONAL, APURACAO, ALIQUOTA_ISS, ID_MUNICIPIO) values (1, "
+               "'a', 2, 3);",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios,
+               "insert into MUNICIPIO values (904, 'Um nome muito comprido que passa de quarenta', 'SP', "
+               "'1', '2');",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios, "insert into MUNICIPIO values (905, 'X', 'SP', '1', '2'",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios, "insert into MUNICIPIO values (906, 'It''s, 'SP', '1', '2');",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios, "@@tab_municipio", true},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               "insert into FERIADO values (0, 4000, 2, 30, 'Fixo', 'Dia impossível', '30.02.4000');", false},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Outra data', '02.03.4000');", false},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Seis colunas');", false},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Texto', '01.03.4000'); commit;", false}};
+  for (const CasoRuim& c : casos) {
+    SCOPED_TRACE(c.Linha);
+    const TDefinicaoArquivoReferencia& def = DefinicaoArquivoReferencia(c.Tabela);
+    QStringList linhas{def.Inicio};
+    if (c.Tabela == TTabelaReferencia::IRRF) {
+      linhas << "Data;Faixa"
+             << "01/01/2030;1;2030;1;0,00;100,00;0;0;0;0";
+    } else if (c.Tabela == TTabelaReferencia::INSS) {
+      linhas << "Data;Ano"
+             << "01/01/2030;2030;1;1,00;2,00;20;11";
+    } else if (c.Tabela == TTabelaReferencia::SESTSENAT) {
+      linhas << "Data;Ano"
+             << "01/01/2030;2030;1;1,5;1,0";
+    } else if (c.Tabela == TTabelaReferencia::Municipios) {
+      linhas << "insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE) values (900, 'Boa Nova', 'BA', "
+                "'45250000', '2903805');";
+    } else {
+      linhas << "insert into FERIADO values (5, 4000, 2, 2, 'Fixo', 'Iemanjá', '02.02.4000');";
+    }
+    if (c.Identificacao)
+      linhas[0] = c.Linha;
+    else
+      linhas << c.Linha;
+    linhas << def.Fim;
+    Grava(c.Tabela, Arquivo(linhas));
+    const QString antes = Conteudo(def.NomeTabela);
+    const QString parametros = Conteudo("PARAMETROS");
+    const TResultadoImportacao r = Importa(c.Tabela);
+    EXPECT_TRUE(r.Encontrado);
+    EXPECT_FALSE(r.Importado);
+    EXPECT_EQ(c.Identificacao, r.ErroIdentificacao);
+    if (!c.Identificacao) {
+      EXPECT_EQ(linhas.size() - 1, r.LinhaErro);
+      EXPECT_TRUE(r.Erro.contains(QStringLiteral("Linha %1").arg(linhas.size() - 1))) << r.Erro.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(Caminho(c.Tabela)));
+    EXPECT_EQ(antes, Conteudo(def.NomeTabela));
+    EXPECT_EQ(parametros, Conteudo("PARAMETROS"));
+  }
+}
+
+TEST_F(ImportaReferenciaTest, MunicipalityAndHolidayLinesAreReadInAnyEncoding) {
+  const QString mun = QStringLiteral(
+      "insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE) values ( %1, 'São Tomé D''Ávila', 'PR', "
+      "'87220000', '4125803')");
+  struct Caso {
+    const char* Nome;
+    int Id;
+    QByteArray Bytes;
+  };
+  const QString linhas =
+      "@@tab_municipios\r\n" + mun.arg(901) + ";\r\n" + mun.arg(902) + "\r\n##tab_municipios\r\n";
+  const QList<Caso> casos{{"windows-1252", 901, Win1252(linhas)},
+                          {"utf-8", 901, linhas.toUtf8()},
+                          {"utf-8 com BOM", 901, "\xEF\xBB\xBF" + linhas.toUtf8()}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    Executa("delete from MUNICIPIO where ID_MUNICIPIO > 900");
+    Grava(TTabelaReferencia::Municipios, c.Bytes);
+    const TResultadoImportacao r = Importa(TTabelaReferencia::Municipios);
+    ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
+    EXPECT_EQ(2, r.RegistrosGravados);
+    EXPECT_FALSE(QFile::exists(Caminho(TTabelaReferencia::Municipios)));
+    EXPECT_EQ("São Tomé D'Ávila", Valor("select NOME from MUNICIPIO where ID_MUNICIPIO = 902"));
+  }
+  // Holidays: column list in another order, a municipality that is not
+  // registered (read, not written), an existing holiday, a repeated line.
+  Grava(
+      TTabelaReferencia::FeriadosFixos,
+      Arquivo({"@@tab_feriados_fixos",
+               "INSERT INTO FERIADO (DATA, NOME, TIPO, DIA, MES, ANO, ID_MUNICIPIO) VALUES ('06.08.4000', "
+               "'Bom Jesus', 'Fixo', 6, 8, 4000, 901);",
+               "insert into FERIADO  values ( 999, 4000, 01, 02, 'Fixo', 'Em lugar nenhum', '02.01.4000');",
+               "insert into FERIADO  values ( 0, 4000, 01, 01, 'Fixo', 'Outro nome', '01.01.4000');",
+               "insert into FERIADO  values ( 901, 2027, 3, 26, 'Móvel', 'Sexta-feira Santa', '26.03.2027');",
+               "insert into FERIADO  values ( 901, 2027, 3, 26, 'Móvel', 'Sexta-feira Santa', '26.03.2027');",
+               "##tab_feriados_fixos"}));
+  const TResultadoImportacao r = Importa(TTabelaReferencia::FeriadosFixos);
+  ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
+  EXPECT_EQ(5, r.LinhasLidas);
+  EXPECT_EQ(2, r.RegistrosGravados);
+  EXPECT_EQ("Ano Novo", Valor("select NOME from FERIADO where ID_MUNICIPIO = 0 and MES = 1 and DIA = 1"));
+  EXPECT_EQ("Móvel", Valor("select trim(TIPO) from FERIADO where ID_MUNICIPIO = 901 and ANO = 2027"));
+  EXPECT_EQ(0, Conta("FERIADO", "where ID_MUNICIPIO = 999"));
+}
+
+TEST_F(ImportaReferenciaTest, DatabaseFailureInTheMiddleRollsBackEveryRow) {
+  Ddl("create exception E_TESTE 'falha provocada'");
+  Ddl("create trigger T_TESTE for MUNICIPIO before insert as begin "
+      "if (new.ID_MUNICIPIO = 903) then exception E_TESTE; end");
+  QStringList linhas{"@@tab_municipios"};
+  for (int id = 900; id < 906; ++id)
+    linhas << QStringLiteral("insert into MUNICIPIO values (%1, 'M%1', 'SP', '1', '2');").arg(id);
+  Grava(TTabelaReferencia::Municipios, Arquivo(linhas));
+  const TResultadoImportacao r = Importa(TTabelaReferencia::Municipios);
+  EXPECT_FALSE(r.Importado);
+  EXPECT_TRUE(r.Erro.startsWith("Erro ao importar municípios!")) << r.Erro.toStdString();
+  EXPECT_EQ(0, Conta("MUNICIPIO", "where ID_MUNICIPIO >= 900"));
+  EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::Municipios)));
+  EXPECT_FALSE(dac_->UpdateTransaction().Active());
+}
+
+TEST_F(ImportaReferenciaTest, StartupImportsInOrderAndSkipsHolidaysAfterAFailedMunicipalityFile) {
+  Grava(TTabelaReferencia::SESTSENAT, Arquivo({"@@sest_senat_aliquotas", "Data", "01/01/2030;2030;1;2;1"}));
+  Grava(TTabelaReferencia::Municipios, Arquivo({"@@tab_municipios", "drop table MUNICIPIO;"}));
+  Grava(TTabelaReferencia::FeriadosFixos,
+        Arquivo({"@@tab_feriados_fixos",
+                 "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'X', '01.03.4000');"}));
+  QStringList progresso;
+  const auto rs = ImportaArquivosReferencia(*dac_, Pasta(), [&](const QString& s) { progresso << s; });
+  ASSERT_EQ(2, rs.size());
+  EXPECT_TRUE(rs[0].Importado);
+  EXPECT_EQ(2.0, Valor("select ALIQUOTA_SEST from SEST_SENAT where DATA = '2030-01-01'").toDouble());
+  EXPECT_FALSE(rs[1].Importado);
+  EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::FeriadosFixos)));
+  EXPECT_EQ(0, Conta("FERIADO", "where MES = 3 and DIA = 1 and ID_MUNICIPIO = 0"));
+  EXPECT_TRUE(MensagemImportacaoInicial(rs).startsWith("Erro ao importar municípios!\r\nLinha 2:"))
+      << MensagemImportacaoInicial(rs).toStdString();
+  EXPECT_EQ(4, progresso.size());
+}
+
+TEST(LeValorReferencia, ReadsEitherDecimalSeparatorAndRefusesAnythingElse) {
+  struct Caso {
+    const char* Texto;
+    bool Ok;
+    double Valor;
+  };
+  for (const Caso c :
+       {Caso{"2.112,00", true, 2112}, Caso{"2,112.00", true, 2112}, Caso{"1.234", true, 1.234},
+        Caso{"0,133145", true, 0.133145}, Caso{"-5", true, -5}, Caso{"5-", true, -5}, Caso{"+7,5", true, 7.5},
+        Caso{"", true, 0}, Caso{"0", true, 0}, Caso{"1.2.3,4", true, 123.4}, Caso{"12a", false, 0},
+        Caso{"--5", false, 0}, Caso{",", false, 0}, Caso{"1e5", false, 0}, Caso{"R$ 5", false, 0},
+        Caso{"١٢", false, 0}}) {
+    double v = -1;
+    EXPECT_EQ(c.Ok, LeValorReferencia(QString::fromUtf8(c.Texto), v)) << c.Texto;
+    if (c.Ok) EXPECT_DOUBLE_EQ(c.Valor, v) << c.Texto;
+  }
+}
+
+}  // namespace
