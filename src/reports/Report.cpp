@@ -449,19 +449,27 @@ ReportResult Report::prepare() {
 ReportResult Report::exportTo(ReportExportFormat AFormat, const QString& APath) {
   if (!prepared_)
     if (ReportResult r = prepare(); !r.ok()) return r;
+  // PDF and spreadsheet writers fill their file as they go: they write a
+  // side file that replaces the target only when complete. HTML and RTF
+  // replace it atomically themselves.
+  const bool sideFile = AFormat == ReportExportFormat::Pdf || AFormat == ReportExportFormat::Xlsx;
+  const QString target = sideFile ? APath + QStringLiteral(".part") : APath;
   QString error;
   bool ok = false;
   switch (AFormat) {
-    case ReportExportFormat::Pdf: ok = ReportWritePdf(pages_, APath, &error); break;
-    case ReportExportFormat::Html: ok = ReportWriteHtml(pages_, APath, &error); break;
-    case ReportExportFormat::Rtf: ok = ReportWriteRtf(pages_, APath, &error); break;
-    case ReportExportFormat::Xlsx: ok = ReportWriteXlsx(pages_, APath, &error); break;
+    case ReportExportFormat::Pdf: ok = ReportWritePdf(pages_, target, &error); break;
+    case ReportExportFormat::Html: ok = ReportWriteHtml(pages_, target, &error); break;
+    case ReportExportFormat::Rtf: ok = ReportWriteRtf(pages_, target, &error); break;
+    case ReportExportFormat::Xlsx: ok = ReportWriteXlsx(pages_, target, &error); break;
+  }
+  if (ok && sideFile) {
+    QFile::remove(APath);
+    ok = QFile::rename(target, APath);
+    error.clear();
   }
   if (!ok) {
-    QFile::remove(APath);
-    return {ReportStatus::WriteFailed, error.isEmpty()
-                                           ? QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(APath)
-                                           : error};
+    if (sideFile) QFile::remove(target);
+    return {ReportStatus::WriteFailed, QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(APath)};
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QPrinter>
 #include <QXmlStreamReader>
@@ -146,6 +147,31 @@ TEST_F(ReportListTest, EmptyDatasetWritesNothing) {
     EXPECT_EQ(res.status, ReportStatus::NoData);
     EXPECT_EQ(res.message, "Não existem dados no período!");
     EXPECT_FALSE(QFile::exists(path));
+  }
+}
+
+TEST_F(ReportListTest, UnwritableTargetGivesAMessageAndAGoodExportReplacesTheOldFile) {
+  for (auto format : {ReportExportFormat::Pdf, ReportExportFormat::Html, ReportExportFormat::Rtf, ReportExportFormat::Xlsx}) {
+    SCOPED_TRACE(ReportExtension(format).toStdString());
+    Report r;
+    ASSERT_TRUE(r.loadTemplate(templatePath("ListaContas")).ok());
+    auto ds = std::make_shared<MemoryDataSource>(QStringList{"RUBRICA"});
+    ds->addRow({"1-001"});
+    r.setDataSource("frxDBContas", ds);
+    const QString missing = file("nao/existe/lista" + ReportExtension(format));
+    ReportResult res = r.exportTo(format, missing);
+    EXPECT_EQ(res.status, ReportStatus::WriteFailed);
+    EXPECT_EQ(res.message, QString("Não foi possível gravar o arquivo \"%1\".").arg(missing));
+
+    const QString existing = file("lista" + ReportExtension(format));
+    {
+      QFile f(existing);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("anterior");
+    }
+    ASSERT_TRUE(r.exportTo(format, existing).ok());
+    EXPECT_GT(QFileInfo(existing).size(), 100);
+    EXPECT_FALSE(QFile::exists(existing + ".part"));
   }
 }
 
