@@ -242,6 +242,7 @@ class ReportLayouter {
   // Builds the items of a band (relative to its top) and returns its height.
   double build(const ReportBand& b, std::vector<ReportItem>& items) {
     items.clear();
+    stretched_.clear();
     double height = b.height;
     for (const ReportObject& o : b.objects) {
       ReportItem it;
@@ -272,14 +273,10 @@ class ReportLayouter {
         }
         it.image = std::move(img);
       }
+      if (o.stretch && o.kind != ReportItem::Kind::Line) stretched_.push_back(items.size());
       items.push_back(std::move(it));
     }
-    for (size_t i = 0, j = 0; i < b.objects.size() && j < items.size(); ++i) {
-      const ReportObject& o = b.objects[i];
-      if (o.kind == ReportItem::Kind::Image && items[j].kind != ReportItem::Kind::Image) continue;
-      if (o.stretch && o.kind != ReportItem::Kind::Line) items[j].rect.setBottom(height);
-      ++j;
-    }
+    for (size_t i : stretched_) items[i].rect.setBottom(height);
     return height;
   }
 
@@ -367,6 +364,7 @@ class ReportLayouter {
   std::vector<Aggregate> aggregates_;
   std::vector<std::vector<Acc>> scopes_;
   std::vector<ReportItem> items_;
+  std::vector<size_t> stretched_;  // items that take the band's final height
   QHash<QString, QImage> images_;
 };
 

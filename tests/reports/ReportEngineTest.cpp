@@ -365,6 +365,27 @@ TEST_F(ReportListTest, WrappedTextGrowsItsBandAndPushesTheNextRow) {
   EXPECT_GE(nextRow->rect.top(), history->rect.bottom() - 1e-6);
 }
 
+TEST_F(ReportListTest, StretchedCellsTakeTheHeightOfTheGrownBand) {
+  Report r;
+  ASSERT_TRUE(r.loadTemplateFromData(R"(<report>
+      <masterData dataset="c" height="5">
+        <image x="0" y="0" w="5" h="5" source="[c.SEM_IMAGEM]"/>
+        <text x="5" y="0" w="20" h="5" frame="all" stretch="yes">[c.A]</text>
+        <text x="25" y="0" w="20" h="5" frame="all" wrap="yes" grow="yes">[c.B]</text>
+        <text x="45" y="0" w="20" h="5" frame="all">[c.A]</text>
+      </masterData></report>)")
+                  .ok());
+  auto ds = std::make_shared<MemoryDataSource>(QStringList{"A", "B", "SEM_IMAGEM"});
+  ds->addRow({"curto", "um texto bem mais longo que a largura da sua coluna", QVariant()});
+  r.setDataSource("c", ds);
+  ASSERT_TRUE(r.prepare().ok());
+  const auto& items = r.pages().pages[0].items;
+  ASSERT_EQ(items.size(), 3u);  // the empty picture is left out
+  EXPECT_GT(items[1].rect.height(), 5.0);
+  EXPECT_DOUBLE_EQ(items[0].rect.bottom(), items[1].rect.bottom());
+  EXPECT_DOUBLE_EQ(items[2].rect.height(), 5.0);
+}
+
 TEST_F(ReportListTest, PageSetupLaysTheReportOutAgain) {
   Report r;
   ASSERT_TRUE(r.loadTemplate(templatePath("Portrait")).ok());
