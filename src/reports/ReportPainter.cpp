@@ -24,9 +24,11 @@ void drawFrame(QPainter& p, const QRectF& r, int frame, const QPen& pen) {
 QPageLayout fullPage(const ReportPage& APage) {
   const QSizeF s = APage.size;
   const QSizeF portrait(std::min(s.width(), s.height()), std::max(s.width(), s.height()));
-  return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                     s.width() > s.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  QPageLayout pl(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                 s.width() > s.height() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                 QPageLayout::Millimeter);
+  pl.setMode(QPageLayout::FullPageMode);  // a printer's minimum margins do not apply
+  return pl;
 }
 
 bool paintAll(const PreparedReport& AReport, QPagedPaintDevice& ADevice, double ADotsPerMm, QString* AError) {
