@@ -1,0 +1,76 @@
+#include "shell/Inicializacao.h"
+
+#include "framework/ktFuncs.h"
+#include "shell/Globais.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kFirebird = QStringLiteral("Firebird");
+}
+
+void AplicaAjudaCompartilhada() {
+  if (VersionInfo().FileDescription != QLatin1String("Quintarel")) return;
+  const QString compartilhada = LeIni(G().ConnectionFile, kFirebird, QStringLiteral("Help"));
+  if (compartilhada.trimmed().isEmpty()) return;
+  const QString pasta = IncluiBarra(compartilhada);
+  for (const QString nome : {QStringLiteral("Quintar.chm"), QStringLiteral("Quintar.pdf")}) {
+    const QString local = G().HelpFolder + nome;
+    const QString origem = pasta + nome;
+    const qint64 tLocal = TamanhoArquivo(local);
+    const qint64 tOrigem = TamanhoArquivo(origem);
+    if (tLocal < 0 || (tOrigem >= 0 && tLocal != tOrigem)) {
+      // A failed copy leaves the local file as it was.
+      const QString temp = local + QStringLiteral(".tmp");
+      QFile::remove(temp);
+      if (QFile::copy(origem, temp)) {
+        QFile::remove(local);
+        QFile::rename(temp, local);
+      }
+    }
+  }
+  G().HelpFolder = pasta;
+}
+
+void DefineArquivosAjuda() {
+  const QString cliente = G().AppFolder + QStringLiteral("cliente.ini");
+  if (QFileInfo::exists(cliente)) {
+    G().HelpFolder = LeIni(cliente, QStringLiteral("CurrentVersion"), QStringLiteral("HelpDir"));
+  } else {
+    const QString dir = LeIni(G().ConnectionFile, kFirebird, QStringLiteral("HelpDir"));
+    if (!dir.isEmpty()) G().HelpFolder = dir;
+  }
+  const QString pasta = IncluiBarra(G().HelpFolder);
+  G().HelpFile = pasta + QStringLiteral("Quintar.chm");
+  G().ManualFile = pasta + QStringLiteral("Quintar.pdf");
+}
+
+bool LimpezaMudancaVersao() {
+  const QString atual = VersionInfo().ProductVersion;
+  if (LeIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("ProductVersion"), QStringLiteral("0")) ==
+      atual)
+    return false;
+  QFile::remove(G().AppFolder + QStringLiteral("dxPreferences.ini"));
+  QFile::remove(G().AppFolder + QStringLiteral("rzPreferences.ini"));
+  QStringList perfis;
+  if (ListaArquivos(G().ProfilesFolder, QStringLiteral("*.txt"), perfis, true))
+    for (const QString& f : perfis) QFile::remove(f);
+  GravaIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("ProductVersion"), atual);
+  return true;
+}
+
+QString CalculaToolsPath(const QString& AAppFolder) {
+  const QString nome = QFileInfo(RemoveBarra(AAppFolder)).fileName().section(u'.', 0, 0);
+  return QStringLiteral("\\Software\\Vornsoft\\") + nome + QStringLiteral("\\Tools");
+}
+
+bool ServidorEmbarcado() {
+  return LeIni(G().ConnectionFile, kFirebird, QStringLiteral("ServerType")).toLower() == QLatin1String("embedded");
+}
+
+TGanchosInicio& GanchosInicio() {
+  static TGanchosInicio g;
+  return g;
+}

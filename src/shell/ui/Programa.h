@@ -1,0 +1,29 @@
+#pragma once
+// The start-up of the main program in its fixed order and its shutdown.
+#include <QString>
+#include <memory>
+
+class TfMain;
+class TfSplash;
+class TfxDAC;
+class TfzPreferences;
+class TfPreferences;
+
+class TPrograma {
+ public:
+  TPrograma();
+  ~TPrograma();
+  // Folders, settings, the long-lived modules, the main window and the
+  // preference objects. False when the program must end: then no main window
+  // exists. ASplash, when given, shows the progress texts.
+  bool Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSplash* ASplash = nullptr);
+  TfMain* Principal() const { return main_.get(); }
+  // Frees the modules; an embedded engine's connections are closed.
+  void Finaliza();
+
+ private:
+  std::unique_ptr<TfxDAC> fxDAC_;
+  std::unique_ptr<TfMain> main_;
+  std::unique_ptr<TfzPreferences> fzPref_;
+  std::unique_ptr<TfPreferences> fPref_;
+};

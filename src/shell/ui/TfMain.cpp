@@ -1,0 +1,751 @@
+#include "shell/ui/TfMain.h"
+
+#include "data/TfxDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "framework/ui/TfzForm.h"
+#include "framework/ui/ktFuncsUi.h"
+#include "shell/Globais.h"
+#include "shell/Inicializacao.h"
+#include "shell/ui/TfWelcome.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TfMain* fMain = nullptr;
+
+namespace {
+
+QMap<QString, TfMain::FabricaJanela>& Fabricas() {
+  static QMap<QString, TfMain::FabricaJanela> f;
+  return f;
+}
+
+const QString kGrupos = QStringLiteral("RzGroupBar");
+
+struct Tema {
+  const char16_t* Caption;
+  const char* Estilo;
+  QColor Janela, Destaque;
+};
+const Tema kTemas[] = {
+    {u"Azul", "Luna", QColor(214, 223, 247), QColor(49, 106, 197)},
+    {u"Azul Metrópolis", "Metropolis UI Blue", QColor(240, 240, 240), QColor(0, 114, 198)},
+    {u"Branco", "Light", QColor(255, 255, 255), QColor(0, 120, 215)},
+    {u"Café", "Smokey Quartz Kamri", QColor(222, 214, 200), QColor(140, 110, 80)},
+    {u"Cinza", "Amethyst Kamri", QColor(210, 210, 215), QColor(120, 100, 150)},
+    {u"Prata", "Lavender Classico", QColor(220, 220, 228), QColor(110, 110, 160)},
+    {u"Safira", "Sapphire Kamri", QColor(200, 215, 235), QColor(30, 70, 140)},
+    {u"Verde Metrópolis", "Metropolis UI Green", QColor(240, 240, 240), QColor(0, 140, 70)},
+};
+
+// Shows a window modally and returns when it is hidden or destroyed.
+void ExibeModal(QWidget* AJanela) {
+  AJanela->setWindowFlag(Qt::Dialog, true);
+  AJanela->setWindowModality(Qt::ApplicationModal);
+  QEventLoop laco;
+  QPointer<QWidget> guarda(AJanela);
+  struct Filtro : QObject {
+    QEventLoop* Laco;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Hide) Laco->quit();
+      return false;
+    }
+  } filtro;
+  filtro.Laco = &laco;
+  AJanela->installEventFilter(&filtro);
+  QObject::connect(AJanela, &QObject::destroyed, &laco, &QEventLoop::quit);
+  AJanela->show();
+  laco.exec();
+  if (guarda) guarda->removeEventFilter(&filtro);
+}
+
+bool LeBooleano(const QString& ATexto, bool ADefault) {
+  const QString t = ATexto.trimmed().toLower();
+  if (t.isEmpty()) return ADefault;
+  if (t == QLatin1String("true")) return true;
+  if (t == QLatin1String("false")) return false;
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  return ok ? n != 0 : ADefault;
+}
+
+}  // namespace
+
+// ---- group of the side bar -------------------------------------------------------
+
+TGrupoBarra::TGrupoBarra(const QString& ANome, const QString& ACaption, QWidget* AParent) : QWidget(AParent) {
+  setObjectName(ANome);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 4);
+  l->setSpacing(0);
+  Cabecalho = new QToolButton(this);
+  Cabecalho->setText(ACaption);
+  Cabecalho->setCheckable(true);
+  Cabecalho->setChecked(true);
+  Cabecalho->setArrowType(Qt::DownArrow);
+  Cabecalho->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  Cabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QFont f = Cabecalho->font();
+  f.setBold(true);
+  Cabecalho->setFont(f);
+  l->addWidget(Cabecalho);
+  itens_ = new QWidget(this);
+  auto* li = new QVBoxLayout(itens_);
+  li->setContentsMargins(12, 2, 2, 2);
+  li->setSpacing(0);
+  l->addWidget(itens_);
+  connect(Cabecalho, &QToolButton::toggled, this, &TGrupoBarra::DefineAberto);
+}
+
+void TGrupoBarra::AdicionaItem(QAction* AAcao) {
+  auto* b = new QToolButton(itens_);
+  b->setDefaultAction(AAcao);
+  b->setAutoRaise(true);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  itens_->layout()->addWidget(b);
+}
+
+bool TGrupoBarra::Aberto() const { return Cabecalho->isChecked(); }
+
+void TGrupoBarra::DefineAberto(bool AAberto) {
+  Cabecalho->setChecked(AAberto);
+  Cabecalho->setArrowType(AAberto ? Qt::DownArrow : Qt::RightArrow);
+  itens_->setVisible(AAberto);
+}
+
+// ---- main window -------------------------------------------------------------------
+
+void TfMain::RegistraJanela(const QString& AAcao, FabricaJanela AFabrica) {
+  Fabricas()[AAcao] = AFabrica;
+  if (fMain && fMain->comandos_.contains(AAcao)) {
+    fMain->comandos_[AAcao].Fabrica = AFabrica;
+    fMain->acoes_[AAcao]->setEnabled(bool(AFabrica));
+  }
+}
+
+TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
+  fMain = this;
+  setObjectName(QStringLiteral("fMain"));
+  const TVersionInfo& vi = VersionInfo();
+  estiloInicial_ = QApplication::style()->name();
+  setWindowTitle(vi.ProductName);
+  setWindowState(Qt::WindowMaximized);
+  prvHHFile = PastaWindows() + QStringLiteral("hh.exe");
+  G().HelpContext = 10;
+  AmbienteForm().LayoutFile = G().LayoutFile;
+  AmbienteForm().ProfilesFolder = G().ProfilesFolder;
+  AmbienteForm().PreferencesFile = G().PreferencesFile;
+  AmbienteForm().HelpContext = &G().HelpContext;
+  AmbienteForm().CommandStyle = G().ToolBarSection;
+
+  mdiArea = new QMdiArea(this);
+  mdiArea->setObjectName(QStringLiteral("mdiArea"));
+  mdiArea->setBackground(QColor(88, 88, 88));
+  mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+  pnlLateral = new QScrollArea(this);
+  pnlLateral->setObjectName(QStringLiteral("RzSizePanel"));
+  pnlLateral->setMaximumWidth(250);
+  divisor = new QSplitter(Qt::Horizontal, this);
+  divisor->setHandleWidth(7);
+  divisor->addWidget(pnlLateral);
+  divisor->addWidget(mdiArea);
+  divisor->setStretchFactor(1, 1);
+  divisor->setCollapsible(1, false);
+  setCentralWidget(divisor);
+  connect(divisor, &QSplitter::splitterMoved, this, [this] { AmbienteForm().SidePanelWidth = pnlLateral->width(); });
+
+  CriaMenus();
+  CriaGrupos();
+
+  // Toolbar and the tab strip of the child windows.
+  auto* barra = addToolBar(QStringLiteral("Ferramentas"));
+  barra->setObjectName(QStringLiteral("RzToolbar"));
+  barra->setMovable(false);
+  barra->addAction(acoes_.value(QStringLiteral("acPreferences")));
+  barra->addAction(acoes_.value(QStringLiteral("acSalvora")));
+  barra->addAction(acoes_.value(QStringLiteral("acCentralDocumentos")));
+  addToolBarBreak();
+  auto* barraAbas = addToolBar(QStringLiteral("Janelas"));
+  barraAbas->setObjectName(QStringLiteral("RzToolbarTabs"));
+  barraAbas->setMovable(false);
+  MainPageControl = new QTabBar(barraAbas);
+  MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
+  MainPageControl->setTabsClosable(true);
+  MainPageControl->setExpanding(false);
+  MainPageControl->setDocumentMode(true);
+  MainPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+  barraAbas->addWidget(MainPageControl);
+  mnuAbas = new QMenu(this);
+  mnuAbas->addAction(QStringLiteral("Fechar a janela"), this, [this] {
+    if (MainPageControl->currentIndex() >= 0)
+      FechaJanelasComNome(MainPageControl->tabData(MainPageControl->currentIndex()).toString());
+  });
+  mnuAbas->addAction(QStringLiteral("Fechar todas as janelas"), this, &TfMain::FechaTodas);
+  connect(MainPageControl, &QTabBar::customContextMenuRequested, this,
+          [this](const QPoint& p) { mnuAbas->popup(MainPageControl->mapToGlobal(p)); });
+  connect(MainPageControl, &QTabBar::currentChanged, this, [this](int i) {
+    if (i < 0) return;
+    const QList<QMdiSubWindow*> js = JanelasComNome(MainPageControl->tabData(i).toString());
+    if (js.isEmpty()) return;
+    if (js.last()->isMinimized()) js.last()->showNormal();
+    if (mdiArea->activeSubWindow() != js.last()) mdiArea->setActiveSubWindow(js.last());
+  });
+  connect(MainPageControl, &QTabBar::tabCloseRequested, this,
+          [this](int i) { FechaJanelasComNome(MainPageControl->tabData(i).toString()); });
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+    if (s)
+      if (auto* f = qobject_cast<TfzForm*>(s->widget())) f->FormActivate();
+    AtualizaArranjo();
+  });
+
+  lblStatus = new QLabel(this);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblStatus->setText(QStringLiteral(" %1 -- Versão %2 -- (%3) - %4 -- %5")
+                         .arg(vi.ProductName, vi.FileVersion, vi.ProductVersion, vi.ReleaseDate, vi.LegalCopyright));
+  statusBar()->addWidget(lblStatus, 1);
+
+  // F1 anywhere in the program, not a system-wide key.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::ApplicationShortcut);
+  connect(f1, &QShortcut::activated, this, &TfMain::MostraAjuda);
+
+  CriaTemas();
+  DefineArquivosAjuda();
+  ToolsPath = CalculaToolsPath(G().AppFolder);
+  LimpezaMudancaVersao();
+  RestauraGrupos();
+  CarregaFerramentas();
+  AtualizaArranjo();
+}
+
+TfMain::~TfMain() {
+  if (fMain == this) fMain = nullptr;
+}
+
+QAction* TfMain::CriaAcao(const QString& ANome, const QString& ACaption, Modo AModo, int AImagem,
+                          const QString& AHint) {
+  auto* a = new QAction(ACaption, this);
+  a->setObjectName(ANome);
+  a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
+  a->setProperty("imageIndex", AImagem);
+  acoes_[ANome] = a;
+  if (AModo != Modo::Outro) {
+    comandos_[ANome] = Comando{ACaption, AModo, AImagem, Fabricas().value(ANome)};
+    if (AModo != Modo::Filho) a->setEnabled(bool(comandos_[ANome].Fabrica));
+    connect(a, &QAction::triggered, this, [this, ANome] { Executa(ANome); });
+  }
+  return a;
+}
+
+void TfMain::CriaMenus() {
+  struct Def {
+    const char* Nome;
+    const char16_t* Caption;
+    Modo M;
+    int Img;
+  };
+  static const Def defs[] = {
+      {"acCadastrarProfissionais", u"Profissionais", Modo::Aba, 2},
+      {"acCadastrarPessoas", u"Pessoas", Modo::Aba, 3},
+      {"acCadastrarContas", u"Contas", Modo::Aba, 4},
+      {"acCadastrarMunicipios", u"Municípios", Modo::Aba, 5},
+      {"acRegistrarObrigacoes", u"Registrar Obrigações", Modo::Aba, 7},
+      {"acApurarFluxoObrigacoes", u"Apurar Fluxo Obrigações", Modo::Aba, 7},
+      {"acFiscalizarObrigacoes", u"Fiscalizar Obrigações", Modo::Aba, 7},
+      {"acRegistrarAliquotasIRRF", u"Alíquotas IRRF", Modo::Aba, 8},
+      {"acRegistrarAliquotasINSS", u"Alíquotas INSS", Modo::Aba, 8},
+      {"acRegistrarAliquotasSESTSENAT", u"Alíquotas SEST-SENAT", Modo::Aba, 8},
+      {"acLancarTransacoes", u"Lançar Transações", Modo::Aba, 6},
+      {"acLancarRPAsDeTerceiros", u"Lançar RPAs (de terceiros)", Modo::Aba, 6},
+      {"acLancarRPAsParaTerceiros", u"Lançar RPAs (para terceiros)", Modo::Aba, 6},
+      {"acApurarLivroCaixa", u"Apurar Livro Caixa", Modo::Aba, 6},
+      {"acEmitirGPS", u"Emitir GPS", Modo::Aba, 9},
+      {"acEmitirDARF", u"Emitir DARF", Modo::Aba, 9},
+      {"acApurarSESTSENAT", u"Apurar SEST-SENAT", Modo::Aba, 9},
+      {"acEmitirReciboPadrao", u"Emitir Recibo Padrão", Modo::ModalMantida, 9},
+      {"acHistoricoPrevidenciaSocial", u"Histórico Previdência Social", Modo::Aba, 10},
+      {"acHistoricoImpostoRenda", u"Histórico Imposto Renda", Modo::Aba, 10},
+      {"acHistoricoSESTSENAT", u"Histórico SEST-SENAT", Modo::Aba, 10},
+      {"acListaObrigacoes", u"Lista Obrigações", Modo::ModalMantida, 11},
+      {"acListaTransacoes", u"Lista Transações", Modo::ModalMantida, 11},
+      {"acListaContas", u"Lista Contas", Modo::ModalMantida, 11},
+      {"acPreferences", u"Preferências", Modo::Modal, 12},
+      {"acSalvora", u"Backup/Restore", Modo::ModalLiberada, 13},
+      {"acCentralDocumentos", u"Central Documentos", Modo::Aba, 21},
+      {"acImportarAliquotasValores", u"Importar Alíquotas e Valores", Modo::ModalLiberada, 24},
+      {"acSobre", u"Sobre", Modo::ModalLiberada, 25},
+      {"acInformacoes", u"Informações Gerais", Modo::Aba, 27},
+      {"acAtualizarVersao", u"Atualizar Versão", Modo::ModalLiberada, 28},
+      {"acHistoricoVersoes", u"Histórico de Versões", Modo::Aba, 29},
+  };
+  for (const Def& d : defs) CriaAcao(QString::fromLatin1(d.Nome), QString::fromUtf16(d.Caption), d.M, d.Img);
+  CriaAcao(QStringLiteral("acAddTools"), QStringLiteral("Configurar..."), Modo::ModalLiberada, 14,
+           QStringLiteral("Configurar"));
+  CriaAcao(QStringLiteral("acWelcome"), QStringLiteral("Bem-vindo"), Modo::Filho, 31);
+
+  auto* sair = CriaAcao(QStringLiteral("acSair"), QStringLiteral("Sair"), Modo::Outro, 0);
+  connect(sair, &QAction::triggered, this, &QWidget::close);
+  auto* chm = CriaAcao(QStringLiteral("acManualCHM"), QStringLiteral("Manual CHM"), Modo::Outro, 35);
+  connect(chm, &QAction::triggered, this, [this] { AbreArquivoAjuda(G().HelpFile); });
+  auto* pdf = CriaAcao(QStringLiteral("acManualPDF"), QStringLiteral("Manual PDF"), Modo::Outro, 36);
+  connect(pdf, &QAction::triggered, this, [this] { AbreArquivoAjuda(G().ManualFile); });
+
+  struct Doc {
+    const char* Nome;
+    const char* Caption;
+    const char* Filtro;
+  };
+  static const Doc docs[] = {
+      {"acArquivosPDF", "pdf", "Arquivos PDF (*.pdf *.PDF)"},
+      {"acArquivosHTML", "html", "Arquivos HTML (*.html *.htm *.HTML *.HTM)"},
+      {"acArquivosXLS", "xls", "Arquivos XLS (*.xlsx *.xls *.XLSX *.XLS)"},
+      {"acArquivosDOC", "doc", "Arquivos Word (*.docx *.doc *.rtf *.DOCX *.DOC *.RTF)"},
+      {"acArquivosTXT", "txt", "Arquivos TXT (*.txt *.TXT)"},
+      {"acArquivosZIP", "zip", "Arquivos ZIP (*.zip *.ZIP)"},
+      {"acArquivosTodos", "Todos", "Todos (*)"},
+  };
+  int img = 16;
+  for (const Doc& d : docs) {
+    auto* a = CriaAcao(QString::fromLatin1(d.Nome), QString::fromLatin1(d.Caption), Modo::Outro, img++);
+    const QString caption = QString::fromLatin1(d.Caption), filtro = QString::fromLatin1(d.Filtro);
+    connect(a, &QAction::triggered, this, [this, caption, filtro] { AbreDocumento(caption, filtro); });
+  }
+  const struct {
+    const char* Nome;
+    const char* Caption;
+    int Img;
+  } arranjos[] = {{"acArranjoCascata", "Arranjo Cascata", 32},
+                  {"acArranjoHorizontal", "Arranjo Horizontal", 33},
+                  {"acArranjoVertical", "Arranjo Vertical", 34}};
+  for (const auto& d : arranjos) CriaAcao(QString::fromLatin1(d.Nome), QString::fromLatin1(d.Caption), Modo::Outro, d.Img);
+  connect(acoes_[QStringLiteral("acArranjoCascata")], &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+  connect(acoes_[QStringLiteral("acArranjoHorizontal")], &QAction::triggered, this, [this] {
+    // Windows stacked from top to bottom, each as wide as the area.
+    const QList<QMdiSubWindow*> js = mdiArea->subWindowList();
+    if (js.isEmpty()) return;
+    const int h = mdiArea->viewport()->height() / js.size();
+    int y = 0;
+    for (QMdiSubWindow* j : js) {
+      j->showNormal();
+      j->setGeometry(0, y, mdiArea->viewport()->width(), h);
+      y += h;
+    }
+  });
+  connect(acoes_[QStringLiteral("acArranjoVertical")], &QAction::triggered, this, [this] {
+    const QList<QMdiSubWindow*> js = mdiArea->subWindowList();
+    if (js.isEmpty()) return;
+    const int w = mdiArea->viewport()->width() / js.size();
+    int x = 0;
+    for (QMdiSubWindow* j : js) {
+      j->showNormal();
+      j->setGeometry(x, 0, w, mdiArea->viewport()->height());
+      x += w;
+    }
+  });
+
+  auto menu = [this](const QString& ATitulo, const QStringList& AItens) {
+    QMenu* m = menuBar()->addMenu(ATitulo);
+    for (const QString& i : AItens) {
+      if (i == QLatin1String("-")) m->addSeparator();
+      else m->addAction(acoes_.value(i));
+    }
+    return m;
+  };
+  menu(QStringLiteral("Cadastros"), {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
+                                    "acCadastrarMunicipios"});
+  menu(QStringLiteral("Registros"), {"-", "acRegistrarObrigacoes", "acApurarFluxoObrigacoes", "acFiscalizarObrigacoes",
+                                    "-", "acRegistrarAliquotasIRRF", "acRegistrarAliquotasINSS",
+                                    "acRegistrarAliquotasSESTSENAT"});
+  menu(QStringLiteral("Lançamentos"), {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros",
+                                      "acApurarLivroCaixa"});
+  menu(QStringLiteral("Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"});
+  menu(QStringLiteral("Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
+  menu(QStringLiteral("Relatórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas"});
+  mnuFerramentas = menu(QStringLiteral("Ferramentas"), {"acPreferences", "acSalvora", "-", "acAddTools"});
+  mnuFerramentas->setObjectName(QStringLiteral("mnuFerramentas"));
+  mnuAddTools = acoes_.value(QStringLiteral("acAddTools"));
+  menu(QStringLiteral("Documentos"), {"acCentralDocumentos", "acArquivosPDF", "acArquivosHTML", "acArquivosXLS",
+                                     "acArquivosDOC", "acArquivosTXT", "acArquivosZIP", "acArquivosTodos"});
+  menu(QStringLiteral("Sistema"), {"acImportarAliquotasValores", "-", "acSair"});
+  mnuTema = menuBar()->addMenu(QStringLiteral("Tema"));
+  mnuTema->setObjectName(QStringLiteral("mnuTema"));
+  menu(QStringLiteral("Ajuda"), {"acSobre", "acManualCHM", "acManualPDF", "acInformacoes", "acAtualizarVersao",
+                                "acHistoricoVersoes", "acWelcome"});
+  menu(QStringLiteral("Janelas"), {"acArranjoCascata", "acArranjoHorizontal", "acArranjoVertical"});
+}
+
+void TfMain::CriaGrupos() {
+  auto* conteudo = new QWidget;
+  auto* l = new QVBoxLayout(conteudo);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->setSpacing(2);
+  const struct {
+    const char* Nome;
+    const char16_t* Caption;
+    QStringList Itens;
+  } grupos[] = {
+      {"grpCadastro", u"Cadastros",
+       {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas", "acCadastrarMunicipios"}},
+      {"grpRegistros", u"Registros",
+       {"acRegistrarObrigacoes", "acApurarFluxoObrigacoes", "acFiscalizarObrigacoes", "acRegistrarAliquotasIRRF",
+        "acRegistrarAliquotasINSS", "acRegistrarAliquotasSESTSENAT"}},
+      {"grpLancamentos", u"Lançamentos",
+       {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros", "acApurarLivroCaixa"}},
+      {"grpGuiasRecibos", u"Guias e Recibos", {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"}},
+      {"grpHistoricos", u"Históricos",
+       {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"}},
+      {"grpRelatorios", u"Relatórios", {"acListaObrigacoes", "acListaTransacoes", "acListaContas"}},
+  };
+  for (const auto& g : grupos) {
+    auto* grupo = new TGrupoBarra(QString::fromLatin1(g.Nome), QString::fromUtf16(g.Caption), conteudo);
+    for (const QString& i : g.Itens) grupo->AdicionaItem(acoes_.value(i));
+    l->addWidget(grupo);
+    Grupos << grupo;
+  }
+  l->addStretch(1);
+  auto* area = static_cast<QScrollArea*>(pnlLateral);
+  area->setWidget(conteudo);
+  area->setWidgetResizable(true);
+}
+
+void TfMain::CriaTemas() {
+  temas_ = new QActionGroup(this);
+  temas_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  auto adiciona = [this](const QString& ACaption, const QString& AEstilo) {
+    QAction* a = mnuTema->addAction(ACaption);
+    a->setToolTip(AEstilo);
+    a->setCheckable(true);
+    temas_->addAction(a);
+    connect(a, &QAction::triggered, this, [this, AEstilo] {
+      GravaIni(G().PreferencesFile, QStringLiteral("Theme"), QStringLiteral("SkinName"), AEstilo);
+      prvThemeChanged = true;
+      AplicaTema(AEstilo);
+    });
+  };
+  adiciona(QStringLiteral("Windows"), QStringLiteral("Windows"));
+  QList<const Tema*> ordem;
+  for (const Tema& t : kTemas) ordem << &t;
+  std::sort(ordem.begin(), ordem.end(), [](const Tema* a, const Tema* b) {
+    return QString::fromUtf16(a->Caption).localeAwareCompare(QString::fromUtf16(b->Caption)) < 0;
+  });
+  for (const Tema* t : ordem) adiciona(QString::fromUtf16(t->Caption), QString::fromLatin1(t->Estilo));
+  const QString salvo = LeIni(G().PreferencesFile, QStringLiteral("Theme"), QStringLiteral("SkinName"),
+                              QStringLiteral("Windows"));
+  for (QAction* a : temas_->actions()) a->setChecked(a->toolTip() == salvo);
+  AplicaTema(salvo);
+}
+
+void TfMain::AplicaTema(const QString& AEstilo) {
+  // Restyles the open windows in place; an unknown style keeps the current look.
+  if (AEstilo == QLatin1String("Windows")) {
+    QStyle* s = QStyleFactory::create(estiloInicial_);
+    if (!s) return;
+    QApplication::setStyle(s);
+    QApplication::setPalette(s->standardPalette());
+    return;
+  }
+  for (const Tema& t : kTemas) {
+    if (AEstilo != QLatin1String(t.Estilo)) continue;
+    QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (!s) return;
+    QPalette p = s->standardPalette();
+    p.setColor(QPalette::Window, t.Janela);
+    p.setColor(QPalette::Button, t.Janela);
+    p.setColor(QPalette::Highlight, t.Destaque);
+    p.setColor(QPalette::Link, t.Destaque);
+    QApplication::setStyle(s);
+    QApplication::setPalette(p);
+    return;
+  }
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+void TfMain::Executa(const QString& AAcao) {
+  const auto it = comandos_.constFind(AAcao);
+  if (it == comandos_.constEnd()) {
+    if (QAction* a = acoes_.value(AAcao)) a->trigger();
+    return;
+  }
+  if (it->ModoAbertura == Modo::Filho) {
+    AbreWelcome();
+    return;
+  }
+  if (!it->Fabrica) return;
+  if (AAcao == QLatin1String("acSalvora") && !QFileInfo::exists(G().AppFolder + QStringLiteral("Salvora")) &&
+      !QFileInfo::exists(G().AppFolder + QStringLiteral("Salvora.exe")))
+    return;
+  AbreJanela(AAcao);
+}
+
+void TfMain::AbreJanela(const QString& AAcao) {
+  const Comando c = comandos_.value(AAcao);
+  QPointer<TfzForm>& ref = instancias_[AAcao];
+  switch (c.ModoAbertura) {
+    case Modo::Aba: {
+      setUpdatesEnabled(false);
+      if (!ref) {
+        ref = c.Fabrica();
+        if (!ref) break;
+        QMdiSubWindow* sub = mdiArea->addSubWindow(ref);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        AddTabControl(ref, c.Imagem, QString());
+      }
+      ref->Janela()->show();
+      mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(ref->Janela()));
+      setUpdatesEnabled(true);
+      break;
+    }
+    case Modo::ModalMantida:
+      if (!ref) {
+        ref = c.Fabrica();
+        if (ref) ref->setAttribute(Qt::WA_DeleteOnClose, false);
+      }
+      if (ref) ExibeModal(ref);
+      break;
+    case Modo::Modal:
+    case Modo::ModalLiberada: {
+      QPointer<TfzForm> f = c.Fabrica();
+      if (!f) break;
+      f->setAttribute(Qt::WA_DeleteOnClose, true);
+      ExibeModal(f);
+      if (f) f->deleteLater();
+      if (AAcao == QLatin1String("acAddTools")) CarregaFerramentas();
+      break;
+    }
+    default:
+      break;
+  }
+  setUpdatesEnabled(true);
+}
+
+void TfMain::AbreWelcome() {
+  if (!fWelcome) {
+    fWelcome = new TfWelcome;
+    QMdiSubWindow* sub = mdiArea->addSubWindow(fWelcome, Qt::Dialog | Qt::CustomizeWindowHint |
+                                                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->adjustSize();
+    sub->setFixedSize(sub->size());
+  }
+  fWelcome->Janela()->show();
+  mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(fWelcome->Janela()));
+}
+
+void TfMain::AddTabControl(TfzForm* AForm, int AImage, const QString& AHint) {
+  const QString nome = AForm->objectName();
+  for (int i = 0; i < MainPageControl->count(); ++i)
+    if (MainPageControl->tabData(i).toString() == nome) return;
+  const int i = MainPageControl->addTab(AForm->windowTitle());
+  MainPageControl->setTabData(i, nome);
+  MainPageControl->setTabToolTip(i, AHint);
+  MainPageControl->setProperty(("imagem_" + nome).toUtf8().constData(), AImage);
+  AForm->PageControl = MainPageControl;
+  MainPageControl->setCurrentIndex(i);
+}
+
+QList<QMdiSubWindow*> TfMain::JanelasComNome(const QString& ANome) const {
+  QList<QMdiSubWindow*> r;
+  for (QMdiSubWindow* s : mdiArea->subWindowList())
+    if (s->widget() && s->widget()->objectName() == ANome) r << s;
+  return r;
+}
+
+void TfMain::FechaJanelasComNome(const QString& ANome) {
+  for (QMdiSubWindow* s : JanelasComNome(ANome)) s->close();
+}
+
+void TfMain::FechaTodas() {
+  if (!Confirma(QStringLiteral("Fechar todas as janelas?"), QStringLiteral("YES"))) return;
+  for (int i = MainPageControl->count() - 1; i >= 0; --i) FechaJanelasComNome(MainPageControl->tabData(i).toString());
+}
+
+void TfMain::FechaJanelas() {
+  static const QStringList mantidas = {"fxPreferences", "fzPreferences", "fPreferences", "fWelcome"};
+  for (QMdiSubWindow* s : mdiArea->subWindowList())
+    if (!s->widget() || !mantidas.contains(s->widget()->objectName())) s->close();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible() && !mantidas.contains(w->objectName())) w->close();
+}
+
+void TfMain::AtualizaArranjo() {
+  const bool ha = !mdiArea->subWindowList().isEmpty();
+  for (const char* n : {"acArranjoCascata", "acArranjoHorizontal", "acArranjoVertical"})
+    if (QAction* a = acoes_.value(QString::fromLatin1(n))) a->setEnabled(ha);
+}
+
+// ---- documents, help and tools -------------------------------------------------------
+
+void TfMain::AbreDocumento(const QString& ACaption, const QString& AFiltro) {
+  const QString arq = QFileDialog::getOpenFileName(this, ACaption, G().WorkFolder, AFiltro);
+  if (arq.isEmpty()) return;
+  if (!ExecutaArquivo(this, arq)) MensagemErro(QStringLiteral("Não foi possível abrir o arquivo!"));
+}
+
+void TfMain::AbreArquivoAjuda(const QString& AArquivo) {
+  if (!QFileInfo::exists(AArquivo)) {
+    MensagemAviso(QStringLiteral("Arquivo não encontrado!"));
+    return;
+  }
+  if (!ExecutaArquivo(this, AArquivo)) MensagemErro(QStringLiteral("Não foi possível abrir o arquivo!"));
+}
+
+void TfMain::MostraAjuda() {
+  if (QFileInfo::exists(prvHHFile)) {
+    QProcess::startDetached(prvHHFile, {QStringLiteral("-mapid"), QString::number(G().HelpContext),
+                                        QStringLiteral("ms-its:") + G().HelpFile});
+    return;
+  }
+  AbreArquivoAjuda(G().HelpFile);
+}
+
+void TfMain::CarregaFerramentas() {
+  const QList<QAction*> itens = mnuFerramentas->actions();
+  const int pos = itens.indexOf(mnuAddTools);
+  for (int i = itens.size() - 1; i > pos; --i) {
+    mnuFerramentas->removeAction(itens[i]);
+    if (itens[i]->parent() == mnuFerramentas || itens[i]->isSeparator()) itens[i]->deleteLater();
+  }
+  KeyPath.clear();
+  const QStringList partes = ToolsPath.split(u'\\', Qt::SkipEmptyParts);  // Software, Vornsoft, name, Tools
+  if (partes.size() < 4) return;
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, partes[1], partes[2]);
+  if (reg.status() != QSettings::NoError) return;
+  reg.beginGroup(partes[3]);
+  QList<int> posicoes;
+  for (int n = 0; n <= 9; ++n) {
+    const QString v = reg.value(QStringLiteral("Key%1").arg(n)).toString();
+    if (v.isEmpty()) continue;
+    KeyPath << v;
+    posicoes << n;
+  }
+  if (reg.status() != QSettings::NoError) {
+    KeyPath.clear();
+    return;
+  }
+  if (KeyPath.isEmpty()) return;
+  mnuFerramentas->addSeparator();
+  for (int i = 0; i < KeyPath.size(); ++i) {
+    QAction* a = mnuFerramentas->addAction(KeyPath[i]);
+    a->setObjectName(QStringLiteral("Path%1").arg(i));
+    const int slot = posicoes[i];
+    connect(a, &QAction::triggered, this, [this, slot] { ExecutaFerramenta(slot); });
+  }
+}
+
+void TfMain::ExecutaFerramenta(int ASlot) {
+  const QStringList partes = ToolsPath.split(u'\\', Qt::SkipEmptyParts);
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, partes[1], partes[2]);
+  const QString programa = reg.value(partes[3] + QStringLiteral("/Path%1").arg(ASlot)).toString().trimmed();
+  // The stored path is the program itself, started without a shell.
+  if (programa.isEmpty() || !QProcess::startDetached(programa, {}))
+    MensagemErro(QStringLiteral("Não foi possível abrir o arquivo!"));
+}
+
+// ---- group bar ---------------------------------------------------------------------------
+
+void TfMain::RestauraGrupos() {
+  const QString arq = G().PreferencesFile;
+  for (TGrupoBarra* g : Grupos)
+    g->DefineAberto(LeBooleano(LeIni(arq, kGrupos, g->objectName() + QStringLiteral("Opened")), true));
+  bool ok = false;
+  int largura = LeIni(arq, kGrupos, QStringLiteral("RzSizePanel")).trimmed().toInt(&ok);
+  if (!ok || largura <= 0) largura = 250;
+  largura = std::min(largura, 250);
+  divisor->setSizes({largura, std::max(1, width() - largura)});
+  pnlLateral->resize(largura, pnlLateral->height());
+  AmbienteForm().SidePanelWidth = largura;
+}
+
+void TfMain::SalvaGrupos() {
+  const QString arq = G().PreferencesFile;
+  bool ok = true;
+  for (TGrupoBarra* g : Grupos)
+    ok = GravaIni(arq, kGrupos, g->objectName() + QStringLiteral("Opened"), g->Aberto() ? "1" : "0") && ok;
+  const int largura = divisor->sizes().value(0, 250);
+  ok = GravaIni(arq, kGrupos, QStringLiteral("RzSizePanel"), QString::number(largura > 0 ? largura : 250)) && ok;
+  if (!ok) MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arq));
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+bool TfMain::event(QEvent* AEvento) {
+  const bool r = QMainWindow::event(AEvento);
+  if (AEvento->type() == QEvent::WindowActivate) Ativacao();
+  return r;
+}
+
+void TfMain::Ativacao() {
+  AmbienteForm().ClientWidth = mdiArea->width() + pnlLateral->width();
+  AmbienteForm().SidePanelTop = pnlLateral->geometry().top() + 44;
+  AmbienteForm().SidePanelWidth = pnlLateral->width();
+  if (!G().PendingStartupMessage.isEmpty()) {
+    const QString m = G().PendingStartupMessage;
+    G().PendingStartupMessage.clear();
+    MensagemInformacao(m);
+  }
+  if (MainPageControl->count() == 0 &&
+      LeIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("Welcome")) != QLatin1String("N")) {
+    setUpdatesEnabled(false);
+    AbreWelcome();
+    setUpdatesEnabled(true);
+  }
+}
+
+void TfMain::showEvent(QShowEvent* AEvento) {
+  QMainWindow::showEvent(AEvento);
+  if (prvThemeChanged) {
+    prvThemeChanged = false;
+    return;
+  }
+  if (iniciado_) return;
+  iniciado_ = true;
+  if (GanchosInicio().VerificaVersao) GanchosInicio().VerificaVersao();
+  if (GanchosInicio().ImportaReferencias) GanchosInicio().ImportaReferencias();
+  emit AoPrimeiraExibicao();
+}
+
+void TfMain::closeEvent(QCloseEvent* AEvento) {
+  mdiArea->closeAllSubWindows();
+  if (!mdiArea->subWindowList().isEmpty()) {
+    // A window kept open (an edit the user did not give up) keeps the program.
+    for (QMdiSubWindow* s : mdiArea->subWindowList())
+      if (s->isVisible()) {
+        AEvento->ignore();
+        return;
+      }
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible()) w->close();
+  if (ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
+  SalvaGrupos();
+  AEvento->accept();
+}
