@@ -257,10 +257,17 @@ class AnalisadorInsert {
 };
 
 bool CabeEmWin1252(const QString& ATexto) {
-  QStringEncoder enc("windows-1252");
-  const QByteArray b = enc.encode(ATexto);
-  Q_UNUSED(b);
-  return !enc.hasError();
+  // ASCII and the Latin-1 letters are the common case; the encoder decides
+  // only for the other characters.
+  for (QChar c : ATexto) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+    QStringEncoder enc("windows-1252");
+    const QByteArray b = enc.encode(ATexto);
+    Q_UNUSED(b);
+    return !enc.hasError();
+  }
+  return true;
 }
 
 QVariant TextoColuna(const QVariant& AValor, const QString& AColuna, int ATamanho) {
@@ -816,7 +823,8 @@ QVector<TResultadoImportacao> ImportaArquivosReferencia(
     if (t == TTabelaReferencia::FeriadosFixos) {
       bool municipiosFalharam = false;
       for (const auto& r : resultados)
-        municipiosFalharam |= r.Tabela == TTabelaReferencia::Municipios && r.Encontrado && !r.Importado;
+        municipiosFalharam |=
+            r.Tabela == TTabelaReferencia::Municipios && r.Encontrado && !r.Importado && !r.ErroIdentificacao;
       if (municipiosFalharam) break;
     }
     const QString caminho = QDir(APasta).filePath(def.Arquivo);

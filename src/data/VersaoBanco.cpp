@@ -150,12 +150,10 @@ void PreencheTabelasVazias(TfxDAC& ADac) {
                                        TTabelaReferencia::SESTSENAT};
   for (TTabelaReferencia t : tabelas) {
     const QString nome = DefinicaoArquivoReferencia(t).NomeTabela;
-    bool vazia = false;
-    {
-      ADac.StartUpdateTransaction();
-      vazia = !Existe(ADac, QStringLiteral("select first 1 1 from %1").arg(nome), {});
-      ADac.CommitUpdateTransaction();
-    }
+    FbResultSet rs = ADac.Attachment().Abre(ADac.DefaultTransaction(),
+                                            QStringLiteral("select first 1 1 from %1").arg(nome));
+    const bool vazia = !rs.Next();
+    rs.Close();
     if (vazia) GravaConteudoReferencia(ADac, LeArquivoReferencia(t, ArquivoReferenciaEmbutido(t)));
   }
 }
@@ -191,14 +189,15 @@ void CorrigeRestricaoMunicipio(TfxDAC& ADac) {
   ADac.CommitUpdateTransaction();
 }
 
-void CriaIndice(TfxDAC& ADac, const IndiceEsquema& AIndice) {
+// The missing indexes, in one transaction.
+void CriaIndices(TfxDAC& ADac) {
   ADac.StartUpdateTransaction();
-  if (!Existe(ADac, "select 1 from RDB$INDICES where RDB$INDEX_NAME = ?",
-              {QString::fromLatin1(AIndice.Nome)})) {
+  for (const IndiceEsquema& i : Indices) {
+    if (Existe(ADac, "select 1 from RDB$INDICES where RDB$INDEX_NAME = ?", {QString::fromLatin1(i.Nome)}))
+      continue;
     ADac.Attachment().ExecutaImediato(
-        ADac.UpdateTransaction(),
-        QStringLiteral("create %1index %2 on %3 (%4)")
-            .arg(AIndice.Descendente ? "descending " : "", AIndice.Nome, AIndice.Tabela, AIndice.Colunas));
+        ADac.UpdateTransaction(), QStringLiteral("create %1index %2 on %3 (%4)")
+                                      .arg(i.Descendente ? "descending " : "", i.Nome, i.Tabela, i.Colunas));
   }
   ADac.CommitUpdateTransaction();
 }
@@ -358,8 +357,7 @@ QStringList AjustaEsquema(TfxDAC& ADac) {
         LeArquivoReferencia(TTabelaReferencia::IRRF, ArquivoReferenciaEmbutido(TTabelaReferencia::IRRF)), op);
   });
   tenta(QStringLiteral("Restrição MUNICIPIO_PARAMETROS"), [&] { CorrigeRestricaoMunicipio(ADac); });
-  for (const IndiceEsquema& i : Indices)
-    tenta(QStringLiteral("Índice %1").arg(i.Nome), [&] { CriaIndice(ADac, i); });
+  tenta(QStringLiteral("Índices"), [&] { CriaIndices(ADac); });
   return avisos;
 }
 
