@@ -146,6 +146,7 @@ struct Token {
 
 QVector<Token> Tokeniza(const QString& ALinha) {
   QVector<Token> tokens;
+  tokens.reserve(48);
   const qsizetype n = ALinha.size();
   qsizetype i = 0;
   while (i < n) {
@@ -165,24 +166,22 @@ QVector<Token> Tokeniza(const QString& ALinha) {
       tokens.push_back({Token::Identificador, ALinha.mid(i + 1, fim - i - 1)});
       i = fim + 1;
     } else if (c == u'\'') {
+      // A quoted text; '' stands for one apostrophe.
       QString texto;
       qsizetype j = i + 1;
-      bool fechado = false;
-      while (j < n) {
-        if (ALinha.at(j) == u'\'') {
-          if (j + 1 < n && ALinha.at(j + 1) == u'\'') {
-            texto += u'\'';
-            j += 2;
-            continue;
-          }
-          fechado = true;
-          break;
+      for (;;) {
+        const qsizetype fim = ALinha.indexOf(u'\'', j);
+        if (fim < 0) throw std::invalid_argument("texto entre apóstrofos sem fechamento");
+        texto += QStringView(ALinha).mid(j, fim - j);
+        if (fim + 1 < n && ALinha.at(fim + 1) == u'\'') {
+          texto += u'\'';
+          j = fim + 2;
+          continue;
         }
-        texto += ALinha.at(j++);
+        i = fim + 1;
+        break;
       }
-      if (!fechado) throw std::invalid_argument("texto entre apóstrofos sem fechamento");
       tokens.push_back({Token::Texto, texto});
-      i = j + 1;
     } else if (c.isDigit() && c.unicode() < 128) {
       qsizetype j = i;
       while (j < n && ALinha.at(j).isDigit() && ALinha.at(j).unicode() < 128) ++j;
