@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/InicioBanco.h"
+#include "data/TfxDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "shell/Globais.h"
+#include "shell/Inicializacao.h"
+
+namespace {
+
+class InicioBancoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
+    G().ConfiguraPastas(dir_.path(), dir_.path());
+    G().CriaPastas();
+    const QString f = G().ConnectionFile;
+    GravaIni(f, "Firebird", "ConnectionName", "Quintarel");
+    GravaIni(f, "Firebird", "ServerType", "Embedded");
+    GravaIni(f, "Quintarel", "DriverID", "FB");
+    GravaIni(f, "Quintarel", "Database", QDir(dir_.path()).filePath("Database/QUINTAREL.FDB"));
+    anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
+      mensagens_ << p.Texto;
+      return p.Padrao;
+    });
+    InstalaGanchosBanco();
+  }
+  void TearDown() override {
+    DefineManipuladorMensagem(anterior_);
+    GanchosInicio() = {};
+  }
+  void Grava(const QString& ANome, const QString& ATexto) {
+    QFile f(QDir(G().WorkspaceFolder).filePath(ANome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ATexto.toUtf8());
+  }
+  void PrimeiraExibicao() {
+    GanchosInicio().VerificaVersao();
+    GanchosInicio().ImportaReferencias();
+  }
+  QString Consulta(const QString& ASQL) {
+    TfxDAC dac;
+    return dac.ComandoSelect(ASQL, "Default");
+  }
+
+  QTemporaryDir dir_;
+  QStringList mensagens_;
+  ManipuladorMensagem anterior_;
+};
+
+TEST_F(InicioBancoTest, FirstShowBuildsTheDatabaseThenImportsTheDroppedFiles) {
+  Grava("tab_municipios.txt",
+        "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'Açailândia', 'MA', '65930000', "
+        "'2100055');\r\n");
+  PrimeiraExibicao();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join("|").toStdString();
+  EXPECT_EQ("3;23", Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
+  EXPECT_EQ("Açailândia", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
+  EXPECT_FALSE(QFile::exists(QDir(G().WorkspaceFolder).filePath("tab_municipios.txt")));
+}
+
+TEST_F(InicioBancoTest, FailedMunicipalityFileIsShownAndKept) {
+  Grava("tab_municipios.txt",
+        "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'X', 'MA', '1', '2') "
+        "returning ID_MUNICIPIO;\r\n");
+  PrimeiraExibicao();
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].startsWith("Erro ao importar municípios!\r\nLinha 2:"))
+      << mensagens_[0].toStdString();
+  EXPECT_TRUE(QFile::exists(QDir(G().WorkspaceFolder).filePath("tab_municipios.txt")));
+}
+
+TEST_F(InicioBancoTest, NewerDatabaseLeavesThePendingMessageAndImportsNothing) {
+  PrimeiraExibicao();
+  {
+    TfxDAC dac;
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", "Update");
+    dac.CommitUpdateTransaction();
+  }
+  Grava("tab_municipios.txt",
+        "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'X', 'MA', '65930000', '2100055');\r\n");
+  PrimeiraExibicao();
+  EXPECT_TRUE(G().PendingStartupMessage.startsWith("A versão do banco é incompatível"));
+  EXPECT_TRUE(QFile::exists(QDir(G().WorkspaceFolder).filePath("tab_municipios.txt")));
+  EXPECT_EQ("", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
+}
+
+}  // namespace
