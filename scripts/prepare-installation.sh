@@ -9,6 +9,9 @@ mkdir -p "$INSTALL_DIR"
 cp -f "$BIN_DIR/Quintarel" "$BIN_DIR/Salvora" "$INSTALL_DIR/"
 rm -rf "$INSTALL_DIR/firebird"
 cp -a "$BIN_DIR/firebird" "$INSTALL_DIR/firebird"
+# Report templates (and the slips' logos, when present) in the Reports folder.
+mkdir -p "$INSTALL_DIR/Reports"
+cp -f "$BIN_DIR/Reports/"* "$INSTALL_DIR/Reports/"
 if [ ! -f "$INSTALL_DIR/anydac.ini" ]; then
   printf '%s\r\n' \
     '[Firebird]' \

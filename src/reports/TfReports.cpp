@@ -1,0 +1,321 @@
+#include "reports/TfReports.h"
+
+#include <QDate>
+
+#include "data/FonteTributariaBanco.h"
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "reports/DataSourceConsulta.h"
+#include "shell/Globais.h"
+#include "tax/ServicoTributario.h"
+
+namespace {
+
+// An amount typed with either decimal separator.
+double Numero(const QString& ATexto) { return NormalizaNumero(ATexto).toDouble(); }
+
+// "%<largura>.2n": two decimals, thousands dots, right-aligned in the width.
+QString Formato(double AValor, int ALargura) { return FormataValor(AValor, 2).rightJustified(ALargura); }
+
+QString FormataCEP(const QString& ACep) {
+  const QString d = SoDigitos(ACep);
+  return d.size() == 8 ? d.left(5) + u'-' + d.mid(5) : d;
+}
+
+QString Dois(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QLatin1Char('0')); }
+
+// A date text as a bound value: empty stays unset, an unreadable date is null.
+QVariant DataParametro(const QString& ATexto) {
+  const QDate d = TextoParaData(NormalizaData(ATexto.trimmed()));
+  return d.isValid() ? QVariant(d) : QVariant();
+}
+
+}  // namespace
+
+struct TfReports::TLista {
+  const char* Modelo;
+  const char* Titulo;
+  const char* DataSet;     // query of the module
+  const char* NomeDados;   // dataset name in the template
+  const char* Tabela;
+  const char* Credito;     // condition of the credit sum
+  const char* Debito;      // condition of the debit sum
+  const char* Periodo;     // column of the period
+  const char* Ordem;
+  const char* Prefixo;     // default file name
+};
+
+namespace {
+const char* const kJuncoes =
+    " join PROFISSIONAL B on B.ID_PROFISSIONAL = A.ID_PROFISSIONAL join PESSOA C on C.ID_PESSOA = A.ID_PESSOA "
+    "join CONTA D on D.RUBRICA = A.RUBRICA";
+}
+
+QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, const QString& NoProfissional,
+                         const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+                         const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
+  IniciaOperacao();
+  if (!CarregaModelo(QString::fromLatin1(ALista.Modelo))) return {};
+  Report& rel = frxReport();
+  rel.setVariable(QStringLiteral("titulo"), QString::fromUtf8(ALista.Titulo));
+  rel.setVariable(QStringLiteral("subtitulo"), QStringLiteral("Profissional: ") + NoProfissional +
+                                                    QStringLiteral(" - Período: ") + DtInicial +
+                                                    QStringLiteral(" a ") + DtFinal);
+  rel.setVariable(QStringLiteral("dtEmissao"), DtEmissao);
+
+  QString condicao = QStringLiteral(" where A.ID_PROFISSIONAL = ?");
+  QVariantList params{IdProfissional.trimmed().toLongLong()};
+  if (!DtInicial.trimmed().isEmpty() && !DtFinal.trimmed().isEmpty()) {
+    condicao += QStringLiteral(" and %1 between ? and ?").arg(QLatin1String(ALista.Periodo));
+    params << DataParametro(DtInicial) << DataParametro(DtFinal);
+  }
+  const QString soma = QStringLiteral("select sum(A.VALOR) from %1 A").arg(QLatin1String(ALista.Tabela)) +
+                       QLatin1String(kJuncoes) + condicao;
+  const double creditos =
+      DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ALista.Credito), "Default", params);
+  const double debitos =
+      DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ALista.Debito), "Default", params);
+
+  const QString sql = GetSelectText(QString::fromLatin1(ALista.DataSet)) + condicao + QStringLiteral(" order by ") +
+                      QLatin1String(ALista.Ordem);
+  if (AbreDataSet(QString::fromLatin1(ALista.NomeDados), sql, params)->Vazia()) {
+    MarcaSemDados();
+    return {};
+  }
+  rel.setVariable(QStringLiteral("TotalCreditos"), Formato(creditos, 15));
+  rel.setVariable(QStringLiteral("TotalDebitos"), Formato(debitos, 15));
+  rel.setVariable(QStringLiteral("Saldo"), Formato(creditos - debitos, 15));
+
+  QString arquivo = AArquivo;
+  if (arquivo.isEmpty())
+    arquivo = QString::fromUtf8(ALista.Prefixo) + QString(NoProfissional).replace(u' ', u'_');
+  return PrintPreview2(AFormato, ADialogar, arquivo, ACopias);
+}
+
+QString TfReports::ListaObrigacoes(const QString& IdProfissional, const QString& NoProfissional,
+                                   const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+                                   const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
+  static const TLista l{"ListaObrigacoes",     "LISTA DE OBRIGAÇÕES - DATA VENCIMENTO",
+                        "DSObrigacoes",        "frxDBObrigacoes",
+                        "OBRIGACAO",           "A.ID_GRUPO < 3",
+                        "A.ID_GRUPO > 2",      "A.DT_VENCIMENTO",
+                        "A.DT_VENCIMENTO, A.NU_OBRIGACAO", "Lista_Obrigações_"};
+  return Lista(l, IdProfissional, NoProfissional, DtInicial, DtFinal, DtEmissao, AArquivo, AFormato, ADialogar,
+               ACopias);
+}
+
+QString TfReports::ListaObrigacoes2(const QString& IdProfissional, const QString& NoProfissional,
+                                    const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+                                    const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
+  static const TLista l{"ListaObrigacoes2",    "LISTA DE OBRIGAÇÕES - DATA PAGAMENTO",
+                        "DSObrigacoes",        "frxDBObrigacoes",
+                        "OBRIGACAO",           "A.ID_GRUPO < 3",
+                        "A.ID_GRUPO > 2",      "A.DT_PAGAMENTO",
+                        "A.DT_PAGAMENTO, A.NU_OBRIGACAO", "Lista_Obrigações_"};
+  return Lista(l, IdProfissional, NoProfissional, DtInicial, DtFinal, DtEmissao, AArquivo, AFormato, ADialogar,
+               ACopias);
+}
+
+QString TfReports::ListaTransacoes(const QString& IdProfissional, const QString& NoProfissional,
+                                   const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+                                   const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
+  static const TLista l{"ListaTransacoes",          "LISTA DE TRANSAÇÕES",
+                        "DSTransacoes",             "frxDBTransacoes",
+                        "TRANSACAO",                "A.ID_GRUPO in (1, 2, 5)",
+                        "A.ID_GRUPO in (3, 4, 6)",  "A.DATA",
+                        "A.DATA, A.NU_TRANSACAO",   "Lista_Transações_"};
+  return Lista(l, IdProfissional, NoProfissional, DtInicial, DtFinal, DtEmissao, AArquivo, AFormato, ADialogar,
+               ACopias);
+}
+
+QString TfReports::ListaContas(const QString& DtEmissao, const QString& AArquivo, const QString& AFormato,
+                               bool ADialogar, int ACopias) {
+  IniciaOperacao();
+  if (!CarregaModelo(QStringLiteral("ListaContas"))) return {};
+  Report& rel = frxReport();
+  rel.setVariable(QStringLiteral("titulo"), QStringLiteral("LISTA DE CONTAS"));
+  rel.setVariable(QStringLiteral("subtitulo"), QStringLiteral("Ordenado por Rubrica"));
+  rel.setVariable(QStringLiteral("dtEmissao"), DtEmissao);
+  if (AbreDataSet(QStringLiteral("frxDBContas"), GetSelectText("DSContas") + QStringLiteral(" order by RUBRICA"))
+          ->Vazia()) {
+    MarcaSemDados();
+    return {};
+  }
+  return PrintPreview2(AFormato, ADialogar, AArquivo.isEmpty() ? QStringLiteral("ListaDeContas") : AArquivo,
+                       ACopias);
+}
+
+QString TfReports::Padrao(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo,
+                          const QString& DtEmissao, const QString& Arquivo, bool GerarPDF, bool Visualizar,
+                          bool Imprimir, int Copias) {
+  IniciaOperacao();
+  if (!CarregaModelo(Relatorio)) return {};
+  Report& rel = frxReport();
+  rel.setVariable(QStringLiteral("titulo"), Titulo);
+  rel.setVariable(QStringLiteral("subtitulo"), Subtitulo);
+  rel.setVariable(QStringLiteral("dtEmissao"), DtEmissao);
+  if (cdsPadrao().rowCount() == 0) {
+    MarcaSemDados();
+    return {};
+  }
+  return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, Arquivo, Copias, true);
+}
+
+QDate TfReports::VencimentoGPS(const QString& AIdMunicipio, int AAno, int AMes) {
+  const QDate nominal = AMes >= 12 ? QDate(AAno + 1, 1, 15) : QDate(AAno, AMes + 1, 15);
+  FonteTributariaBanco fonte(DAC());
+  TServicoTributario servico(fonte);
+  return servico.CalculaDataPrazo(AIdMunicipio, nominal, QStringLiteral("+"));
+}
+
+QString TfReports::GPS(const QString& IdProfissional, const QString& Ano, const QString& Mes, const QString& Codigo,
+                       const QString& Arquivo, const QString& Valor, const QString& Multa, bool GerarPDF,
+                       bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
+  IniciaOperacao();
+  if (!CarregaModelo(QStringLiteral("GPS"))) return {};
+  Report& rel = frxReport();
+  const QString cores = LeIni(G().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("GPS Cores"),
+                              QStringLiteral("N"));
+  GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_gps_cores.jpg") : QStringLiteral("logo_gps_preto.jpg"));
+
+  const int ano = Ano.trimmed().toInt(), mes = Mes.trimmed().toInt();
+  const qint64 id = IdProfissional.trimmed().toLongLong();
+  const QString municipio =
+      DAC().GetTableValue(QStringLiteral("PARAMETROS"), QStringLiteral("ID_PROFISSIONAL"), {id},
+                          QStringLiteral("ID_MUNICIPIO"), QStringLiteral("Default"));
+  const QDate vencimento = VencimentoGPS(municipio, ano, mes);
+
+  auto ds = AbreDataSet(QStringLiteral("frxDBFunTdM"),
+                        GetSelectText("DSGPS") + QStringLiteral(" where ID_PROFISSIONAL = ?"), {id});
+  if (ds->Vazia()) {
+    MarcaSemDados();
+    return {};
+  }
+  QVariantList linha;
+  ds->open();
+  ds->next(linha);  // NOME, LOGRADOURO, BAIRRO, CIDADE, UF, CEP, TELEFONE_FIXO, NIT
+  const double valor = Numero(Valor), multa = Numero(Multa);
+  rel.setVariable(QStringLiteral("Nome"), linha[0].toString());
+  rel.setVariable(QStringLiteral("Logradouro"), linha[1].toString());
+  rel.setVariable(QStringLiteral("Bairro"), linha[2].toString());
+  rel.setVariable(QStringLiteral("CEPCidadeEstado"), FormataCEP(linha[5].toString()) + u' ' +
+                                                          linha[3].toString() + u'/' + linha[4].toString());
+  rel.setVariable(QStringLiteral("Telefone"), linha[6].toString());
+  rel.setVariable(QStringLiteral("Competencia"), Dois(mes) + u'/' + Ano.trimmed());
+  rel.setVariable(QStringLiteral("Identificador"), linha[7].toString());
+  rel.setVariable(QStringLiteral("VrINSS"), valor > 0 ? Formato(valor, 10) : QString());
+  rel.setVariable(QStringLiteral("VrAtmMultaJuros"), multa > 0 ? Formato(multa, 10) : QString());
+  rel.setVariable(QStringLiteral("VrTotal"), valor > 0 ? Formato(valor + multa, 10) : QString());
+  rel.setVariable(QStringLiteral("CodPagamento"), Codigo);
+  rel.setVariable(QStringLiteral("VrOutrasEntidades"), QString());
+  rel.setVariable(QStringLiteral("DtVencimento"), QStringLiteral("Venc.: ") + DataParaTexto(vencimento));
+
+  QString arquivo = Arquivo;
+  if (arquivo.isEmpty())
+    arquivo = QStringLiteral("GPS-%1-%2-%3").arg(Ano.trimmed(), Dois(mes), NomeParaArquivo(linha[0].toString()));
+  return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
+}
+
+QString TfReports::DARF(const QString& IdProfissional, const QString& Ano, const QString& Mes,
+                        const QString& Vencimento, const QString& Arquivo, const QString& Principal,
+                        const QString& Multa, const QString& Juros, const QString& Total, bool GerarPDF,
+                        bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
+  IniciaOperacao();
+  if (!CarregaModelo(QStringLiteral("DARF"))) return {};
+  Report& rel = frxReport();
+  const QString cores = LeIni(G().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("DARF Cores"),
+                              QStringLiteral("N"));
+  GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_darf_cores.jpg")
+                                      : QStringLiteral("logo_darf_preto.jpg"));
+  const qint64 id = IdProfissional.trimmed().toLongLong();
+  auto ds = AbreDataSet(QStringLiteral("frxDBProfissional"),
+                        GetSelectText("DSProfissional") + QStringLiteral(" where ID_PROFISSIONAL = ?"), {id});
+  if (ds->Vazia()) {
+    MarcaSemDados();
+    return {};
+  }
+  const int ano = Ano.trimmed().toInt(), mes = Mes.trimmed().toInt();
+  const QDate inicio(ano, qBound(1, mes, 12), 1);
+  rel.setVariable(QStringLiteral("PeriodoApuracao"), DataParaTexto(inicio.addDays(inicio.daysInMonth() - 1)));
+  rel.setVariable(QStringLiteral("CodigoReceita"), QStringLiteral("0190"));
+  rel.setVariable(QStringLiteral("DataVencimento"), Vencimento);
+  rel.setVariable(QStringLiteral("ValorPrincipal"), Formato(Numero(Principal), 15));
+  rel.setVariable(QStringLiteral("ValorMulta"), Formato(Numero(Multa), 15));
+  rel.setVariable(QStringLiteral("ValorJuros"), Formato(Numero(Juros), 15));
+  rel.setVariable(QStringLiteral("ValorTotal"), Formato(Numero(Total), 15));
+
+  QString arquivo = Arquivo;
+  if (arquivo.isEmpty()) {
+    const QString nome = DAC().RecuperaProfissional(id, QStringLiteral("NOME"));
+    arquivo = QStringLiteral("DARF-%1-%2-%3").arg(Ano.trimmed(), Dois(mes), NomeParaArquivo(nome));
+  }
+  return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
+}
+
+QString TfReports::ReciboPadrao(const QString& NoProfissional, const QString& OrgaoClasse, const QString& Inscricao,
+                                const QString& CPF, const QString& Favorecido, const QString& Referencia,
+                                const QString& Local, const QString& Data, const QString& Arquivo,
+                                const QString& Valor, bool GerarPDF, bool /*GerarHTML*/, bool Visualizar,
+                                bool Imprimir, int Copias) {
+  IniciaOperacao();
+  if (!CarregaModelo(QStringLiteral("ReciboPadrao"))) return {};
+  Report& rel = frxReport();
+  const double valor = Numero(Valor);
+  rel.setVariable(QStringLiteral("Valor"), Formato(valor, 15));
+  rel.setVariable(QStringLiteral("Paragrafo"), QStringLiteral("Recebi de ") + Favorecido +
+                                                    QStringLiteral(" a importância de ") + FormataValor(valor, 2) +
+                                                    QStringLiteral(" (") + ValorPorExtenso(valor) +
+                                                    QStringLiteral(") referente a:\n\n") + Referencia + u'.');
+  rel.setVariable(QStringLiteral("LocalData"), Local + QStringLiteral(", ") + DataPorExtenso(TextoParaData(Data)));
+  rel.setVariable(QStringLiteral("Profissional"), NoProfissional);
+  const QString cpf = SoDigitos(CPF).isEmpty() ? QString() : QStringLiteral("CPF ") + FormataCPF(CPF);
+  if (!OrgaoClasse.trimmed().isEmpty() && !Inscricao.trimmed().isEmpty()) {
+    rel.setVariable(QStringLiteral("Documento1"), OrgaoClasse + QStringLiteral(" - ") + Inscricao);
+    rel.setVariable(QStringLiteral("Documento2"), cpf);
+  } else {
+    rel.setVariable(QStringLiteral("Documento1"), cpf);
+    rel.setVariable(QStringLiteral("Documento2"), QString());
+  }
+  const QString arquivo =
+      Arquivo.isEmpty() ? QStringLiteral("Recibo_") + QString(Favorecido).replace(u' ', u'_') : Arquivo;
+  return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
+}
+
+QString TfReports::RPA(const QString& IdProfissional, const QString& NuRPA, const QString& Arquivo, bool GerarPDF,
+                       bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
+  IniciaOperacao();
+  if (!CarregaModelo(QStringLiteral("RPA"))) return {};
+  Report& rel = frxReport();
+  auto ds = AbreDataSet(QStringLiteral("frxDBRPA"),
+                        GetSelectText("DSRPA") + QStringLiteral(" where A.ID_PROFISSIONAL = ? and A.NU_RPA = ?"),
+                        {IdProfissional.trimmed().toLongLong(), NuRPA.trimmed().toLongLong()});
+  if (ds->Vazia()) {
+    MarcaSemDados();
+    return {};
+  }
+  QVariantList linha;
+  ds->open();
+  ds->next(linha);
+  const QStringList colunas = ds->columns();
+  auto campo = [&](const char* ANome) {
+    for (int i = 0; i < colunas.size(); ++i)
+      if (colunas[i].compare(QLatin1String(ANome), Qt::CaseInsensitive) == 0) return linha[i];
+    return QVariant();
+  };
+  const double liquido = campo("VR_SERVICO").toDouble() - campo("VR_INSS").toDouble() -
+                         campo("VR_IRRF").toDouble() - campo("VR_ISS").toDouble() -
+                         campo("VR_SEST_SENAT").toDouble();
+  rel.setVariable(QStringLiteral("ValorLiquidoExtenso"),
+                  u'(' + ValorPorExtenso(Arredonda(liquido, 2)) + u')');
+  QString matricula;
+  if (!SoDigitos(campo("CPF_PESSOA").toString()).isEmpty()) matricula = FormataCPF(campo("CPF_PESSOA").toString());
+  if (!SoDigitos(campo("CNPJ_PESSOA").toString()).isEmpty())
+    matricula = FormataCNPJ(campo("CNPJ_PESSOA").toString());
+  rel.setVariable(QStringLiteral("MatriculaCPFCNPJ"), matricula);
+  QString nit = campo("PIS_PASEP").toString().trimmed();
+  if (!campo("NIT").toString().trimmed().isEmpty()) nit = campo("NIT").toString().trimmed();
+  rel.setVariable(QStringLiteral("NIT"), nit);
+  const QString arquivo = Arquivo.isEmpty() ? QStringLiteral("RPA_") + NuRPA.trimmed() : Arquivo;
+  return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
+}

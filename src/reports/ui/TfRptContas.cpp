@@ -1,0 +1,26 @@
+#include "reports/ui/TfRptContas.h"
+
+#include <QGroupBox>
+#include <QSpinBox>
+
+#include "framework/ktFuncs.h"
+#include "reports/TfReports.h"
+
+TfRptContas::TfRptContas(TfReports& AReports, QWidget* AParent) : TfzRptForm(AReports, AParent) {
+  setObjectName(QStringLiteral("fRptContas"));
+  setWindowTitle(QStringLiteral("CONTAS"));
+  HelpContextJanela = 340;
+  pnlCampos->hide();
+}
+
+void TfRptContas::btnVisualizarClick() {
+  TfzRptForm::btnVisualizarClick();
+  Reports().ListaContas(Hoje(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value());
+  AvisaSemDados();
+}
+
+void TfRptContas::btnImprimirClick() {
+  TfzRptForm::btnImprimirClick();
+  Reports().ListaContas(Hoje(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value());
+  AvisaSemDados();
+}

@@ -1,0 +1,131 @@
+#include "reports/ui/TfRptPeriodo.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "reports/TfReports.h"
+#include "shell/Globais.h"
+
+std::function<QString(QWidget*)> TfRptPeriodo::PesquisaProfissional;
+
+TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
+    : TfzRptForm(AReports, AParent), prvDac(ADac ? ADac : new TfDAC(this)) {
+  auto* form = new QFormLayout;
+  auto* linha = new QHBoxLayout;
+  edIdProfissional = new QLineEdit(pnlCampos);
+  edIdProfissional->setObjectName(QStringLiteral("edIdProfissional"));
+  edIdProfissional->setToolTip(QStringLiteral("Profissional;Obrigatório"));
+  edIdProfissional->setMaximumWidth(80);
+  btnPesquisaProfissional = new QToolButton(pnlCampos);
+  btnPesquisaProfissional->setText(QStringLiteral("..."));
+  btnPesquisaProfissional->setFocusPolicy(Qt::NoFocus);
+  edNoProfissional = new QLineEdit(pnlCampos);
+  edNoProfissional->setObjectName(QStringLiteral("edNoProfissional"));
+  edOcupacao = new QLineEdit(pnlCampos);
+  edOcupacao->setObjectName(QStringLiteral("edOcupacao"));
+  for (QLineEdit* e : {edNoProfissional, edOcupacao}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
+  linha->addWidget(edIdProfissional);
+  linha->addWidget(btnPesquisaProfissional);
+  linha->addWidget(edNoProfissional, 2);
+  linha->addWidget(edOcupacao, 1);
+  form->addRow(QStringLiteral("Profissional"), linha);
+
+  auto* periodo = new QGroupBox(QStringLiteral("Período"), pnlCampos);
+  auto* lyPeriodo = new QFormLayout(periodo);
+  edDtInicial = new QDateEdit(periodo);
+  edDtInicial->setObjectName(QStringLiteral("edDtInicial"));
+  edDtInicial->setToolTip(QStringLiteral("Data Inicial;Obrigatório"));
+  edDtFinal = new QDateEdit(periodo);
+  edDtFinal->setObjectName(QStringLiteral("edDtFinal"));
+  edDtFinal->setToolTip(QStringLiteral("Data Final;Obrigatório"));
+  for (QDateEdit* d : {edDtInicial, edDtFinal}) {
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+  }
+  lyPeriodo->addRow(QStringLiteral("Data Inicial"), edDtInicial);
+  lyPeriodo->addRow(QStringLiteral("Data Final"), edDtFinal);
+  lyCampos->addLayout(form);
+  lyCampos->addWidget(periodo);
+
+  connect(edIdProfissional, &QLineEdit::editingFinished, this, [this] { VerificaProfissional(); });
+  connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
+    if (!PesquisaProfissional) return;
+    const QString id = PesquisaProfissional(this);
+    if (id.isEmpty()) return;
+    edIdProfissional->setText(id);
+    VerificaProfissional();
+    focusNextChild();
+  });
+}
+
+void TfRptPeriodo::FormShow() {
+  TfzRptForm::FormShow();
+  edIdProfissional->setText(LeConsulta(QStringLiteral("id_profissional")));
+  const QDate hoje = QDate::currentDate();
+  edDtInicial->setDate(QDate(hoje.year(), hoje.month(), 1));
+  edDtFinal->setDate(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+  VerificaProfissional();
+}
+
+bool TfRptPeriodo::VerificaProfissional() {
+  if (prvVerificando) return true;
+  const QString id = edIdProfissional->text().trimmed();
+  edOcupacao->clear();
+  if (id.isEmpty()) {
+    edNoProfissional->clear();
+    return true;
+  }
+  const QString nome = prvDac->RecuperaProfissional(id.toLongLong(), QStringLiteral("NOME"));
+  edNoProfissional->setText(nome);
+  if (!nome.isEmpty()) {
+    edOcupacao->setText(prvDac->RecuperaProfissional(id.toLongLong(), QStringLiteral("OCUPACAO")));
+    return true;
+  }
+  prvVerificando = true;
+  QApplication::beep();
+  MensagemAviso(QStringLiteral("Profissional \"%1\" não registrado!").arg(id));
+  edIdProfissional->setFocus();
+  prvVerificando = false;
+  return false;
+}
+
+QString TfRptPeriodo::DtInicial() const { return edDtInicial->text(); }
+QString TfRptPeriodo::DtFinal() const { return edDtFinal->text(); }
+
+bool TfRptPeriodo::ValidaCampos() {
+  // Leaving the current field runs its lookup first.
+  if (QWidget* atual = focusWidget(); atual == edIdProfissional) VerificaProfissional();
+  return ValidaCampo(edIdProfissional) && ValidaCampo(edDtInicial) && ValidaCampo(edDtFinal);
+}
+
+QString TfRptPeriodo::NomeArquivo() const {
+  return Prefixo() + QString(edNoProfissional->text()).remove(u' ') + u'_' +
+         QString(DtInicial()).replace(u'/', u'-') + QStringLiteral("_a_") + QString(DtFinal()).replace(u'/', u'-');
+}
+
+void TfRptPeriodo::btnVisualizarClick() {
+  if (!ValidaCampos()) return;
+  TfzRptForm::btnVisualizarClick();
+  Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value());
+  AvisaSemDados();
+}
+
+void TfRptPeriodo::btnImprimirClick() {
+  if (!ValidaCampos()) return;
+  TfzRptForm::btnImprimirClick();
+  Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value());
+  AvisaSemDados();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A list-report window over a professional's period: the professional (with
+// his name and occupation looked up), the initial and the final date.
+#include <functional>
+
+#include "reports/ui/TfzRptForm.h"
+
+class QDateEdit;
+class QLineEdit;
+class QToolButton;
+class TfDAC;
+
+class TfRptPeriodo : public TfzRptForm {
+  Q_OBJECT
+ public:
+  // ADac, when given, serves the lookups and stays the caller's; otherwise
+  // the window opens a data module of its own.
+  TfRptPeriodo(TfReports& AReports, QWidget* AParent = nullptr, TfDAC* ADac = nullptr);
+
+  // The professional search: the id of the picked row, empty when cancelled.
+  static std::function<QString(QWidget* AOwner)> PesquisaProfissional;
+
+  QLineEdit* edIdProfissional = nullptr;
+  QToolButton* btnPesquisaProfissional = nullptr;
+  QLineEdit *edNoProfissional = nullptr, *edOcupacao = nullptr;
+  QDateEdit *edDtInicial = nullptr, *edDtFinal = nullptr;
+
+  // Looks the professional up; false when the id is not registered.
+  bool VerificaProfissional();
+
+  void btnVisualizarClick() override;
+  void btnImprimirClick() override;
+
+ protected:
+  void FormShow() override;
+  // The prefix of the file name ("Lista_Obrigações_").
+  virtual QString Prefixo() const = 0;
+  // Calls the list operation with the window's values.
+  virtual QString Executa(const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) = 0;
+  QString DtInicial() const;
+  QString DtFinal() const;
+
+ private:
+  bool ValidaCampos();
+  QString NomeArquivo() const;
+  TfDAC* prvDac = nullptr;
+  bool prvVerificando = false;
+};

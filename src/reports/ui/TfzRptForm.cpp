@@ -1,0 +1,104 @@
+#include "reports/ui/TfzRptForm.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "framework/Mensagens.h"
+#include "reports/TfReports.h"
+
+TfzRptForm::TfzRptForm(TfReports& AReports, QWidget* AParent) : TfzForm(AParent), prvReports(AReports) {
+  setWindowTitle(QStringLiteral("Impressão / Visualização"));
+  auto* principal = new QVBoxLayout(this);
+
+  pnlCampos = new QGroupBox(this);
+  lyCampos = new QVBoxLayout(pnlCampos);
+  principal->addWidget(pnlCampos);
+
+  auto* opcoes = new QHBoxLayout;
+  grpFormato = new QGroupBox(QStringLiteral("Formato ao visualizar"), this);
+  auto* lyFormato = new QHBoxLayout(grpFormato);
+  const struct {
+    QRadioButton** Botao;
+    const char* Texto;
+    bool Visivel;
+  } formatos[] = {{&rbFrx, "frx", true}, {&rbPdf, "pdf", true}, {&rbHtml, "html", true},
+                  {&rbXls, "xls", false}, {&rbRtf, "rtf", false}};
+  for (const auto& f : formatos) {
+    auto* rb = new QRadioButton(QString::fromLatin1(f.Texto), grpFormato);
+    rb->setObjectName(QStringLiteral("rb") + QString::fromLatin1(f.Texto));
+    rb->setVisible(f.Visivel);
+    lyFormato->addWidget(rb);
+    connect(rb, &QRadioButton::clicked, this, [this, rb] { FormatoClick(rb); });
+    *f.Botao = rb;
+  }
+  rbFrx->setChecked(true);
+  opcoes->addWidget(grpFormato);
+
+  auto* grpCopias = new QGroupBox(QStringLiteral("Cópias ao imprimir"), this);
+  auto* lyCopias = new QHBoxLayout(grpCopias);
+  edCopias = new QSpinBox(grpCopias);
+  edCopias->setObjectName(QStringLiteral("edCopias"));
+  edCopias->setRange(0, 100000);
+  edCopias->setValue(1);
+  lyCopias->addWidget(edCopias);
+  opcoes->addWidget(grpCopias);
+  principal->addLayout(opcoes);
+
+  ckDialogo = new QCheckBox(QStringLiteral("Exibir tela de diálogo"), this);
+  ckDialogo->setObjectName(QStringLiteral("ckDialogo"));
+  ckDialogo->setChecked(false);
+  ckDialogo->setEnabled(false);
+  principal->addWidget(ckDialogo);
+
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+  btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+  btnSair = new QPushButton(QStringLiteral("Sair"), this);
+  btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+  btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+  btnSair->setObjectName(QStringLiteral("btnSair"));
+  for (QPushButton* b : {btnVisualizar, btnImprimir, btnSair}) botoes->addWidget(b);
+  principal->addLayout(botoes);
+
+  connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+  connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+  connect(btnSair, &QPushButton::clicked, this, [this] { Janela()->close(); });
+}
+
+void TfzRptForm::FormatoClick(QRadioButton* AFormato) {
+  ckDialogo->setChecked(false);
+  ckDialogo->setEnabled(AFormato != rbFrx);
+}
+
+void TfzRptForm::btnVisualizarClick() {
+  for (QRadioButton* rb : {rbFrx, rbPdf, rbHtml, rbXls, rbRtf})
+    if (rb->isChecked()) FFormato = rb->text();
+  FDialogar = ckDialogo->isChecked();
+}
+
+void TfzRptForm::btnImprimirClick() {
+  FFormato = QStringLiteral("prn");
+  FDialogar = ckDialogo->isChecked();
+}
+
+void TfzRptForm::AvisaSemDados() {
+  if (prvReports.SemDados()) MensagemAviso(QStringLiteral("Não existem dados no período!"));
+}
+
+void TfzRptForm::FormShow() {
+  TfzForm::FormShow();
+  // Centred on the main window (or the screen) when it is a top-level window.
+  if (!EhFilhoMDI() && isWindow()) {
+    const QWidget* ref = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = ref ? ref->frameGeometry() : screen()->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The report dialog from which the list-report windows derive: the output
+// format, the number of copies, whether the export or print dialog is shown,
+// and the buttons "Visualizar", "Imprimir" and "Sair". Derived windows put
+// their fields in pnlCampos and override the two button handlers, calling
+// the base handler once their fields pass their rules.
+#include <QString>
+
+#include "framework/ui/TfzForm.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QVBoxLayout;
+class TfReports;
+
+class TfzRptForm : public TfzForm {
+  Q_OBJECT
+ public:
+  explicit TfzRptForm(TfReports& AReports, QWidget* AParent = nullptr);
+
+  QGroupBox* pnlCampos = nullptr;  // fields of the derived window
+  QVBoxLayout* lyCampos = nullptr;
+  QGroupBox* grpFormato = nullptr;
+  QRadioButton *rbFrx = nullptr, *rbPdf = nullptr, *rbHtml = nullptr, *rbXls = nullptr, *rbRtf = nullptr;
+  QSpinBox* edCopias = nullptr;
+  QCheckBox* ckDialogo = nullptr;
+  QPushButton *btnVisualizar = nullptr, *btnImprimir = nullptr, *btnSair = nullptr;
+
+  // Set by the button handlers: the chosen format ("prn" when printing) and
+  // whether the dialog is shown.
+  QString FFormato;
+  bool FDialogar = false;
+
+ public slots:
+  virtual void btnVisualizarClick();
+  virtual void btnImprimirClick();
+
+ protected:
+  TfReports& Reports() { return prvReports; }
+  // Shows "Não existem dados no período!" when the last list found no row.
+  void AvisaSemDados();
+  void FormShow() override;
+
+ private:
+  void FormatoClick(QRadioButton* AFormato);
+  TfReports& prvReports;
+};
