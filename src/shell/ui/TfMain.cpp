@@ -247,6 +247,10 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
 }
 
 TfMain::~TfMain() {
+  // The children outlive this object's members while QWidget tears down.
+  mdiArea->disconnect(this);
+  MainPageControl->disconnect(this);
+  divisor->disconnect(this);
   if (fMain == this) fMain = nullptr;
 }
 

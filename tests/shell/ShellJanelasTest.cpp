@@ -1,0 +1,416 @@
+// The main window, the welcome window, the start-up and the base window on
+// Qt's offscreen platform.
+#include "InstalacaoTeste.h"
+#include "shell/Inicializacao.h"
+#include "shell/ui/Programa.h"
+#include "shell/ui/TfMain.h"
+#include "shell/ui/TfWelcome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Processa() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class JanelaTeste : public TfzForm {
+ public:
+  explicit JanelaTeste(const QString& ANome) {
+    setObjectName(ANome);
+    setWindowTitle("Pessoas");
+    resize(400, 300);
+    auto* l = new QVBoxLayout(this);
+    grade = new QTableView(this);
+    grade->setObjectName("DBGrid");
+    auto* m = new QStandardItemModel(2, 3, grade);
+    grade->setModel(m);
+    l->addWidget(grade);
+  }
+  bool EmEdicao() const override { return editando; }
+  QTableView* grade;
+  bool editando = false;
+};
+
+class MainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    G().PendingStartupMessage.clear();
+    GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
+    TfMain::RegistraJanela("acCadastrarPessoas", [] { return new JanelaTeste("fCadastrarPessoa"); });
+    main_ = std::make_unique<TfMain>();
+  }
+  void TearDown() override {
+    main_.reset();
+    TfMain::RegistraJanela("acCadastrarPessoas", nullptr);
+    Processa();
+  }
+  int Abas() const { return main_->MainPageControl->count(); }
+  int Janelas() const {
+    int n = 0;
+    for (QMdiSubWindow* s : main_->mdiArea->subWindowList())
+      if (s->isVisible()) ++n;
+    return n;
+  }
+  InstalacaoTeste inst_{false};
+  std::unique_ptr<TfMain> main_;
+};
+
+}  // namespace
+
+TEST_F(MainTest, TitleStatusGroupsAndDisabledCommands) {
+  EXPECT_EQ("Quintarel", main_->windowTitle());
+  EXPECT_TRUE(main_->lblStatus->text().startsWith(" Quintarel -- Versão 23.0.0.0 -- (23.0) - "));
+  ASSERT_EQ(6, main_->Grupos.size());
+  for (TGrupoBarra* g : main_->Grupos) EXPECT_TRUE(g->Aberto());
+  EXPECT_TRUE(main_->Acao("acCadastrarPessoas")->isEnabled());
+  EXPECT_FALSE(main_->Acao("acCadastrarContas")->isEnabled());
+  EXPECT_FALSE(main_->Acao("acEmitirDARF")->isEnabled());
+  EXPECT_TRUE(main_->Acao("acWelcome")->isEnabled());
+  EXPECT_TRUE(main_->Acao("acSair")->isEnabled());
+  EXPECT_FALSE(main_->Acao("acArranjoCascata")->isEnabled());
+}
+
+TEST_F(MainTest, ATabCommandRunTwiceGivesOneWindowAndOneTab) {
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  main_->Executa("acCadastrarPessoas");
+  Processa();
+  EXPECT_EQ(1, Abas());
+  EXPECT_EQ(1, Janelas());
+  EXPECT_EQ("fCadastrarPessoa", main_->MainPageControl->tabData(0).toString());
+  EXPECT_EQ("Pessoas", main_->MainPageControl->tabText(0));
+  EXPECT_TRUE(main_->Acao("acArranjoCascata")->isEnabled());
+}
+
+TEST_F(MainTest, ClosingTheTabClosesTheWindowAndTheReverse) {
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  emit main_->MainPageControl->tabCloseRequested(0);
+  Processa();
+  EXPECT_EQ(0, Abas());
+  EXPECT_EQ(0, Janelas());
+
+  main_->Executa("acCadastrarPessoas");
+  Processa();
+  ASSERT_EQ(1, Abas());
+  main_->mdiArea->subWindowList().first()->close();
+  Processa();
+  EXPECT_EQ(0, Abas());
+  EXPECT_EQ(0, Janelas());
+}
+
+TEST_F(MainTest, CloseAllAnsweredNoClosesNothingAndAnEditIsNotLostSilently) {
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  inst_.resposta = mbNao;
+  main_->mnuAbas->actions().at(1)->trigger();
+  Processa();
+  EXPECT_EQ("Fechar todas as janelas?", inst_.mensagens.value(0));
+  EXPECT_EQ(1, Abas());
+
+  auto* janela = static_cast<JanelaTeste*>(main_->mdiArea->subWindowList().first()->widget());
+  janela->editando = true;
+  emit main_->MainPageControl->tabCloseRequested(0);
+  Processa();
+  EXPECT_EQ(1, Abas());  // the user answered No
+  inst_.resposta = mbSim;
+  emit main_->MainPageControl->tabCloseRequested(0);
+  Processa();
+  EXPECT_EQ(0, Abas());
+}
+
+TEST_F(MainTest, WelcomeOnlyWithoutChildrenAndUnlessRefused) {
+  const struct {
+    QString welcome;
+    bool filhoAberto;
+    bool esperado;
+  } casos[] = {{"", false, true}, {"S", false, true}, {"N", false, false}, {"", true, false}};
+  for (const auto& c : casos) {
+    main_.reset();
+    Processa();
+    GravaIni(G().PreferencesFile, "Interface", "Welcome", c.welcome);
+    main_ = std::make_unique<TfMain>();
+    if (c.filhoAberto) main_->Executa("acCadastrarPessoas");
+    main_->Ativacao();
+    EXPECT_EQ(c.esperado, !main_->fWelcome.isNull()) << c.welcome.toStdString() << c.filhoAberto;
+  }
+  // The check box writes the choice.
+  main_->Executa("acWelcome");
+  ASSERT_TRUE(main_->fWelcome);
+  main_->fWelcome->chkExibir->click();
+  EXPECT_EQ(main_->fWelcome->chkExibir->isChecked() ? "S" : "N", LeIni(G().PreferencesFile, "Interface", "Welcome"));
+  EXPECT_EQ("Bem-vindo ao Quintarel", main_->fWelcome->windowTitle());
+  EXPECT_EQ(1, Abas());  // the child's; the welcome window has none
+}
+
+TEST_F(MainTest, PendingStartupMessageIsShownOnce) {
+  G().PendingStartupMessage = "Base de dados mais nova";
+  main_->Ativacao();
+  main_->Ativacao();
+  EXPECT_EQ(1, inst_.mensagens.count("Base de dados mais nova"));
+}
+
+TEST_F(MainTest, GroupBarStateIsKept) {
+  main_->Grupos[1]->DefineAberto(false);
+  main_->Grupos[4]->DefineAberto(false);
+  main_->SalvaGrupos();
+  EXPECT_EQ("0", LeIni(G().PreferencesFile, "RzGroupBar", "grpRegistrosOpened"));
+  EXPECT_EQ("1", LeIni(G().PreferencesFile, "RzGroupBar", "grpCadastroOpened"));
+  main_ = std::make_unique<TfMain>();
+  EXPECT_TRUE(main_->Grupos[0]->Aberto());
+  EXPECT_FALSE(main_->Grupos[1]->Aberto());
+  EXPECT_FALSE(main_->Grupos[4]->Aberto());
+}
+
+TEST_F(MainTest, ThemesTickTheSavedOneAndRestyleWithoutClosing) {
+  auto marcados = [this] {
+    QStringList r;
+    for (QAction* a : main_->mnuTema->actions())
+      if (a->isChecked()) r << a->toolTip();
+    return r;
+  };
+  EXPECT_EQ(QStringList{"Windows"}, marcados());
+  QStringList captions;
+  for (QAction* a : main_->mnuTema->actions()) captions << a->text();
+  EXPECT_EQ((QStringList{"Windows", "Azul", "Azul Metrópolis", "Branco", "Café", "Cinza", "Prata", "Safira",
+                         "Verde Metrópolis"}),
+            captions);
+
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  main_->mnuTema->actions().at(4)->trigger();  // Café
+  Processa();
+  EXPECT_EQ("Smokey Quartz Kamri", LeIni(G().PreferencesFile, "Theme", "SkinName"));
+  EXPECT_EQ(1, Abas());
+  EXPECT_EQ(1, Janelas());
+  main_->mnuTema->actions().at(0)->trigger();
+
+  GravaIni(G().PreferencesFile, "Theme", "SkinName", "Inexistente");
+  main_ = std::make_unique<TfMain>();
+  EXPECT_TRUE(marcados().isEmpty());
+}
+
+TEST_F(MainTest, ExternalToolsStartTheProgramOfTheirOwnSlot) {
+  const QString marca = inst_.dir.filePath("executou");
+  const QString programa = inst_.dir.filePath("ferramenta.sh");
+  {
+    QFile f(programa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\ntouch '" + marca + "'\n").toUtf8());
+  }
+  QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QStringList partes = main_->ToolsPath.split('\\', Qt::SkipEmptyParts);
+  {
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, partes[1], partes[2]);
+    reg.beginGroup(partes[3]);
+    // Slot 1 is empty: the second title still starts slot 2's program.
+    const QStringList titulos = {"Editor", "", "Calculadora", "A", "B", "C", "D"};
+    for (int i = 0; i < titulos.size(); ++i) {
+      reg.setValue(QString("Key%1").arg(i), titulos[i]);
+      reg.setValue(QString("Path%1").arg(i), i == 2 ? programa : QString("/nao/existe"));
+    }
+  }
+  main_->CarregaFerramentas();
+  QStringList nomes;
+  const QList<QAction*> itens = main_->mnuFerramentas->actions();
+  const int pos = itens.indexOf(main_->mnuAddTools);
+  ASSERT_GE(pos, 0);
+  ASSERT_TRUE(itens.value(pos + 1) && itens[pos + 1]->isSeparator());
+  for (int i = pos + 2; i < itens.size(); ++i) nomes << itens[i]->objectName();
+  EXPECT_EQ((QStringList{"Path0", "Path1", "Path2", "Path3", "Path4", "Path5"}), nomes);
+  EXPECT_EQ("Calculadora", itens[pos + 3]->text());
+  itens[pos + 3]->trigger();
+  QElapsedTimer t;
+  t.start();
+  while (!QFileInfo::exists(marca) && t.elapsed() < 5000) { QCoreApplication::processEvents(); QThread::msleep(20); }
+  EXPECT_TRUE(QFileInfo::exists(marca));
+  // Rebuilding replaces the items instead of adding to them.
+  main_->CarregaFerramentas();
+  EXPECT_EQ(itens.size(), main_->mnuFerramentas->actions().size());
+}
+
+TEST_F(MainTest, MissingManualSaysSo) {
+  main_->Acao("acManualPDF")->trigger();
+  main_->MostraAjuda();
+  EXPECT_EQ((QStringList{"Arquivo não encontrado!", "Arquivo não encontrado!"}), inst_.mensagens);
+}
+
+// ---- start-up -------------------------------------------------------------------
+
+TEST(Programa, UnreachableDatabaseShowsTheMessageAndBuildsNoMainWindow) {
+  InstalacaoTeste inst(false);
+  inst.EscreveConexao("Server", "/nao/existe.fdb", "127.0.0.1/1");
+  TPrograma p;
+  EXPECT_FALSE(p.Inicia(inst.dir.path(), inst.dir.path()));
+  EXPECT_EQ(nullptr, p.Principal());
+  EXPECT_EQ(nullptr, fMain);
+  EXPECT_TRUE(G().TerminoSolicitado);
+  EXPECT_TRUE(inst.mensagens.join("|").contains("A aplicação será finalizada!"));
+  G().TerminoSolicitado = false;
+}
+
+TEST(Programa, StartsWithTheDatabaseAndRunsTheFirstShowWorkOnce) {
+  InstalacaoTeste inst;
+  int verificacoes = 0, importacoes = 0;
+  GanchosInicio().VerificaVersao = [&] { ++verificacoes; };
+  GanchosInicio().ImportaReferencias = [&] { EXPECT_EQ(1, verificacoes); ++importacoes; };
+  TPrograma p;
+  ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
+  ASSERT_NE(nullptr, p.Principal());
+  EXPECT_TRUE(QFile::exists(inst.dir.filePath("Database/QUINTAREL.FDB")));
+  EXPECT_EQ(G().WorkFolder, LeIni(G().PreferencesFile, "Interface", "Work Folder"));
+  p.Principal()->show();
+  p.Principal()->hide();
+  p.Principal()->show();
+  EXPECT_EQ(1, verificacoes);
+  EXPECT_EQ(1, importacoes);
+  GanchosInicio() = {};
+  p.Principal()->close();
+  EXPECT_EQ("1", LeIni(G().PreferencesFile, "RzGroupBar", "grpCadastroOpened"));
+  p.Finaliza();
+}
+
+// ---- base window -----------------------------------------------------------------
+
+TEST(BaseJanela, ComponentNameWithoutInstanceSuffix) {
+  const struct {
+    const char* nome;
+    const char* base;
+  } casos[] = {{"fCadastrarPessoa_2", "fCadastrarPessoa"}, {"fCadastrarPessoa_0", "fCadastrarPessoa_0"},
+               {"fCadastrar_Pessoa", "fCadastrar_Pessoa"}, {"fCadastrarPessoa", "fCadastrarPessoa"}};
+  for (const auto& c : casos) EXPECT_EQ(c.base, TfzForm::NomeBase(c.nome));
+}
+
+TEST(BaseJanela, ExtraiValorAndIntegerRounding) {
+  const struct {
+    const char* texto;
+    double valor;
+  } casos[] = {{"(1.234,56)", -1234.56}, {"1.234,56-", -1234.56}, {"R$ 10,50", 10.5}, {"1,5E-3", 0.0015},
+               {"-1,5E-3", -0.0015},     {"", 0},                 {"abc", 0},          {"1,2,3", 0}};
+  for (const auto& c : casos) EXPECT_DOUBLE_EQ(c.valor, TfzForm::ExtraiValor(c.texto)) << c.texto;
+  EXPECT_EQ(2, TfzForm::TextoParaInteiro("2,5"));
+  EXPECT_EQ(4, TfzForm::TextoParaInteiro("3,5"));
+  EXPECT_DOUBLE_EQ(7, TfzForm::TextoParaValor("  ", 7));
+}
+
+TEST(BaseJanela, ValidaCampoByTheFieldRule) {
+  InstalacaoTeste inst(false);
+  TfzForm janela;
+  auto* edit = new QLineEdit(&janela);
+  auto* combo = new QComboBox(&janela);
+  combo->addItems({"Solteiro", "Casado"});
+  combo->setEditable(true);
+  const struct {
+    QWidget* controle;
+    const char* dica;
+    int tag;
+    const char* texto;
+    const char* mensagem;  // empty: valid
+  } casos[] = {
+      {edit, "Data Pagamento;Obrigatório", 0, "", "O campo \"Data Pagamento\" deve conter valor!"},
+      {edit, "Data Pagamento;Obrigatório", 0, "   ", ""},
+      {edit, "Nome;Opcional", 0, "", ""},
+      {edit, "CPF;Opcional;CPF", 0, "123", "O campo \"CPF\" não contém valor válido!"},
+      {edit, "CPF;Opcional;CPF", 0, "abc", ""},
+      {edit, "CNPJ;Obrigatório;CNPJ", 0, "11.222.333/0001-81", ""},
+      {edit, "documento cpf", -1, "", "O campo \"edDoc\" deve conter valor!"},
+      {combo, "Estado Civil;Opcional", 0, "", "O campo \"Estado Civil\" não contém valor válido!"},
+      {combo, "Estado Civil;Obrigatório", 0, "", "O campo \"Estado Civil\" deve conter valor!"},
+      {combo, "Estado Civil;Obrigatório", 0, "Casado", ""},
+      {combo, "Estado Civil;Obrigatório", 0, "casado", "O campo \"Estado Civil\" não contém valor válido!"},
+  };
+  edit->setObjectName("edDoc");
+  for (const auto& c : casos) {
+    inst.mensagens.clear();
+    c.controle->setToolTip(QString::fromUtf8(c.dica));
+    c.controle->setProperty("tag", c.tag);
+    if (c.controle == edit) edit->setText(QString::fromUtf8(c.texto));
+    else combo->setEditText(QString::fromUtf8(c.texto));
+    const bool esperado = QString::fromUtf8(c.mensagem).isEmpty();
+    EXPECT_EQ(esperado, janela.ValidaCampo(c.controle)) << c.dica << " / " << c.texto;
+    EXPECT_EQ(QString::fromUtf8(c.mensagem), inst.mensagens.value(0)) << c.dica;
+  }
+}
+
+TEST(BaseJanela, PlacementAndWidthsSurviveAndGarbageIsIgnored) {
+  InstalacaoTeste inst(false);
+  GravaIni(G().PreferencesFile, "Interface", "Window Position", "NoPosition");
+  {
+    JanelaTeste j("fCadastrarPessoa_1");
+    j.setAttribute(Qt::WA_DeleteOnClose, false);
+    j.show();
+    j.setGeometry(30, 40, 500, 350);
+    j.grade->horizontalHeader()->resizeSection(0, 77);
+    j.grade->horizontalHeader()->setSectionHidden(2, true);
+    j.close();
+  }
+  EXPECT_EQ("30", LeIni(G().LayoutFile, "fCadastrarPessoaFormState", "Left"));
+  QFile f(G().ProfilesFolder + "fCadastrarPessoa_1DBGrid.txt");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("77;"));
+  f.close();
+  {
+    JanelaTeste j("fCadastrarPessoa_1");
+    j.setAttribute(Qt::WA_DeleteOnClose, false);
+    j.show();
+    EXPECT_EQ(QRect(30, 40, 500, 350), j.geometry());
+    EXPECT_EQ(77, j.grade->horizontalHeader()->sectionSize(0));
+    EXPECT_TRUE(j.grade->horizontalHeader()->isSectionHidden(2));
+  }
+  // A short line gives 160 to the rest; garbage keeps the layout; a position
+  // off every screen comes back to the corner.
+  const struct {
+    QByteArray linha;
+    int largura1;
+  } casos[] = {{"90", 160}, {"lixo;\x01\x02", -1}};
+  for (const auto& c : casos) {
+    QFile w(G().ProfilesFolder + "fXDBGrid.txt");
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    w.write(c.linha);
+    w.close();
+    GravaIni(G().LayoutFile, "fXFormState", "Left", "-90000");
+    GravaIni(G().LayoutFile, "fXFormState", "Top", "abc");
+    JanelaTeste j("fX");
+    j.setAttribute(Qt::WA_DeleteOnClose, false);
+    const int antes = j.grade->horizontalHeader()->sectionSize(1);
+    j.show();
+    EXPECT_EQ(c.largura1 < 0 ? antes : c.largura1, j.grade->horizontalHeader()->sectionSize(1));
+    // Back at the corner (the platform may keep a frame's width).
+    EXPECT_NE(nullptr, QGuiApplication::screenAt(j.geometry().topLeft()));
+    EXPECT_LT(j.geometry().left(), 20);
+  }
+}
+
+TEST(BaseJanela, RequiredFieldsTakeThePreferenceLook) {
+  InstalacaoTeste inst(false);
+  GravaIni(G().PreferencesFile, "Interface", "Edit Color", "255");  // red, stored blue-green-red
+  TfzForm j;
+  auto* obrigatorio = new QLineEdit(&j);
+  obrigatorio->setToolTip("Nome;Obrigatório");
+  auto* comum = new QLineEdit(&j);
+  j.show();
+  EXPECT_EQ(QColor(255, 0, 0), obrigatorio->palette().color(QPalette::Base));
+  EXPECT_NE(QColor(255, 0, 0), comum->palette().color(QPalette::Base));
+  EXPECT_TRUE(obrigatorio->property("obrigatorio").toBool());
+}
