@@ -1,0 +1,67 @@
+// Start-up of the main program up to the main window shown, with an existing
+// embedded database: folders and settings, the connection, the main window
+// with its menus, group bar and themes, and the preference objects. The
+// first run (which creates the database) is left out of the measure.
+#include "data/FbClient.h"
+#include "framework/ktFuncs.h"
+#include "shell/Globais.h"
+#include "shell/ui/Programa.h"
+#include "shell/ui/TfMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir* Instalacao() {
+  static QTemporaryDir dir;
+  return &dir;
+}
+
+void PreparaInstalacao() {
+  const QString raiz = Instalacao()->path();
+  G().ConfiguraPastas(raiz, raiz);
+  const QString f = G().ConnectionFile;
+  GravaIni(f, "Firebird", "ConnectionName", "Quintarel");
+  GravaIni(f, "Firebird", "ServerType", "Embedded");
+  GravaIni(f, "Quintarel", "DriverID", "FB");
+  GravaIni(f, "Quintarel", "Database", QDir(raiz).filePath("Database/QUINTAREL.FDB"));
+  GravaIni(f, "FB", "BaseDriverID", "FB");
+  GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
+  TPrograma primeiro;  // creates the database
+  primeiro.Inicia(raiz, raiz);
+  primeiro.Finaliza();
+}
+
+void BM_InicioAteJanelaPrincipal(benchmark::State& AState) {
+  const QString raiz = Instalacao()->path();
+  for (auto _ : AState) {
+    TPrograma p;
+    if (!p.Inicia(raiz, raiz)) {
+      AState.SkipWithError("start-up failed");
+      break;
+    }
+    p.Principal()->showMaximized();
+    QCoreApplication::processEvents();
+    AState.PauseTiming();
+    p.Finaliza();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InicioAteJanelaPrincipal)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  FbPreparaAmbiente(QCoreApplication::applicationDirPath());
+  PreparaInstalacao();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
