@@ -202,6 +202,8 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   MainPageControl->setExpanding(false);
   MainPageControl->setDocumentMode(true);
   MainPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+  MainPageControl->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+  MainPageControl->setUsesScrollButtons(true);
   barraAbas->addWidget(MainPageControl);
   mnuAbas = new QMenu(this);
   mnuAbas->addAction(QStringLiteral("Fechar a janela"), this, [this] {
@@ -212,6 +214,10 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   connect(MainPageControl, &QTabBar::customContextMenuRequested, this,
           [this](const QPoint& p) { mnuAbas->popup(MainPageControl->mapToGlobal(p)); });
   connect(MainPageControl, &QTabBar::currentChanged, this, [this](int i) {
+    // Only the active tab shows its close button.
+    for (int t = 0; t < MainPageControl->count(); ++t)
+      for (auto lado : {QTabBar::LeftSide, QTabBar::RightSide})
+        if (QWidget* b = MainPageControl->tabButton(t, lado)) b->setVisible(t == i);
     if (i < 0) return;
     const QList<QMdiSubWindow*> js = JanelasComNome(MainPageControl->tabData(i).toString());
     if (js.isEmpty()) return;
@@ -748,7 +754,10 @@ void TfMain::closeEvent(QCloseEvent* AEvento) {
       }
   }
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != this && w->isVisible()) w->close();
+    if (w != this && w->isVisible() && !w->close()) {
+      AEvento->ignore();
+      return;
+    }
   if (ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
   SalvaGrupos();
   AEvento->accept();
