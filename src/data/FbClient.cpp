@@ -120,14 +120,15 @@ FbError FbError::DoStatus(IStatus* AStatus) {
 
 // ---------------------------------------------------------------- texts
 
+// One converter per thread: looking the code page up for every value costs
+// more than the conversion itself.
 QByteArray FbParaWin1252(const QString& ATexto) {
-  QStringEncoder enc("windows-1252");
-  QByteArray out = enc.encode(ATexto);
-  return out;
+  thread_local QStringEncoder enc("windows-1252", QStringConverter::Flag::Stateless);
+  return enc.encode(ATexto);
 }
 
 QString FbDeWin1252(const QByteArray& ABytes) {
-  QStringDecoder dec("windows-1252");
+  thread_local QStringDecoder dec("windows-1252", QStringConverter::Flag::Stateless);
   return dec.decode(ABytes);
 }
 
