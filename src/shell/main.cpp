@@ -7,6 +7,37 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// The embedded engine takes over SIGTERM and SIGINT; a request to end from the
+// session or the terminal must still close the program the normal way.
+int sinalPar[2] = {-1, -1};
+void AoSinal(int) {
+  const char c = 1;
+  [[maybe_unused]] const auto n = ::write(sinalPar[0], &c, 1);
+}
+
+void TrataSinaisDeTermino(QWidget* AJanela) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalPar) != 0) return;
+  auto* aviso = new QSocketNotifier(sinalPar[1], QSocketNotifier::Read, AJanela);
+  QObject::connect(aviso, &QSocketNotifier::activated, AJanela, [AJanela] {
+    char c;
+    [[maybe_unused]] const auto n = ::read(sinalPar[1], &c, 1);
+    AJanela->close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = AoSinal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,6 +51,7 @@ int main(int argc, char** argv) {
 
   TPrograma programa;
   if (!programa.Inicia(QDir::currentPath(), QCoreApplication::applicationDirPath(), splash.get())) return 1;
+  TrataSinaisDeTermino(programa.Principal());
   programa.Principal()->showMaximized();
   splash.reset();
   const int rc = app.exec();
