@@ -47,9 +47,38 @@ auto Chama(F&& AFuncao) {
   }
 }
 
+// The input message of a statement, released with it.
+struct MensagemEntrada {
+  IMessageMetadata* meta = nullptr;
+  QByteArray buffer;
+  ~MensagemEntrada() {
+    if (meta) meta->release();
+  }
+  void* Dados() { return buffer.isEmpty() ? nullptr : buffer.data(); }
+};
+
 unsigned TipoBase(unsigned ATipo) { return ATipo & ~1u; }
 
 QString Aparado(const char* ATexto) { return QString::fromLatin1(ATexto).trimmed(); }
+
+// Describes the columns of a message.
+QVector<FbColuna> Colunas(ThrowStatusWrapper* st, IMessageMetadata* AMeta) {
+  QVector<FbColuna> cols;
+  const unsigned n = AMeta->getCount(st);
+  for (unsigned i = 0; i < n; ++i) {
+    FbColuna c;
+    c.Nome = Aparado(AMeta->getAlias(st, i));
+    c.Campo = Aparado(AMeta->getField(st, i));
+    c.Relacao = Aparado(AMeta->getRelation(st, i));
+    c.Tipo = TipoBase(AMeta->getType(st, i));
+    c.SubTipo = AMeta->getSubType(st, i);
+    c.Escala = AMeta->getScale(st, i);
+    c.Tamanho = AMeta->getLength(st, i);
+    c.Anulavel = AMeta->isNullable(st, i);
+    cols << c;
+  }
+  return cols;
+}
 
 QByteArray LeBlob(IAttachment* AAtt, ITransaction* ATra, ISC_QUAD AId) {
   return Chama([&](ThrowStatusWrapper* st) {
@@ -395,17 +424,11 @@ QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt,
 
 FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
   IStatement* stmt = Prepara(ATrans, ASQL);
-  IMessageMetadata* inMeta = nullptr;
-  const QByteArray in = MontaEntrada(ATrans, stmt, AParams, &inMeta);
-  struct LiberaMeta {
-    IMessageMetadata* m;
-    ~LiberaMeta() {
-      if (m) m->release();
-    }
-  } libera{inMeta};
+  MensagemEntrada in;
+  in.buffer = MontaEntrada(ATrans, stmt, AParams, &in.meta);
   return Chama([&](ThrowStatusWrapper* st) {
     IMessageMetadata* out = stmt->getOutputMetadata(st);
-    IResultSet* rs = stmt->openCursor(st, ATrans.Handle(), inMeta, in.isEmpty() ? nullptr : const_cast<char*>(in.constData()),
+    IResultSet* rs = stmt->openCursor(st, ATrans.Handle(), in.meta, in.Dados(),
                                       out, 0);
     return FbResultSet(ATrans, rs, out);
   });
@@ -413,20 +436,14 @@ FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const
 
 qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
   IStatement* stmt = Prepara(ATrans, ASQL);
-  IMessageMetadata* inMeta = nullptr;
-  const QByteArray in = MontaEntrada(ATrans, stmt, AParams, &inMeta);
-  struct LiberaMeta {
-    IMessageMetadata* m;
-    ~LiberaMeta() {
-      if (m) m->release();
-    }
-  } libera{inMeta};
+  MensagemEntrada in;
+  in.buffer = MontaEntrada(ATrans, stmt, AParams, &in.meta);
   return Chama([&](ThrowStatusWrapper* st) {
     IMessageMetadata* out = stmt->getOutputMetadata(st);
     QByteArray outBuf(static_cast<int>(out->getMessageLength(st)), '\0');
     const bool hasOut = out->getCount(st) > 0;
     try {
-      stmt->execute(st, ATrans.Handle(), inMeta, in.isEmpty() ? nullptr : const_cast<char*>(in.constData()),
+      stmt->execute(st, ATrans.Handle(), in.meta, in.Dados(),
                     hasOut ? out : nullptr, hasOut ? outBuf.data() : nullptr);
     } catch (...) {
       out->release();
@@ -454,17 +471,11 @@ QVector<FbColuna> FbAttachment::DescreveColunas(FbTransaction& ATrans, const QSt
   return Chama([&](ThrowStatusWrapper* st) {
     IMessageMetadata* out = stmt->getOutputMetadata(st);
     QVector<FbColuna> cols;
-    for (unsigned i = 0; i < out->getCount(st); ++i) {
-      FbColuna c;
-      c.Nome = Aparado(out->getAlias(st, i));
-      c.Campo = Aparado(out->getField(st, i));
-      c.Relacao = Aparado(out->getRelation(st, i));
-      c.Tipo = TipoBase(out->getType(st, i));
-      c.SubTipo = out->getSubType(st, i);
-      c.Escala = out->getScale(st, i);
-      c.Tamanho = out->getLength(st, i);
-      c.Anulavel = out->isNullable(st, i);
-      cols << c;
+    try {
+      cols = Colunas(st, out);
+    } catch (...) {
+      out->release();
+      throw;
     }
     out->release();
     return cols;
@@ -548,18 +559,8 @@ void FbTransaction::RollbackRetaining() {
 FbResultSet::FbResultSet(FbTransaction& ATrans, IResultSet* ARs, IMessageMetadata* AMeta)
     : trans_(&ATrans), rs_(ARs), meta_(AMeta) {
   Chama([&](ThrowStatusWrapper* st) {
-    const unsigned n = meta_->getCount(st);
-    for (unsigned i = 0; i < n; ++i) {
-      FbColuna c;
-      c.Nome = Aparado(meta_->getAlias(st, i));
-      c.Campo = Aparado(meta_->getField(st, i));
-      c.Relacao = Aparado(meta_->getRelation(st, i));
-      c.Tipo = TipoBase(meta_->getType(st, i));
-      c.SubTipo = meta_->getSubType(st, i);
-      c.Escala = meta_->getScale(st, i);
-      c.Tamanho = meta_->getLength(st, i);
-      c.Anulavel = meta_->isNullable(st, i);
-      colunas_ << c;
+    colunas_ = Colunas(st, meta_);
+    for (unsigned i = 0; i < static_cast<unsigned>(colunas_.size()); ++i) {
       offsets_ << meta_->getOffset(st, i);
       nullOffsets_ << meta_->getNullOffset(st, i);
     }
