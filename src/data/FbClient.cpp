@@ -62,7 +62,7 @@ unsigned TipoBase(unsigned ATipo) { return ATipo & ~1u; }
 QString Aparado(const char* ATexto) { return QString::fromLatin1(ATexto).trimmed(); }
 
 // Describes the columns of a message.
-QVector<FbColuna> Colunas(ThrowStatusWrapper* st, IMessageMetadata* AMeta) {
+QVector<FbColuna> DescreveMensagem(ThrowStatusWrapper* st, IMessageMetadata* AMeta) {
   QVector<FbColuna> cols;
   const unsigned n = AMeta->getCount(st);
   for (unsigned i = 0; i < n; ++i) {
@@ -472,7 +472,7 @@ QVector<FbColuna> FbAttachment::DescreveColunas(FbTransaction& ATrans, const QSt
     IMessageMetadata* out = stmt->getOutputMetadata(st);
     QVector<FbColuna> cols;
     try {
-      cols = Colunas(st, out);
+      cols = DescreveMensagem(st, out);
     } catch (...) {
       out->release();
       throw;
@@ -559,7 +559,7 @@ void FbTransaction::RollbackRetaining() {
 FbResultSet::FbResultSet(FbTransaction& ATrans, IResultSet* ARs, IMessageMetadata* AMeta)
     : trans_(&ATrans), rs_(ARs), meta_(AMeta) {
   Chama([&](ThrowStatusWrapper* st) {
-    colunas_ = Colunas(st, meta_);
+    colunas_ = DescreveMensagem(st, meta_);
     for (unsigned i = 0; i < static_cast<unsigned>(colunas_.size()); ++i) {
       offsets_ << meta_->getOffset(st, i);
       nullOffsets_ << meta_->getNullOffset(st, i);
