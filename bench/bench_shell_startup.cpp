@@ -1,8 +1,10 @@
 // Start-up of the main program up to the main window shown, with an existing
-// embedded database: folders and settings, the connection, the main window
-// with its menus, group bar and themes, and the preference objects. The
-// first run (which creates the database) is left out of the measure.
+// embedded database: folders and settings, the generic and the application
+// data modules, the main window with its menus, group bar and themes, the
+// preference objects and the first-show version check. The first run (which
+// creates the database and its schema) is left out of the measure.
 #include "data/FbClient.h"
+#include "data/InicioBanco.h"
 #include "framework/ktFuncs.h"
 #include "shell/Globais.h"
 #include "shell/ui/Programa.h"
@@ -30,8 +32,10 @@ void PreparaInstalacao() {
   GravaIni(f, "Quintarel", "Database", QDir(raiz).filePath("Database/QUINTAREL.FDB"));
   GravaIni(f, "FB", "BaseDriverID", "FB");
   GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
-  TPrograma primeiro;  // creates the database
+  InstalaGanchosBanco();
+  TPrograma primeiro;  // creates the database and its schema
   primeiro.Inicia(raiz, raiz);
+  primeiro.Principal()->show();
   primeiro.Finaliza();
 }
 

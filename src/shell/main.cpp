@@ -1,4 +1,5 @@
 // Quintarel: the main program.
+#include "data/InicioBanco.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "shell/TextosInterface.h"
 #include "shell/ui/Programa.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   splash->show();
   splash->Acao(QStringLiteral("Recuperando informações do aplicativo. Aguarde..."));
 
+  // The database work of the main window's first show.
+  InstalaGanchosBanco();
   TPrograma programa;
   if (!programa.Inicia(QDir::currentPath(), QCoreApplication::applicationDirPath(), splash.get())) return 1;
   TrataSinaisDeTermino(programa.Principal());

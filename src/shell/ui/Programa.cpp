@@ -1,5 +1,6 @@
 #include "shell/ui/Programa.h"
 
+#include "data/TfDAC.h"
 #include "data/TfxDAC.h"
 #include "shell/Globais.h"
 #include "shell/Inicializacao.h"
@@ -26,7 +27,9 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
   TfxDACManager::Instancia().IniciaConexao();
   if (G().TerminoSolicitado) return false;
   fxDAC_ = std::make_unique<TfxDAC>();
+  if (!G().TerminoSolicitado) fDAC_ = std::make_unique<TfDAC>();
   if (G().TerminoSolicitado) {
+    fDAC_.reset();
     fxDAC_.reset();
     return false;
   }
@@ -46,5 +49,6 @@ void TPrograma::Finaliza() {
   fzPref_.reset();
   main_.reset();
   if (fxDAC_ && ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
+  fDAC_.reset();
   fxDAC_.reset();
 }

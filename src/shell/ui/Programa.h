@@ -5,6 +5,7 @@
 
 class TfMain;
 class TfSplash;
+class TfDAC;
 class TfxDAC;
 class TfzPreferences;
 class TfPreferences;
@@ -23,6 +24,7 @@ class TPrograma {
 
  private:
   std::unique_ptr<TfxDAC> fxDAC_;
+  std::unique_ptr<TfDAC> fDAC_;
   std::unique_ptr<TfMain> main_;
   std::unique_ptr<TfzPreferences> fzPref_;
   std::unique_ptr<TfPreferences> fPref_;
