@@ -1,5 +1,8 @@
 #include "data/TfDAC.h"
 
+#include "data/FonteTributariaBanco.h"
+#include "tax/ServicoTributario.h"
+
 #include "framework/Mensagens.h"
 #include "shell/Globais.h"
 
@@ -320,4 +323,14 @@ QString TfDAC::RecuperaMapeamento(const QString& pId, const QString& pColuna, co
 
 QString TfDAC::RecuperaParametros(const QVariant& pId, const QString& pColuna, const QString& ATrans) {
   return Recupera(pColuna, QStringLiteral(" from PARAMETROS where ID_PROFISSIONAL = ?"), {pId}, ATrans);
+}
+
+TfDAC::~TfDAC() = default;
+
+TServicoTributario& TfDAC::Tributos() {
+  if (!prvTributos) {
+    prvFonteTributaria = std::make_unique<FonteTributariaBanco>(*this);
+    prvTributos = std::make_unique<TServicoTributario>(*prvFonteTributaria);
+  }
+  return *prvTributos;
 }

@@ -10,6 +10,9 @@
 #include <QVariant>
 #include <memory>
 
+class FonteTributariaBanco;
+class TServicoTributario;
+
 // The datasets of the program, in a fixed order.
 const QList<TDataSetDescritor>& DataSetsAplicacao();
 // The dataset of that name (case-insensitive); nullptr when there is none.
@@ -29,6 +32,11 @@ class TfDAC : public TfxDAC {
  public:
   explicit TfDAC(QObject* AParent = nullptr);
   TfDAC(const FbParametrosConexao& AParams, QObject* AParent = nullptr);
+  ~TfDAC() override;
+
+  // The tax arithmetic over this module's connection: rate tables in force,
+  // income tax, social security, RPA withholdings, holidays and due dates.
+  TServicoTributario& Tributos();
 
   // ---- datasets ------------------------------------------------------------
   // Opens the dataset ANome on ATrans. ACondicao is appended as the WHERE
@@ -73,6 +81,8 @@ class TfDAC : public TfxDAC {
   static bool VerificaContadorTransacoes(qint64 ANextTransaction, int AOdsMajor);
 
  private:
+  std::unique_ptr<FonteTributariaBanco> prvFonteTributaria;
+  std::unique_ptr<TServicoTributario> prvTributos;
   void Registra();
   QString Recupera(const QString& pColuna, const QString& AFrom, const QVariantList& AParams, const QString& ATrans);
 };
