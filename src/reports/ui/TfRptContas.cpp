@@ -15,12 +15,12 @@ TfRptContas::TfRptContas(TfReports& AReports, QWidget* AParent) : TfzRptForm(ARe
 
 void TfRptContas::btnVisualizarClick() {
   TfzRptForm::btnVisualizarClick();
-  Reports().ListaContas(Hoje(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value());
-  AvisaSemDados();
+  ExecutaLista(
+      [this] { Reports().ListaContas(Hoje(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value()); });
 }
 
 void TfRptContas::btnImprimirClick() {
   TfzRptForm::btnImprimirClick();
-  Reports().ListaContas(Hoje(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value());
-  AvisaSemDados();
+  ExecutaLista(
+      [this] { Reports().ListaContas(Hoje(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value()); });
 }

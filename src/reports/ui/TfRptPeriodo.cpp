@@ -119,13 +119,11 @@ QString TfRptPeriodo::NomeArquivo() const {
 void TfRptPeriodo::btnVisualizarClick() {
   if (!ValidaCampos()) return;
   TfzRptForm::btnVisualizarClick();
-  Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value());
-  AvisaSemDados();
+  ExecutaLista([this] { Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value()); });
 }
 
 void TfRptPeriodo::btnImprimirClick() {
   if (!ValidaCampos()) return;
   TfzRptForm::btnImprimirClick();
-  Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value());
-  AvisaSemDados();
+  ExecutaLista([this] { Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value()); });
 }

@@ -89,7 +89,13 @@ void TfzRptForm::btnImprimirClick() {
   FDialogar = ckDialogo->isChecked();
 }
 
-void TfzRptForm::AvisaSemDados() {
+void TfzRptForm::ExecutaLista(const std::function<void()>& AOperacao) {
+  try {
+    AOperacao();
+  } catch (const std::exception& e) {
+    MensagemErro(QString::fromUtf8(e.what()));
+    return;
+  }
   if (prvReports.SemDados()) MensagemAviso(QStringLiteral("Não existem dados no período!"));
 }
 

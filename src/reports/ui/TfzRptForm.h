@@ -5,6 +5,7 @@
 // their fields in pnlCampos and override the two button handlers, calling
 // the base handler once their fields pass their rules.
 #include <QString>
+#include <functional>
 
 #include "framework/ui/TfzForm.h"
 
@@ -40,8 +41,9 @@ class TfzRptForm : public TfzForm {
 
  protected:
   TfReports& Reports() { return prvReports; }
-  // Shows "Não existem dados no período!" when the last list found no row.
-  void AvisaSemDados();
+  // Runs the list operation; a database error is shown as an error box.
+  // Afterwards shows "Não existem dados no período!" when it found no row.
+  void ExecutaLista(const std::function<void()>& AOperacao);
   void FormShow() override;
 
  private:
