@@ -1,0 +1,277 @@
+#include "registers/ui/TfCadastrarConta.h"
+
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "registers/RegrasCadastro.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+QPointer<TfCadastrarConta> fCadastrarConta;
+
+namespace {
+
+const QColor CorReceita(166, 202, 240);  // sky blue
+const QColor CorDespesa(192, 220, 192);  // money green
+
+bool GrupoReceita(int AGrupo) { return AGrupo == 1 || AGrupo == 2 || AGrupo == 5; }
+
+// Paints each row in the colour of its group's direction.
+class TCoresGrupo : public QStyledItemDelegate {
+ public:
+  explicit TCoresGrupo(TfCadastrarConta* AJanela) : QStyledItemDelegate(AJanela), prvJanela(AJanela) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* AOpcao, const QModelIndex& AIndice) const override {
+    QStyledItemDelegate::initStyleOption(AOpcao, AIndice);
+    const int grupo = prvJanela->ValorCampo(QStringLiteral("ID_GRUPO"), AIndice.row()).toInt();
+    if (grupo > 0) AOpcao->backgroundBrush = GrupoReceita(grupo) ? CorReceita : CorDespesa;
+  }
+
+ private:
+  TfCadastrarConta* prvJanela;
+};
+
+QLabel* Amostra(QWidget* APai, const QColor& ACor) {
+  auto* l = new QLabel(APai);
+  l->setFixedSize(24, 14);
+  l->setStyleSheet(QStringLiteral("background-color: %1; border-right: 2px solid black;").arg(ACor.name()));
+  return l;
+}
+
+constexpr int kTentativasChave = 20;
+
+}  // namespace
+
+TfCadastrarConta::TfCadastrarConta(QWidget* AParent) : TfCadastrarConta(std::make_unique<TfDAC>(), AParent) {}
+
+TfCadastrarConta::TfCadastrarConta(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
+    : TfzRegistro(AParent), prvDac(std::move(ADac)) {
+  setObjectName(QStringLiteral("fCadastrarConta"));
+  setWindowTitle(QStringLiteral("Cadastrar Contas"));
+  HelpContextJanela = 130;
+  fdm = prvDac.get();
+  KeyNames = fdm->GetKeyNames(QStringLiteral("CONTA"), QStringLiteral("Default"));
+  DefineDataSet(fdm, QStringLiteral("DSConta"));
+  OrderText = QStringLiteral(" order by A.ID_GRUPO, A.ID_CONTA ");
+  DefineColunasVisiveis({QStringLiteral("ID_GRUPO"), QStringLiteral("ID_CONTA"), QStringLiteral("RUBRICA"),
+                         QStringLiteral("DESCRICAO"), QStringLiteral("LIVRO_CAIXA"), QStringLiteral("LIMITE"),
+                         QStringLiteral("PERCENTUAL_IR"), QStringLiteral("PERCENTUAL_INSS"), QStringLiteral("ORIGEM"),
+                         QStringLiteral("DE_GRUPO")});
+  DBGrid->setItemDelegate(new TCoresGrupo(this));
+  Monta();
+  fCadastrarConta = this;
+}
+
+TfCadastrarConta::~TfCadastrarConta() {
+  if (DBGrid) DBGrid->setModel(nullptr);
+}
+
+void TfCadastrarConta::Monta() {
+  auto* legenda = pnlActions->layout();
+  legenda->addWidget(Amostra(pnlActions, CorReceita));
+  legenda->addWidget(new QLabel(QStringLiteral("Conta de Receita"), pnlActions));
+  legenda->addWidget(Amostra(pnlActions, CorDespesa));
+  legenda->addWidget(new QLabel(QStringLiteral("Conta de Despesa"), pnlActions));
+  static_cast<QHBoxLayout*>(legenda)->addStretch();
+
+  grpRegistro = new QGroupBox(pnlRegistroSuperior);
+  grpRegistro->setObjectName(QStringLiteral("grpRegistro"));
+  auto* form = new QFormLayout(grpRegistro);
+  pnlRegistroSuperior->layout()->addWidget(grpRegistro);
+
+  cbIdGrupo = new QComboBox(grpRegistro);
+  cbIdGrupo->setObjectName(QStringLiteral("cbIdGrupo"));
+  const char* const grupos[] = {"Rendimentos recebidos de pessoa física", "Rendimentos recebidos de pessoa jurídica",
+                                "Despesas dedutíveis", "Despesas não-dedutíveis", "Entrada de recursos",
+                                "Saída de recursos"};
+  for (int g = 1; g <= 6; ++g)
+    cbIdGrupo->addItem(QStringLiteral("%1: %2").arg(g).arg(QString::fromUtf8(grupos[g - 1])), g);
+  cbIdGrupo->setEnabled(false);
+  form->addRow(QStringLiteral("ID Grupo"), cbIdGrupo);
+  connect(cbIdGrupo, &QComboBox::currentIndexChanged, this, [this] {
+    if (CurrentOperation == u"I") edIdGrupoExit();
+  });
+
+  auto edit = [this, form](const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag = 0) {
+    auto* e = new QLineEdit(grpRegistro);
+    e->setObjectName(ANome);
+    e->setProperty("tag", ATag);
+    e->setToolTip(ARotulo);
+    form->addRow(ARotulo, e);
+    VinculaCampo(e, ACampo);
+    return e;
+  };
+  auto combo = [this, form](const QString& ANome, const QString& ARotulo, const QString& ACampo,
+                            const QStringList& AItens) {
+    auto* c = new QComboBox(grpRegistro);
+    c->setObjectName(ANome);
+    c->setProperty("tag", -1);
+    c->setToolTip(ARotulo);
+    c->addItems(AItens);
+    form->addRow(ARotulo, c);
+    VinculaCampo(c, ACampo);
+    return c;
+  };
+  edIdConta = edit(QStringLiteral("edIdConta"), QStringLiteral("ID Conta"), QStringLiteral("ID_CONTA"));
+  edRubrica = edit(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
+  for (QLineEdit* e : {edIdConta, edRubrica}) {
+    DefineSomenteLeitura(e, true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
+  edDescricao = edit(QStringLiteral("edDescricao"), QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), -1);
+  cbLivroCaixa = combo(QStringLiteral("cbLivroCaixa"), QStringLiteral("Livro Caixa"), QStringLiteral("LIVRO_CAIXA"),
+                       LivroCaixaDoGrupo(0).Itens);
+  cbLimite = combo(QStringLiteral("cbLimite"), QStringLiteral("Limite Livro Caixa"), QStringLiteral("LIMITE"),
+                   {QStringLiteral("S"), QStringLiteral("N")});
+  edPercentualIR = edit(QStringLiteral("edPercentualIR"), QStringLiteral("Percentual IR"), QStringLiteral("PERCENTUAL_IR"));
+  edPercentualINSS =
+      edit(QStringLiteral("edPercentualINSS"), QStringLiteral("Percentual INSS"), QStringLiteral("PERCENTUAL_INSS"));
+}
+
+int TfCadastrarConta::Grupo() const { return cbIdGrupo->currentIndex() < 0 ? 0 : cbIdGrupo->currentData().toInt(); }
+
+void TfCadastrarConta::DefineGrupo(int AGrupo) { cbIdGrupo->setCurrentIndex(cbIdGrupo->findData(AGrupo)); }
+
+void TfCadastrarConta::MostraGrupo() {
+  const QSignalBlocker bloqueio(cbIdGrupo);
+  DefineGrupo(LinhaAtual() < 0 ? 0 : ValorCampo(QStringLiteral("ID_GRUPO")).toInt());
+}
+
+void TfCadastrarConta::LinhaMudou() {
+  if (!EmEdicao()) {
+    // Any stored code must be showable.
+    cbLivroCaixa->clear();
+    cbLivroCaixa->addItems(LivroCaixaDoGrupo(0).Itens);
+  }
+  TfzRegistro::LinhaMudou();
+  if (!EmEdicao()) MostraGrupo();
+}
+
+void TfCadastrarConta::ModoConsulta() {
+  cbLivroCaixa->clear();
+  cbLivroCaixa->addItems(LivroCaixaDoGrupo(0).Itens);
+  DefineSomenteLeitura(cbLivroCaixa, false);
+  TfzRegistro::ModoConsulta();
+  cbIdGrupo->setEnabled(false);
+  MostraGrupo();
+}
+
+void TfCadastrarConta::edIdGrupoExit() {
+  if (!EmEdicao()) return;
+  const TLivroCaixaGrupo lc = LivroCaixaDoGrupo(Grupo());
+  cbLivroCaixa->clear();
+  cbLivroCaixa->addItems(lc.Itens);
+  if (lc.Valor.isEmpty()) cbLivroCaixa->setCurrentIndex(-1);
+  else cbLivroCaixa->setCurrentText(lc.Valor);
+  DefineSomenteLeitura(cbLivroCaixa, !lc.Editavel);
+  cbLivroCaixa->setEnabled(lc.Editavel);
+  cbLivroCaixa->setFocusPolicy(lc.Editavel ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TfCadastrarConta::btnIncluirClick() {
+  TfzRegistro::btnIncluirClick();
+  if (CurrentOperation != u"I") return;
+  {
+    const QSignalBlocker bloqueio(cbIdGrupo);
+    cbIdGrupo->setCurrentIndex(-1);
+  }
+  cbIdGrupo->setEnabled(true);
+  // The cash-book code waits for the group.
+  cbLivroCaixa->clear();
+  cbLivroCaixa->addItems(LivroCaixaDoGrupo(0).Itens);
+  cbLivroCaixa->setCurrentIndex(-1);
+  DefineSomenteLeitura(cbLivroCaixa, true);
+  cbLivroCaixa->setEnabled(false);
+  cbLivroCaixa->setFocusPolicy(Qt::NoFocus);
+  cbLimite->setCurrentText(QStringLiteral("N"));
+  edPercentualIR->setText(QStringLiteral("100,00"));
+  edPercentualINSS->setText(QStringLiteral("100,00"));
+  DefineValorCampo(QStringLiteral("ORIGEM"), QStringLiteral("U"));
+  cbIdGrupo->setFocus();
+}
+
+void TfCadastrarConta::btnAlterarClick() {
+  if (Grupo() == 0 || LinhaAtual() < 0) return;
+  // Group, number, code and origin stay as they are ("4.002" keeps its point).
+  DefineValorCampo(QStringLiteral("ID_GRUPO"), Grupo());
+  DefineValorCampo(QStringLiteral("ORIGEM"), ValorCampo(QStringLiteral("ORIGEM")));
+  TfzRegistro::btnAlterarClick();
+  if (CurrentOperation != u"A") return;
+  DefineSomenteLeitura(cbLivroCaixa, true);
+  cbLivroCaixa->setEnabled(false);
+  cbLivroCaixa->setFocusPolicy(Qt::NoFocus);
+  edDescricao->setFocus();
+}
+
+void TfCadastrarConta::btnExcluirClick() {
+  if (Grupo() == 0 || LinhaAtual() < 0) return;
+  const QString motivo =
+      MotivoContaProtegida(*fdm, Grupo(), ValorCampo(QStringLiteral("ID_CONTA")).toInt());
+  if (!motivo.isEmpty()) {
+    MensagemAviso(motivo);
+    return;
+  }
+  if (Confirma(QStringLiteral("Excluir o registro?"), QStringLiteral("Yes"))) TfzRegistro::btnExcluirClick();
+}
+
+bool TfCadastrarConta::btnSalvarClick() {
+  if (!EmEdicao()) return false;
+  if (focusWidget()) focusWidget()->clearFocus();
+  if (Grupo() == 0) {
+    Aviso(TextoCampoSemValor().replace(QStringLiteral("%s"), QStringLiteral("ID Grupo")));
+    cbIdGrupo->setFocus();
+    return false;
+  }
+  if (DataValidateControl(grpRegistro, tabRegistro)) return false;
+  if (CurrentOperation == u"I") return SalvaInclusao();
+  const bool ok = TfzRegistro::btnSalvarClick();
+  if (ok) cbIdGrupo->setEnabled(false);
+  return ok;
+}
+
+// A new account takes the next number of its group, read in the save's own
+// transaction; when another user took that number first, the next one.
+bool TfCadastrarConta::SalvaInclusao() {
+  const int grupo = Grupo();
+  DefineValorCampo(QStringLiteral("ID_GRUPO"), grupo);
+  auto desfaz = [this] {
+    if (fdm->UpdateTransaction().Active()) fdm->RollbackUpdateTransaction();
+    edIdConta->clear();
+    edRubrica->clear();
+  };
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      if (!fdm->UpdateTransaction().Active()) fdm->StartUpdateTransaction();
+      const int numero = ProximoNumeroConta(*fdm, grupo);
+      const QString rubrica = RubricaConta(grupo, numero);
+      edIdConta->setText(QString::number(numero));
+      edRubrica->setText(rubrica);
+      const QStringList chaves = GravaRegistro();
+      fdm->CommitUpdateTransaction();
+      ConcluiGravacao(chaves);
+      if (RepeteInclusao()) btnIncluirClick();
+      return true;
+    } catch (const FbError& e) {
+      desfaz();
+      if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativasChave) continue;
+      MostraErroBanco(e);
+      return false;
+    } catch (const ErroCadastro& e) {
+      desfaz();
+      Aviso(e.Mensagem());
+      return false;
+    } catch (const std::exception& e) {
+      desfaz();
+      Aviso(QString::fromUtf8(e.what()));
+      return false;
+    }
+  }
+}

@@ -1,0 +1,407 @@
+#include "registers/ui/TfCadastrarProfissional.h"
+
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "framework/ui/TfPesquisar.h"
+#include "framework/ui/ktFuncsUi.h"
+#include "registers/RegrasCadastro.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfCadastrarProfissional> fCadastrarProfissional;
+
+TfCadastrarProfissional::TfCadastrarProfissional(QWidget* AParent)
+    : TfCadastrarProfissional(std::make_unique<TfDAC>(), AParent) {}
+
+TfCadastrarProfissional::TfCadastrarProfissional(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
+    : TfzRegistro(AParent), prvDac(std::move(ADac)) {
+  setObjectName(QStringLiteral("fCadastrarProfissional"));
+  setWindowTitle(QStringLiteral("Cadastrar Profissionais"));
+  HelpContextJanela = 110;
+  resize(760, 680);
+  fdm = prvDac.get();
+  KeyNames = fdm->GetKeyNames(QStringLiteral("PROFISSIONAL"), QStringLiteral("Default"));
+  DefineDataSet(fdm, QStringLiteral("DSProfissional"));
+  OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
+  DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("CPF"),
+                         QStringLiteral("OCUPACAO")});
+  DefineChaveAutomatica(QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("PROFISSIONAL"));
+  Monta();
+  fCadastrarProfissional = this;
+}
+
+TfCadastrarProfissional::~TfCadastrarProfissional() {
+  // The grid's model reads through the data module: let it go first.
+  if (DBGrid) DBGrid->setModel(nullptr);
+}
+
+void TfCadastrarProfissional::Monta() {
+  btnParametrizar = new QPushButton(QStringLiteral("Parametrizar Profissional"), pnlActions);
+  btnParametrizar->setObjectName(QStringLiteral("btnParametrizar"));
+  pnlActions->layout()->addWidget(btnParametrizar);
+  connect(btnParametrizar, &QPushButton::clicked, this, [this] { btnParametrizarClick(); });
+
+  PageDetalhe = new QTabWidget(pnlRegistroSuperior);
+  PageDetalhe->setObjectName(QStringLiteral("PageDetalhe"));
+  pnlRegistroSuperior->layout()->addWidget(PageDetalhe);
+  tabCadastro = new QWidget;
+  tabCadastro->setObjectName(QStringLiteral("tabCadastro"));
+  new QVBoxLayout(tabCadastro);
+  PageDetalhe->addTab(tabCadastro, QStringLiteral("Cadastro"));
+  tabComplementar = new QWidget;
+  tabComplementar->setObjectName(QStringLiteral("tabComplementar"));
+  new QVBoxLayout(tabComplementar);
+  PageDetalhe->addTab(tabComplementar, QStringLiteral("Informações Complementares"));
+
+  auto grupo = [](QWidget* ATab, const QString& ANome, const QString& ATitulo) {
+    auto* g = new QGroupBox(ATitulo, ATab);
+    g->setObjectName(ANome);
+    new QFormLayout(g);
+    ATab->layout()->addWidget(g);
+    return g;
+  };
+  auto edit = [this](QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
+                     const QString& AMascara = {}, int ATag = 0) {
+    auto* e = new QLineEdit(AGrupo);
+    e->setObjectName(ANome);
+    e->setProperty("tag", ATag);
+    e->setToolTip(ARotulo);
+    static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, e);
+    VinculaCampo(e, ACampo, AMascara);
+    return e;
+  };
+  // Drop-down lists: only their items can be chosen, and each fits its column.
+  auto combo = [this](QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo) {
+    auto* c = new QComboBox(AGrupo);
+    c->setObjectName(ANome);
+    c->setProperty("tag", 0);
+    c->setToolTip(ARotulo);
+    static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, c);
+    VinculaCampo(c, ACampo);
+    return c;
+  };
+
+  grpDadosBasicos = grupo(tabCadastro, QStringLiteral("grpDadosBasicos"), QStringLiteral("Dados Básicos"));
+  edIdProfissional = edit(grpDadosBasicos, QStringLiteral("edIdProfissional"), QStringLiteral("ID Profissional"),
+                          QStringLiteral("ID_PROFISSIONAL"));
+  DefineSomenteLeitura(edIdProfissional, true);
+  edNome = edit(grpDadosBasicos, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
+  cbSexo = combo(grpDadosBasicos, QStringLiteral("cbSexo"), QStringLiteral("Sexo"), QStringLiteral("SEXO"));
+  CarregaSexo(cbSexo);
+  edDtNascimento = edit(grpDadosBasicos, QStringLiteral("edDtNascimento"), QStringLiteral("Data Nascimento"),
+                        QStringLiteral("DT_NASCIMENTO"), QStringLiteral("DATA"));
+  cbEstadoCivil = combo(grpDadosBasicos, QStringLiteral("cbEstadoCivil"), QStringLiteral("Estado Civil"),
+                        QStringLiteral("ESTADO_CIVIL"));
+  CarregaEstadoCivil(cbEstadoCivil);
+  edNomePai = edit(grpDadosBasicos, QStringLiteral("edNomePai"), QStringLiteral("Nome Pai"), QStringLiteral("NOME_PAI"));
+  edNomeMae = edit(grpDadosBasicos, QStringLiteral("edNomeMae"), QStringLiteral("Nome Mãe"), QStringLiteral("NOME_MAE"));
+
+  grpEndereco = grupo(tabCadastro, QStringLiteral("grpEndereco"), QStringLiteral("Endereço"));
+  edLogradouro = edit(grpEndereco, QStringLiteral("edLogradouro"), QStringLiteral("Rua, Avenida, etc."),
+                      QStringLiteral("LOGRADOURO"));
+  edBairro = edit(grpEndereco, QStringLiteral("edBairro"), QStringLiteral("Bairro"), QStringLiteral("BAIRRO"));
+  cbUF = combo(grpEndereco, QStringLiteral("cbUF"), QStringLiteral("UF"), QStringLiteral("UF"));
+  CarregaUF(cbUF, true);
+  edCEP = edit(grpEndereco, QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), QStringLiteral("CEP"));
+  edCidade = edit(grpEndereco, QStringLiteral("edCidade"), QStringLiteral("Cidade"), QStringLiteral("CIDADE"));
+
+  grpComunicacao = grupo(tabCadastro, QStringLiteral("grpComunicacao"), QStringLiteral("Comunicação"));
+  edTelefoneFixo = edit(grpComunicacao, QStringLiteral("edTelefoneFixo"), QStringLiteral("Telefone Fixo"),
+                        QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
+  edTelefoneCelular = edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
+                           QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
+  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular})
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { TelefoneExit(e); });
+  edEmail = edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
+  edSite = edit(grpComunicacao, QStringLiteral("edSite"), QStringLiteral("Site"), QStringLiteral("SITE"));
+
+  lbNomeProfissional = new QLabel(tabComplementar);
+  lbNomeProfissional->setObjectName(QStringLiteral("lbNomeProfissional"));
+  QFont negrito = lbNomeProfissional->font();
+  negrito.setBold(true);
+  lbNomeProfissional->setFont(negrito);
+  tabComplementar->layout()->addWidget(lbNomeProfissional);
+  connect(edNome, &QLineEdit::textChanged, lbNomeProfissional, &QLabel::setText);
+
+  // No check-digit rule on the documents here: the hints name no kind.
+  grpDocumentos = grupo(tabComplementar, QStringLiteral("grpDocumentos"), QStringLiteral("Documentos"));
+  edNIT = edit(grpDocumentos, QStringLiteral("edNIT"), QStringLiteral("NIT"), QStringLiteral("NIT"), QStringLiteral("NIT"));
+  edPisPasep = edit(grpDocumentos, QStringLiteral("edPisPasep"), QStringLiteral("PIS-PASEP"), QStringLiteral("PIS_PASEP"));
+  edCPF = edit(grpDocumentos, QStringLiteral("edCPF"), QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("CPF"));
+  edNIT->setToolTip(QStringLiteral("Número de inscrição do trabalhador"));
+  edCPF->setToolTip(QStringLiteral("Número do cadastro de pessoa física"));
+  edRG = edit(grpDocumentos, QStringLiteral("edRG"), QStringLiteral("RG"), QStringLiteral("RG"));
+
+  grpDadosProfissionais =
+      grupo(tabComplementar, QStringLiteral("grpDadosProfissionais"), QStringLiteral("Dados Profissionais"));
+  edDtInscricao = edit(grpDadosProfissionais, QStringLiteral("edDtInscricao"),
+                       QStringLiteral("Data Inscrição Orgão de Classe"), QStringLiteral("DT_INSCRICAO"),
+                       QStringLiteral("DATA"));
+  edQtDependentes = new QSpinBox(grpDadosProfissionais);
+  edQtDependentes->setObjectName(QStringLiteral("edQtDependentes"));
+  edQtDependentes->setRange(0, 99);
+  edQtDependentes->setToolTip(QStringLiteral("Dependentes IR"));
+  static_cast<QFormLayout*>(grpDadosProfissionais->layout())->addRow(QStringLiteral("Dependentes IR"), edQtDependentes);
+  VinculaCampo(edQtDependentes, QStringLiteral("QT_DEPENDENTES"));
+  edOcupacao = edit(grpDadosProfissionais, QStringLiteral("edOcupacao"), QStringLiteral("Ocupação"),
+                    QStringLiteral("OCUPACAO"));
+  edOrgaoClasse = edit(grpDadosProfissionais, QStringLiteral("edOrgaoClasse"), QStringLiteral("Orgão de Classe"),
+                       QStringLiteral("ORGAO_CLASSE"));
+  edInscricao = edit(grpDadosProfissionais, QStringLiteral("edInscricao"), QStringLiteral("Inscrição Orgão de Classe"),
+                     QStringLiteral("INSCRICAO"));
+  edInscricaoMunicipal = edit(grpDadosProfissionais, QStringLiteral("edInscricaoMunicipal"),
+                              QStringLiteral("Inscrição Municipal"), QStringLiteral("INSCRICAO_MUNICIPAL"));
+}
+
+void TfCadastrarProfissional::FormShow() {
+  TfzRegistro::FormShow();
+  PageDetalhe->setCurrentWidget(tabCadastro);
+}
+
+void TfCadastrarProfissional::TelefoneExit(QLineEdit* AEdit) {
+  const QString digitos = SoDigitos(AEdit->text());
+  AEdit->setInputMask(MascaraEntrada(MascaraTelefone(digitos)));
+  AEdit->setText(digitos);
+}
+
+void TfCadastrarProfissional::AjustaTelefones() {
+  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) TelefoneExit(e);
+}
+
+void TfCadastrarProfissional::LinhaMudou() {
+  TfzRegistro::LinhaMudou();
+  AjustaTelefones();
+}
+
+void TfCadastrarProfissional::ModoEdicao() {
+  TfzRegistro::ModoEdicao();
+  btnParametrizar->setEnabled(false);
+}
+
+void TfCadastrarProfissional::ModoConsulta() {
+  TfzRegistro::ModoConsulta();
+  btnParametrizar->setEnabled(true);
+  AjustaTelefones();
+}
+
+void TfCadastrarProfissional::btnIncluirClick() {
+  TfzRegistro::btnIncluirClick();
+  if (CurrentOperation != u"I") return;
+  DefineValorCampo(QStringLiteral("SITUACAO"), QStringLiteral("A"));
+  PageDetalhe->setCurrentWidget(tabCadastro);
+  edNome->setFocus();
+}
+
+void TfCadastrarProfissional::btnAlterarClick() {
+  if (edIdProfissional->text().trimmed().isEmpty()) return;
+  // The row keeps its own situation.
+  DefineValorCampo(QStringLiteral("SITUACAO"), ValorCampo(QStringLiteral("SITUACAO")));
+  TfzRegistro::btnAlterarClick();
+  PageDetalhe->setCurrentWidget(tabCadastro);
+  edNome->setFocus();
+}
+
+void TfCadastrarProfissional::btnExcluirClick() {
+  const QString id = edIdProfissional->text().trimmed();
+  if (id.isEmpty() || LinhaAtual() < 0) return;
+  // The database deletes his books with him: say what goes before asking.
+  const QString pergunta = ConfirmacaoExclusaoProfissional(*fdm, id.toInt());
+  if (Confirma(pergunta, QStringLiteral("No"))) TfzRegistro::btnExcluirClick();
+}
+
+bool TfCadastrarProfissional::btnSalvarClick() {
+  if (focusWidget()) focusWidget()->clearFocus();
+  AjustaTelefones();
+  if (DataValidateControl(grpDadosBasicos, tabCadastro) || DataValidateControl(grpEndereco, tabCadastro) ||
+      DataValidateControl(grpComunicacao, tabCadastro) || DataValidateControl(grpDocumentos, tabComplementar) ||
+      DataValidateControl(grpDadosProfissionais, tabComplementar))
+    return false;
+  const bool ok = TfzRegistro::btnSalvarClick();
+  if (ok && !EmEdicao()) PageDetalhe->setCurrentIndex(0);
+  return ok;
+}
+
+void TfCadastrarProfissional::btnParametrizarClick() {
+  if (EmEdicao() || LinhaAtual() < 0) return;
+  TfParametrizarProfissional dlg(fdm, this);
+  dlg.edIdProfissional->setText(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toString());
+  dlg.edNomeProfissional->setText(ValorCampo(QStringLiteral("NOME")).toString().trimmed());
+  dlg.exec();
+  if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = HelpContextJanela;
+}
+
+// ---- parameters ---------------------------------------------------------------------
+
+TfParametrizarProfissional::TfParametrizarProfissional(TfDAC* ADac, QWidget* AParent) : QDialog(AParent) {
+  setObjectName(QStringLiteral("fParametrizarProfissional"));
+  setWindowTitle(QStringLiteral("Parametrizar Profissional"));
+  if (!ADac) {
+    prvProprio = std::make_unique<TfDAC>();
+    ADac = prvProprio.get();
+  }
+  fdm = ADac;
+  if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = 112;
+
+  auto* raiz = new QVBoxLayout(this);
+  auto* topo = new QHBoxLayout;
+  raiz->addLayout(topo);
+  auto somenteLeitura = [this](const QString& ANome) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(ANome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+  };
+  edIdProfissional = somenteLeitura(QStringLiteral("edIdProfissional"));
+  edNomeProfissional = somenteLeitura(QStringLiteral("edNomeProfissional"));
+  topo->addWidget(new QLabel(QStringLiteral("ID Profissional"), this));
+  topo->addWidget(edIdProfissional, 1);
+  topo->addWidget(edNomeProfissional, 4);
+
+  auto* grpINSS = new QGroupBox(QStringLiteral("Apuração INSS"), this);
+  auto* fINSS = new QFormLayout(grpINSS);
+  cbApuracao = new QComboBox(grpINSS);
+  cbApuracao->setObjectName(QStringLiteral("cbApuracao"));
+  cbApuracao->setEditable(true);
+  cbApuracao->addItems({QStringLiteral("Mensal"), QStringLiteral("Trimestral")});
+  cbApuracao->lineEdit()->setMaxLength(10);
+  fINSS->addRow(QStringLiteral("Período"), cbApuracao);
+  raiz->addWidget(grpINSS);
+
+  auto* grpISS = new QGroupBox(QStringLiteral("Imposto Sobre Serviços"), this);
+  auto* fISS = new QFormLayout(grpISS);
+  edAliquota = new QLineEdit(grpISS);
+  edAliquota->setObjectName(QStringLiteral("edAliquota"));
+  edAliquota->setAlignment(Qt::AlignRight);
+  fISS->addRow(QStringLiteral("Alíquota"), edAliquota);
+  raiz->addWidget(grpISS);
+
+  auto* grpMun = new QGroupBox(QStringLiteral("Município para registro de feriados"), this);
+  auto* fMun = new QFormLayout(grpMun);
+  auto* linhaId = new QHBoxLayout;
+  edIdMunicipio = new QLineEdit(grpMun);
+  edIdMunicipio->setObjectName(QStringLiteral("edIdMunicipio"));
+  btnPesquisarMunicipio = new QToolButton(grpMun);
+  btnPesquisarMunicipio->setObjectName(QStringLiteral("btnPesquisarMunicipio"));
+  btnPesquisarMunicipio->setText(QStringLiteral("..."));
+  btnPesquisarMunicipio->setFocusPolicy(Qt::NoFocus);
+  linhaId->addWidget(edIdMunicipio);
+  linhaId->addWidget(btnPesquisarMunicipio);
+  fMun->addRow(QStringLiteral("ID Município"), linhaId);
+  edNomeMunicipio = somenteLeitura(QStringLiteral("edNomeMunicipio"));
+  edUF = somenteLeitura(QStringLiteral("edUF"));
+  edCEP = somenteLeitura(QStringLiteral("edCEP"));
+  fMun->addRow(QStringLiteral("Município"), edNomeMunicipio);
+  fMun->addRow(QStringLiteral("UF"), edUF);
+  fMun->addRow(QStringLiteral("CEP"), edCEP);
+  raiz->addWidget(grpMun);
+
+  btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
+  btnGravar->setObjectName(QStringLiteral("btnGravar"));
+  btnGravar->setAutoDefault(false);
+  raiz->addWidget(btnGravar, 0, Qt::AlignRight);
+
+  connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
+  connect(btnPesquisarMunicipio, &QToolButton::clicked, this, [this] { edIdMunicipioButtonClick(); });
+  connect(edIdMunicipio, &QLineEdit::editingFinished, this, [this] {
+    if (isVisible()) edIdMunicipioExit();
+  });
+}
+
+TfParametrizarProfissional::~TfParametrizarProfissional() = default;
+
+void TfParametrizarProfissional::showEvent(QShowEvent* AEvento) {
+  QDialog::showEvent(AEvento);
+  if (!AEvento->spontaneous()) FormShow();
+}
+
+void TfParametrizarProfissional::FormShow() {
+  edNomeMunicipio->clear();
+  edUF->clear();
+  edCEP->clear();
+  const TParametrosProfissional p = LeParametros(*fdm, edIdProfissional->text().trimmed().toInt());
+  if (p.Existe) {
+    cbApuracao->setCurrentText(p.Apuracao);
+    edAliquota->setText(FormataValor(p.AliquotaISS, 2));
+    edIdMunicipio->setText(p.IdMunicipio.isNull() ? QString() : p.IdMunicipio.toString());
+  } else {
+    cbApuracao->setCurrentIndex(-1);
+    cbApuracao->setCurrentText(QString());
+    edAliquota->clear();
+  }
+  if (!edIdMunicipio->text().trimmed().isEmpty()) {
+    bool ok = false;
+    const int id = edIdMunicipio->text().trimmed().toInt(&ok);
+    if (ok) {
+      const QVariantList m = fdm->GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"), {id},
+                                                     QStringLiteral("NOME;UF;CEP"), QStringLiteral("Default"));
+      edNomeMunicipio->setText(m.value(0).toString().trimmed());
+      edUF->setText(m.value(1).toString().trimmed());
+      edCEP->setText(m.value(2).toString().trimmed());
+    }
+  }
+}
+
+void TfParametrizarProfissional::edIdMunicipioButtonClick() {
+  TfPesquisarMunicipio dlg(nullptr, fdm);
+  if (dlg.ExecutaModal() == 41) {
+    const QVariant id = dlg.Escolha(QStringLiteral("ID_MUNICIPIO"));
+    if (id.isValid()) {
+      edIdMunicipio->setText(id.toString());
+      edIdMunicipioExit();
+      focusNextChild();
+    }
+  }
+}
+
+bool TfParametrizarProfissional::edIdMunicipioExit() {
+  const QString texto = edIdMunicipio->text().trimmed();
+  if (texto.isEmpty()) {
+    edNomeMunicipio->clear();
+    edUF->clear();
+    edCEP->clear();
+    return true;
+  }
+  bool ok = false;
+  const int id = texto.toInt(&ok);
+  QVariantList m;
+  if (ok)
+    m = fdm->GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"), {id},
+                                QStringLiteral("NOME;UF;CEP"), QStringLiteral("default"));
+  edNomeMunicipio->setText(m.value(0).toString().trimmed());
+  edUF->setText(m.value(1).toString().trimmed());
+  edCEP->setText(m.value(2).toString().trimmed());
+  if (edNomeMunicipio->text().isEmpty()) {
+    MensagemAviso(QStringLiteral("Município \"%1\" não registrado!").arg(texto));
+    edIdMunicipio->setFocus();
+    return false;
+  }
+  return true;
+}
+
+bool TfParametrizarProfissional::btnGravarClick() {
+  const int id = edIdProfissional->text().trimmed().toInt();
+  const double aliquota = TfzForm::TextoParaValor(edAliquota->text(), 0);
+  try {
+    GravaParametros(*fdm, id, cbApuracao->currentText().trimmed(), aliquota, edIdMunicipio->text());
+  } catch (const ErroCadastro& e) {
+    MensagemErro(e.Mensagem());
+    return false;
+  }
+  MensagemInformacao(QStringLiteral("Dados gravados!"));
+  FormShow();
+  return true;
+}
