@@ -123,8 +123,10 @@ void TfCadastrarProfissional::Monta() {
                         QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
   edTelefoneCelular = edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
                            QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
-  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular})
+  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) {
     connect(e, &QLineEdit::editingFinished, this, [this, e] { TelefoneExit(e); });
+    e->installEventFilter(this);
+  }
   edEmail = edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
   edSite = edit(grpComunicacao, QStringLiteral("edSite"), QStringLiteral("Site"), QStringLiteral("SITE"));
 
@@ -177,11 +179,24 @@ void TfCadastrarProfissional::TelefoneExit(QLineEdit* AEdit) {
   AEdit->setText(digitos);
 }
 
+bool TfCadastrarProfissional::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AEvento->type() == QEvent::FocusIn && EmEdicao() &&
+      (AObjeto == edTelefoneFixo || AObjeto == edTelefoneCelular)) {
+    auto* e = static_cast<QLineEdit*>(AObjeto);
+    const QString digitos = SoDigitos(e->text());
+    e->setInputMask(QString());
+    e->setText(digitos);
+  }
+  return TfzRegistro::eventFilter(AObjeto, AEvento);
+}
+
 void TfCadastrarProfissional::AjustaTelefones() {
   for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) TelefoneExit(e);
 }
 
 void TfCadastrarProfissional::LinhaMudou() {
+  // The row's number is shown whole first; its own mask follows.
+  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) e->setInputMask(QString());
   TfzRegistro::LinhaMudou();
   AjustaTelefones();
 }
@@ -192,6 +207,7 @@ void TfCadastrarProfissional::ModoEdicao() {
 }
 
 void TfCadastrarProfissional::ModoConsulta() {
+  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) e->setInputMask(QString());
   TfzRegistro::ModoConsulta();
   btnParametrizar->setEnabled(true);
   AjustaTelefones();

@@ -82,6 +82,8 @@ class TfCadastrarProfissional : public TfzRegistro {
  protected:
   void FormShow() override;
   void LinhaMudou() override;
+  // Typing in a telephone field is free; the mask comes back on leaving it.
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
  private:
   void Monta();

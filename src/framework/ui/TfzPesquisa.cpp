@@ -1,0 +1,618 @@
+#include "framework/ui/TfzPesquisa.h"
+
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <firebird/Interface.h>
+#include <optional>
+
+namespace {
+
+enum class TipoCampo { Texto, Inteiro, Real, Data, Outro };
+
+TipoCampo Tipo(const FbColuna& AColuna) {
+  switch (AColuna.Tipo) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+      return TipoCampo::Texto;
+    case SQL_BLOB:
+      return AColuna.SubTipo == 1 ? TipoCampo::Texto : TipoCampo::Outro;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      return AColuna.Escala < 0 ? TipoCampo::Real : TipoCampo::Inteiro;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return TipoCampo::Real;
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP:
+      return TipoCampo::Data;
+    default:
+      return TipoCampo::Outro;
+  }
+}
+
+// "1.234,56" (decimal comma) or "1234.56".
+bool LeReal(QString ATexto, double& AValor) {
+  if (ATexto.contains(u',')) ATexto = ATexto.remove(u'.').replace(u',', u'.');
+  bool ok = false;
+  AValor = ATexto.toDouble(&ok);
+  return ok;
+}
+
+const QStringList kOperadores{QStringLiteral("<>"), QStringLiteral(">="), QStringLiteral("<="),
+                              QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("=")};
+
+}  // namespace
+
+TfzPesquisa::TfzPesquisa(QWidget* AParent) : TfzFormBar(AParent) { MontaJanela(); }
+
+TfzPesquisa::~TfzPesquisa() {
+  if (DBGrid) DBGrid->setModel(nullptr);
+}
+
+QToolButton* TfzPesquisa::NovoBotao(const QString& ANome, const QString& ATexto, const QString& ADica,
+                                    const QKeySequence& ATecla) {
+  auto* b = new QToolButton(RzToolBar);
+  b->setObjectName(ANome);
+  b->setText(ATexto);
+  b->setToolTip(ADica);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setProperty("tag", 0);
+  QAction* antes = nullptr;
+  for (QAction* a : RzToolBar->actions())
+    if (RzToolBar->widgetForAction(a) == btnClose) antes = a;
+  QAction* acao = RzToolBar->insertWidget(antes, b);
+  b->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(acao)));
+  auto* menu = new QAction(ATexto, this);
+  menu->setObjectName(QStringLiteral("mnu") + ANome.mid(3));
+  menu->setShortcut(ATecla);
+  menu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(menu);
+  if (mnuOpcoes) mnuOpcoes->addAction(menu);
+  b->setProperty("acaoMenu", QVariant::fromValue(static_cast<QObject*>(menu)));
+  connect(menu, &QAction::triggered, b, [b] {
+    if (b->isEnabled() && b->isVisibleTo(b->window())) b->click();
+  });
+  return b;
+}
+
+void TfzPesquisa::MontaJanela() {
+  // The base window's Esc closes at once; here Esc also records the key.
+  for (QShortcut* s : findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+    if (s->key() == QKeySequence(Qt::Key_Escape)) s->setEnabled(false);
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  esc->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(esc, &QShortcut::activated, this, [this] { TeclaEsc(); });
+
+  mnuOpcoes = new QMenu(QStringLiteral("Opções"), this);
+  mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
+  btnRefresh = NovoBotao(QStringLiteral("btnRefresh"), QStringLiteral("Atualizar"), QStringLiteral("Atualizar (F7)"),
+                         QKeySequence(Qt::Key_F7));
+  btnReport = NovoBotao(QStringLiteral("btnReport"), QStringLiteral("Relatório"), QStringLiteral("Relatório (F9)"),
+                        QKeySequence(Qt::Key_F9));
+  btnSheet = NovoBotao(QStringLiteral("btnSheet"), QStringLiteral("Planilha"), QStringLiteral("Planilha (F10)"),
+                       QKeySequence(Qt::Key_F10));
+  btnReport->setProperty("tag", -9);
+  btnSheet->setProperty("tag", -9);
+  RzSpacer1 = RzToolBar->insertSeparator(qobject_cast<QAction*>(btnReport->property("acaoBarra").value<QObject*>()));
+  btnClose->setToolTip(QStringLiteral("Sair (ESC)"));
+  auto* sair = new QAction(QStringLiteral("Sair"), this);
+  sair->setObjectName(QStringLiteral("mnuClose"));
+  sair->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  sair->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(sair);
+  mnuOpcoes->addAction(sair);
+  connect(sair, &QAction::triggered, btnClose, &QToolButton::click);
+  connect(btnRefresh, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
+  connect(btnReport, &QToolButton::clicked, this, [this] { btnReportClick(); });
+  connect(btnSheet, &QToolButton::clicked, this, [this] { btnSheetClick(); });
+
+  pnlNavegador = new QWidget(this);
+  pnlNavegador->setObjectName(QStringLiteral("pnlNavegador"));
+  auto* nav = new QHBoxLayout(pnlNavegador);
+  nav->setContentsMargins(4, 2, 4, 2);
+  edSearch = new QLineEdit(pnlNavegador);
+  edSearch->setObjectName(QStringLiteral("edSearch"));
+  edSearch->setFixedWidth(200);
+  edSearch->setProperty("tag", 1);
+  RzLabel1 = new QLabel(QStringLiteral(" <-- Pesquisar por  "), pnlNavegador);
+  RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
+  lbField = new QLabel(pnlNavegador);
+  lbField->setObjectName(QStringLiteral("lbField"));
+  QFont negrito = lbField->font();
+  negrito.setBold(true);
+  lbField->setFont(negrito);
+  lbField->setForegroundRole(QPalette::Highlight);
+  nav->addWidget(edSearch);
+  nav->addWidget(RzLabel1);
+  nav->addWidget(lbField);
+  nav->addStretch();
+  connect(edSearch, &QLineEdit::returnPressed, this, [this] { edSearchEnter(); });
+
+  RzPageControl = new QTabWidget(this);
+  RzPageControl->setObjectName(QStringLiteral("RzPageControl"));
+  tabConsulta = new QWidget;
+  tabConsulta->setObjectName(QStringLiteral("tabConsulta"));
+  tabRegistro = new QWidget;
+  tabRegistro->setObjectName(QStringLiteral("tabRegistro"));
+  RzPageControl->addTab(tabConsulta, QStringLiteral("Lista"));
+  RzPageControl->addTab(tabRegistro, QStringLiteral("Detalhe"));
+
+  auto* lista = new QVBoxLayout(tabConsulta);
+  lista->setContentsMargins(0, 0, 0, 0);
+  pnlFiltrosColunas = new QWidget(tabConsulta);
+  pnlFiltrosColunas->setObjectName(QStringLiteral("pnlFiltrosColunas"));
+  new QHBoxLayout(pnlFiltrosColunas);
+  auto* meio = new QHBoxLayout;
+  DBGrid = new QTableView(tabConsulta);
+  DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid->setAlternatingRowColors(true);
+  DBGrid->verticalHeader()->setDefaultSectionSize(17);
+  DBGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  DBGrid->horizontalHeader()->setSortIndicatorShown(false);
+  DBGrid->horizontalHeader()->setSectionsClickable(true);
+  QPalette zebra = DBGrid->palette();
+  zebra.setColor(QPalette::AlternateBase, QColor(0xF8, 0xF9, 0xFF));
+  DBGrid->setPalette(zebra);
+  RzPageFiltros = new QTabWidget(tabConsulta);
+  RzPageFiltros->setObjectName(QStringLiteral("RzPageFiltros"));
+  RzPageFiltros->setTabPosition(QTabWidget::South);
+  tabFiltros = new QWidget;
+  tabFiltros->setObjectName(QStringLiteral("tabFiltros"));
+  new QVBoxLayout(tabFiltros);
+  RzPageFiltros->addTab(tabFiltros, QStringLiteral("Filtros"));
+  meio->addWidget(DBGrid, 1);
+  meio->addWidget(RzPageFiltros);
+  pnlActions = new QWidget(tabConsulta);
+  pnlActions->setObjectName(QStringLiteral("pnlActions"));
+  new QHBoxLayout(pnlActions);
+  lista->addWidget(pnlFiltrosColunas);
+  lista->addLayout(meio, 1);
+  lista->addWidget(pnlActions);
+
+  auto* detalhe = new QVBoxLayout(tabRegistro);
+  pnlRegistroSuperior = new QWidget(tabRegistro);
+  pnlRegistroSuperior->setObjectName(QStringLiteral("pnlRegistroSuperior"));
+  new QHBoxLayout(pnlRegistroSuperior);
+  detalhe->addWidget(pnlRegistroSuperior);
+  detalhe->addStretch();
+
+  RzToolbarActions = new QToolBar(this);
+  RzToolbarActions->setObjectName(QStringLiteral("RzToolbarActions"));
+
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+  raiz->addWidget(RzToolBar);
+  raiz->addWidget(pnlNavegador);
+  raiz->addWidget(RzPageControl, 1);
+  raiz->addWidget(RzToolbarActions);
+
+  connect(DBGrid, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    if (i.isValid()) DefineColunaPesquisa(i.column());
+  });
+  connect(DBGrid, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGridDblClick(); });
+  connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGridTitleClick(c); });
+  if (auto* canto = DBGrid->findChild<QAbstractButton*>()) {
+    canto->disconnect();
+    connect(canto, &QAbstractButton::clicked, this, [this] { EscolheColunas(); });
+  }
+}
+
+// ---- show and close ------------------------------------------------------------
+
+void TfzPesquisa::FormShow() {
+  // Strips and pages that received no controls stay out of sight.
+  auto vazio = [](QWidget* W) { return W->findChildren<QWidget*>().isEmpty(); };
+  pnlFiltrosColunas->setVisible(!vazio(pnlFiltrosColunas));
+  pnlActions->setVisible(!vazio(pnlActions));
+  pnlRegistroSuperior->setVisible(!vazio(pnlRegistroSuperior));
+  RzToolbarActions->setVisible(!RzToolbarActions->actions().isEmpty());
+  RzPageFiltros->setVisible(!vazio(tabFiltros));
+  RzPageControl->setTabVisible(RzPageControl->indexOf(tabRegistro),
+                               tabRegistro->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size() > 1 ||
+                                   !vazio(pnlRegistroSuperior));
+  RzPageControl->setCurrentWidget(tabConsulta);
+  lbField->clear();
+  AplicaTags();
+  TfzFormBar::FormShow();
+  mnuOpcoes->setTitle(windowTitle());
+  NoActivate = false;
+  PrimeiraConsulta();
+}
+
+void TfzPesquisa::PrimeiraConsulta() {
+  if (prvAberta || !prvDac) return;
+  prvAberta = true;
+  btnRefreshClick();
+}
+
+void TfzPesquisa::TeclaEsc() {
+  LastKey = 27;
+  Janela()->close();
+}
+
+void TfzPesquisa::closeEvent(QCloseEvent* AEvento) {
+  TfzFormBar::closeEvent(AEvento);
+  if (AEvento->isAccepted()) emit Fechada();
+}
+
+int TfzPesquisa::ExecutaModal() {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowFlag(Qt::Window, true);
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop laco;
+  connect(this, &TfzPesquisa::Fechada, &laco, &QEventLoop::quit);
+  show();
+  laco.exec();
+  return LastKey;
+}
+
+// ---- toolbar tags --------------------------------------------------------------
+
+void TfzPesquisa::AplicaTags() {
+  for (QToolButton* b : RzToolBar->findChildren<QToolButton*>()) {
+    if (b == btnClose) continue;
+    const int tag = b->property("tag").toInt();
+    auto* barra = qobject_cast<QAction*>(b->property("acaoBarra").value<QObject*>());
+    auto* menu = qobject_cast<QAction*>(b->property("acaoMenu").value<QObject*>());
+    if (barra) barra->setVisible(tag != -9);
+    if (menu) menu->setVisible(tag != -9);
+    if (tag == -1) {
+      b->setEnabled(false);
+      if (menu) menu->setEnabled(false);
+    }
+  }
+  RzSpacer1->setVisible(btnReport->property("tag").toInt() != -9 || btnSheet->property("tag").toInt() != -9);
+}
+
+// ---- dataset and query -------------------------------------------------------------
+
+void TfzPesquisa::DefineDataSet(TfDAC* ADac, const QString& ANomeDataSet) {
+  prvDac = ADac;
+  prvNomeDataSet = ANomeDataSet;
+  const TDataSetDescritor* d = DescritorDataSet(ANomeDataSet);
+  if (QueryText.isEmpty() && d && !d->Chaves().isEmpty()) {
+    const TCampoDataSet* chave = d->Campo(d->Chaves().first());
+    const QString prefixo = chave->Alias.isNull() ? QString() : QString(chave->Alias) + u'.';
+    QueryText = ADac->GetSelectText(ANomeDataSet) + QStringLiteral("\r\n where ") + prefixo + chave->Nome +
+                QStringLiteral(" is not null ");
+  }
+}
+
+void TfzPesquisa::DefineColunasVisiveis(const QStringList& ACampos) {
+  prvVisiveis.clear();
+  for (const QString& c : ACampos) prvVisiveis << c.toUpper();
+}
+
+QString TfzPesquisa::ColumnFilterText() const {
+  QString s;
+  for (const TCondicaoPesquisa& c : prvColumnFilter) s += c.Sql();
+  return s;
+}
+
+void TfzPesquisa::MostraErroConsulta(const std::exception& AErro) {
+  if (const auto* fb = dynamic_cast<const FbError*>(&AErro)) MensagemErro(fb->Mensagem());
+  else MensagemErro(QString::fromUtf8(AErro.what()));
+}
+
+void TfzPesquisa::AtualizaConsulta() {
+  if (!prvDac || QueryText.trimmed().isEmpty()) return;
+  const bool tinhaLinha = LinhaAtual() >= 0;
+  if (prvOrderByText.isEmpty()) prvOrderByText = OrderText;
+  QVariantList params = FilterParams;
+  for (const TCondicaoPesquisa& c : prvColumnFilter) params << c.Valor;
+  const QString sql = QueryText + FilterText + ColumnFilterText() + prvOrderByText;
+  prvOrderByText.clear();
+
+  // Widths and hidden columns survive the new model.
+  QHeaderView* h = DBGrid->horizontalHeader();
+  QList<int> larguras;
+  QList<bool> ocultas;
+  for (int i = 0; i < h->count(); ++i) {
+    larguras << h->sectionSize(i);
+    ocultas << h->isSectionHidden(i);
+  }
+  const bool primeira = !prvModelo;
+  std::unique_ptr<TTabelaDataSet> novo;
+  try {
+    auto q = prvDac->AbreDataSetSQL(prvNomeDataSet, sql, params, QStringLiteral("Default"));
+    novo = std::make_unique<TTabelaDataSet>(*prvDac, std::move(q), *DescritorDataSet(prvNomeDataSet));
+    if (novo->canFetchMore(QModelIndex())) novo->fetchMore(QModelIndex());
+  } catch (const FbError& e) {
+    MostraErroConsulta(e);
+    return;
+  }
+  DBGrid->setModel(novo.get());
+  prvModelo = std::move(novo);
+  connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LinhaMudou(); });
+  if (primeira) {
+    for (int i = 0; i < h->count(); ++i) {
+      const QString campo = prvModelo->Query().Fields()[i].Nome.toUpper();
+      h->setSectionHidden(i, !prvVisiveis.isEmpty() && !prvVisiveis.contains(campo));
+      h->resizeSection(i, 100);
+    }
+    CarregaLarguras();
+  } else if (larguras.size() == h->count()) {
+    for (int i = 0; i < h->count(); ++i) {
+      h->setSectionHidden(i, ocultas[i]);
+      h->resizeSection(i, larguras[i]);
+    }
+  }
+
+  ColumnsTitles.clear();
+  for (int i = 0; i < prvModelo->columnCount(); ++i)
+    ColumnsTitles << prvModelo->Query().Fields()[i].Nome + u':' + prvModelo->headerData(i, Qt::Horizontal).toString();
+  if (prvModelo->rowCount() > 0) DBGrid->setCurrentIndex(prvModelo->index(0, std::max(0, prvFieldIndex)));
+  if (!tinhaLinha && prvFieldIndex < 0) {
+    for (int i = 0; i < h->count(); ++i)
+      if (!h->isSectionHidden(i)) {
+        DefineColunaPesquisa(i);
+        break;
+      }
+  }
+  if (prvFieldIndex >= 0) lbField->setText(prvModelo->headerData(prvFieldIndex, Qt::Horizontal).toString());
+  if (prvColunaOrdenada >= 0 || prvEstadoOrdem) {
+    h->setSortIndicatorShown(true);
+  }
+  if (RzPageControl->currentWidget() == tabConsulta && isVisible()) DBGrid->setFocus();
+  LinhaMudou();
+}
+
+void TfzPesquisa::ReabreConsulta() {
+  const QString sql = QueryText + FilterText + EmptyQueryText;
+  if (sql.trimmed().isEmpty()) return;
+  const QList<TCondicaoPesquisa> filtro = prvColumnFilter;
+  const QString ordem = OrderText;
+  prvColumnFilter.clear();
+  OrderText.clear();
+  AtualizaConsulta();
+  prvColumnFilter = filtro;
+  OrderText = ordem;
+}
+
+void TfzPesquisa::btnRefreshClick() {
+  if (!btnRefresh->isEnabled()) return;
+  edSearch->clear();
+  lbField->clear();
+  prvColumnFilter.clear();
+  AtualizaConsulta();
+}
+
+void TfzPesquisa::btnReportClick() {
+  if (btnReport->isEnabled()) MensagemAviso(QStringLiteral("Não há relatório previsto para a rotina!"));
+}
+
+void TfzPesquisa::btnSheetClick() {
+  if (btnSheet->isEnabled()) MensagemAviso(QStringLiteral("Não há planilha prevista para a rotina!"));
+}
+
+void TfzPesquisa::DBGridDblClick() {
+  if (LinhaAtual() < 0) return;
+  prvPicked = true;
+  Janela()->close();
+}
+
+// ---- rows ---------------------------------------------------------------------
+
+int TfzPesquisa::LinhaAtual() const {
+  if (!prvModelo || prvModelo->rowCount() == 0) return -1;
+  const QModelIndex i = DBGrid->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+QVariant TfzPesquisa::ValorCampo(const QString& ACampo, int ALinha) const {
+  if (!prvModelo) return QVariant();
+  const int linha = ALinha < 0 ? LinhaAtual() : ALinha;
+  const int col = prvModelo->Coluna(ACampo);
+  if (linha < 0 || col < 0) return QVariant();
+  return prvModelo->Valor(linha, col);
+}
+
+bool TfzPesquisa::LocalizaRegistro(const QStringList& ACampos, const QStringList& AValores) {
+  if (!prvModelo || ACampos.isEmpty() || ACampos.size() != AValores.size()) return false;
+  QList<int> cols;
+  for (const QString& c : ACampos) {
+    const int i = prvModelo->Coluna(c);
+    if (i < 0) return false;
+    cols << i;
+  }
+  for (int linha = 0;; ++linha) {
+    while (linha >= prvModelo->rowCount()) {
+      if (!prvModelo->canFetchMore(QModelIndex())) return false;
+      prvModelo->fetchMore(QModelIndex());
+    }
+    bool igual = true;
+    for (int k = 0; k < cols.size() && igual; ++k)
+      igual = prvModelo->Valor(linha, cols[k]).toString().trimmed() == AValores[k].trimmed();
+    if (igual) {
+      DBGrid->setCurrentIndex(prvModelo->index(linha, std::max(0, DBGrid->currentIndex().column())));
+      DBGrid->scrollTo(DBGrid->currentIndex());
+      return true;
+    }
+  }
+}
+
+// ---- search by typing --------------------------------------------------------------
+
+void TfzPesquisa::DefineColunaPesquisa(int AColuna) {
+  if (!prvModelo || AColuna < 0 || AColuna >= prvModelo->columnCount()) return;
+  const FbColuna& f = prvModelo->Query().Fields()[AColuna];
+  if (TagCampo(f.Nome) == -1) return;
+  if (f.Tipo == SQL_BLOB && f.SubTipo != 1) return;
+  prvFieldIndex = AColuna;
+  prvFieldName = f.Nome;
+  prvOrigin = f.Relacao.isEmpty() ? f.Campo : f.Relacao + u'.' + f.Campo;
+  lbField->setText(prvModelo->headerData(AColuna, Qt::Horizontal).toString());
+  edSearch->clear();
+}
+
+void TfzPesquisa::edSearchEnter() {
+  if (edSearch->text().trimmed().isEmpty()) return;
+  if (CheckSearchText()) AtualizaConsulta();
+}
+
+bool TfzPesquisa::CheckSearchText() {
+  if (!prvModelo || prvFieldIndex < 0 || prvFieldIndex >= prvModelo->columnCount()) return false;
+  const FbColuna& f = prvModelo->Query().Fields()[prvFieldIndex];
+  // A computed column has no source field to search.
+  if (f.Campo.trimmed().isEmpty()) return false;
+  const int tag = TagCampo(f.Nome);
+  const QString texto = edSearch->text().trimmed();
+
+  QString operador;
+  for (int i = 0; i < 2 && i < texto.size() && QStringLiteral("<=>").contains(texto[i]); ++i) operador += texto[i];
+  if (!operador.isEmpty() && !kOperadores.contains(operador)) {
+    MensagemAviso(QStringLiteral("Argumento inválido!"));
+    return false;
+  }
+  const QString valor = texto.mid(operador.size()).trimmed();
+
+  QString coluna = prvModelo->ColunaQualificada(prvFieldIndex);
+  int minimo = 0;
+  auto alias = [&](int ACodigo) { coluna = QString(QChar(ACodigo)) + u'.' + f.Campo.trimmed(); };
+  if ((tag >= 65 && tag <= 90) || (tag >= 97 && tag <= 122)) {
+    alias(tag);
+  } else if (tag >= 6500 && tag <= 9099) {
+    alias(tag / 100);
+    minimo = tag % 100;
+  } else if (tag > 0) {
+    minimo = tag;
+  }
+  if (minimo > 0 && valor.size() < minimo) {
+    MensagemAviso(QStringLiteral("Digite no mínimo %1 caracteres!").arg(minimo));
+    edSearch->setFocus();
+    return false;
+  }
+
+  std::optional<TCondicaoPesquisa> cond;
+  if (!valor.isEmpty()) {
+    bool ok = true;
+    const QString op = operador.isEmpty() ? QStringLiteral("=") : operador;
+    switch (Tipo(f)) {
+      case TipoCampo::Texto:
+        if (operador.isEmpty()) cond = TCondicaoPesquisa{coluna, QStringLiteral("containing"), valor};
+        else cond = TCondicaoPesquisa{QStringLiteral("upper(%1)").arg(coluna), operador, valor.toUpper()};
+        break;
+      case TipoCampo::Inteiro: {
+        const qlonglong v = valor.toLongLong(&ok);
+        if (ok) cond = TCondicaoPesquisa{coluna, op, v};
+        break;
+      }
+      case TipoCampo::Real: {
+        double v = 0;
+        ok = LeReal(valor, v);
+        if (ok) cond = TCondicaoPesquisa{coluna, op, v};
+        break;
+      }
+      case TipoCampo::Data: {
+        const QDate d = TextoParaData(valor);
+        ok = d.isValid();
+        if (ok) cond = TCondicaoPesquisa{coluna, op, d};
+        break;
+      }
+      case TipoCampo::Outro:
+        break;
+    }
+    if (!ok) {
+      MensagemAviso(QStringLiteral("Argumento inválido!"));
+      edSearch->clear();
+      return false;
+    }
+  }
+  if (cond && !prvColumnFilter.contains(*cond)) prvColumnFilter << *cond;
+  lbField->setText(prvModelo->headerData(prvFieldIndex, Qt::Horizontal).toString());
+  return true;
+}
+
+// ---- sorting ------------------------------------------------------------------
+
+QString TfzPesquisa::SqlOrdem(int AColuna, bool ADesc) const {
+  return QStringLiteral(" order by ") + prvModelo->Query().Fields()[AColuna].Nome + (ADesc ? QStringLiteral(" desc ") : QString());
+}
+
+void TfzPesquisa::DBGridTitleClick(int AColuna) {
+  if (!prvModelo || AColuna < 0 || AColuna >= prvModelo->columnCount()) return;
+  if (TagCampo(prvModelo->Query().Fields()[AColuna].Nome) == -1) return;
+  if (LinhaAtual() >= 0) {
+    DefineColunaPesquisa(AColuna);
+    edSearch->setFocus();
+  }
+  if (prvColunaOrdenada != AColuna) {
+    prvColunaOrdenada = AColuna;
+    prvEstadoOrdem = 0;
+  }
+  if (prvEstadoOrdem == 0 || prvEstadoOrdem == 2) {
+    if (prvEstadoOrdem == 2) prvColunaOrdenada = -1;
+    prvEstadoOrdem = 1;
+  } else {
+    prvEstadoOrdem = 2;
+  }
+  OrderText = SqlOrdem(AColuna, prvEstadoOrdem == 2);
+  AtualizaConsulta();
+  QHeaderView* h = DBGrid->horizontalHeader();
+  h->setSortIndicatorShown(true);
+  h->setSortIndicator(AColuna, prvEstadoOrdem == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ---- column chooser -------------------------------------------------------------
+
+void TfzPesquisa::EscolheColunas() {
+  if (!prvModelo) return;
+  QHeaderView* h = DBGrid->horizontalHeader();
+  QDialog dlg(this);
+  dlg.setObjectName(QStringLiteral("TbzColSelectFrm"));
+  dlg.setWindowTitle(QStringLiteral("Selecionar Colunas"));
+  auto* lay = new QVBoxLayout(&dlg);
+  auto* lista = new QListWidget(&dlg);
+  lista->setObjectName(QStringLiteral("lstColunas"));
+  for (int i = 0; i < h->count(); ++i) {
+    auto* item = new QListWidgetItem(prvModelo->Query().Fields()[i].Nome, lista);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(h->isSectionHidden(i) ? Qt::Unchecked : Qt::Checked);
+  }
+  lista->setCurrentRow(0);
+  auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  connect(botoes, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  connect(botoes, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  lay->addWidget(lista);
+  lay->addWidget(botoes);
+  if (dlg.exec() == QDialog::Accepted) {
+    bool algum = false;
+    for (int i = 0; i < lista->count(); ++i) algum = algum || lista->item(i)->checkState() == Qt::Checked;
+    if (!algum) {
+      MensagemAviso(QStringLiteral("Não se pode ocultar todas as colunas!"));
+    } else {
+      for (int i = 0; i < lista->count(); ++i) {
+        const bool visivel = lista->item(i)->checkState() == Qt::Checked;
+        h->setSectionHidden(i, !visivel);
+        if (visivel && h->sectionSize(i) == 0) h->resizeSection(i, 100);
+      }
+    }
+  }
+  SalvaLarguras();
+}

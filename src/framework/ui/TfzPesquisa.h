@@ -1,0 +1,175 @@
+#pragma once
+// The search and list window: the rows of one dataset in a grid, filtered by
+// values typed for a chosen column, sorted by a click on a column title, with
+// a column chooser and a detail page. The record-edit window and the pick
+// dialogs derive from it.
+#include "framework/ui/TfzForm.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QAction;
+class TfDAC;
+class TTabelaDataSet;
+
+// One condition typed in the search box: the column as the SQL names it,
+// the operator and the value, which always travels as a bound parameter.
+struct TCondicaoPesquisa {
+  QString Coluna;    // "NOME", "A.VALOR" or "upper(NOME)"
+  QString Operador;  // "containing", "=", "<>", "<", ">", "<=", ">="
+  QVariant Valor;
+  QString Sql() const { return QStringLiteral(" and %1 %2 ?").arg(Coluna, Operador); }
+  bool operator==(const TCondicaoPesquisa& AOutra) const {
+    return Coluna == AOutra.Coluna && Operador == AOutra.Operador && Valor == AOutra.Valor &&
+           Valor.typeId() == AOutra.Valor.typeId();
+  }
+};
+
+class TfzPesquisa : public TfzFormBar {
+  Q_OBJECT
+ public:
+  explicit TfzPesquisa(QWidget* AParent = nullptr);
+  ~TfzPesquisa() override;
+
+  // ---- controls --------------------------------------------------------------
+  QToolButton* btnRefresh = nullptr;
+  QToolButton* btnReport = nullptr;
+  QToolButton* btnSheet = nullptr;
+  QAction* RzSpacer1 = nullptr;
+  QWidget* pnlNavegador = nullptr;
+  QLineEdit* edSearch = nullptr;
+  QLabel* RzLabel1 = nullptr;
+  QLabel* lbField = nullptr;
+  QTabWidget* RzPageControl = nullptr;
+  QWidget* tabConsulta = nullptr;
+  QWidget* tabRegistro = nullptr;
+  QWidget* pnlFiltrosColunas = nullptr;
+  QTableView* DBGrid = nullptr;
+  QTabWidget* RzPageFiltros = nullptr;
+  QWidget* tabFiltros = nullptr;
+  QWidget* pnlActions = nullptr;
+  QWidget* pnlRegistroSuperior = nullptr;
+  QToolBar* RzToolbarActions = nullptr;
+  QMenu* mnuOpcoes = nullptr;
+
+  // ---- query parts -------------------------------------------------------------
+  // The base text (a select whose where clause every row satisfies), extra
+  // conditions beginning with " and " with the values of their "?" in
+  // FilterParams, and the order clause beginning with " order by ".
+  QString QueryText;
+  QString FilterText;
+  QVariantList FilterParams;
+  QString OrderText;
+  QString EmptyQueryText;
+  // 41 from creation; 27 when the window was closed without a choice.
+  int LastKey = 41;
+  bool NoActivate = false;
+  // "FIELD:Title" per grid column, rebuilt at every refresh.
+  QStringList ColumnsTitles;
+  // The search column: field name and column index (-1 before a choice).
+  QString prvFieldName;
+  int prvFieldIndex = -1;
+  QString prvOrigin;
+
+  // The dataset the window lists, of the application module ADac (owned by
+  // the subclass). Sets QueryText to the dataset's select text with
+  // " where <key> is not null " when it is empty.
+  void DefineDataSet(TfDAC* ADac, const QString& ANomeDataSet);
+  TfDAC* Dac() const { return prvDac; }
+  const QString& NomeDataSet() const { return prvNomeDataSet; }
+  TTabelaDataSet* Modelo() const { return prvModelo.get(); }
+
+  // Search tags of the dataset's fields: -1 never a search or sort column;
+  // 65..90/97..122 the alias letter; 6500..9099 alias letter and minimum
+  // length; another positive value the minimum number of characters.
+  void DefineTagCampo(const QString& ACampo, int ATag) { prvTags.insert(ACampo.toUpper(), ATag); }
+  int TagCampo(const QString& ACampo) const { return prvTags.value(ACampo.toUpper(), 0); }
+  // Grid columns shown; the others stay in the grid, hidden, for the chooser.
+  void DefineColunasVisiveis(const QStringList& ACampos);
+  // Gives toolbar buttons tag -1 (disabled) or -9 (hidden).
+  void AplicaTags();
+
+  const QList<TCondicaoPesquisa>& ColumnFilter() const { return prvColumnFilter; }
+  QString ColumnFilterText() const;
+
+  // The refresh: QueryText + FilterText + column filter + order, reopened.
+  virtual void AtualizaConsulta();
+  // Reopens QueryText + FilterText + EmptyQueryText.
+  virtual void ReabreConsulta();
+  // Builds one condition from the search box; true when the list may be
+  // refreshed.
+  virtual bool CheckSearchText();
+  // Empties the search box, the search label and the column filter, then
+  // refreshes.
+  virtual void btnRefreshClick();
+  virtual void btnReportClick();
+  virtual void btnSheetClick();
+  // A double click on a row: in a list window it picks the row and closes.
+  virtual void DBGridDblClick();
+  void DBGridTitleClick(int AColuna);
+  void DefineColunaPesquisa(int AColuna);
+  // Enter in the search box.
+  void edSearchEnter();
+  // Opens the column chooser ("Selecionar Colunas").
+  void EscolheColunas();
+
+  // Current row (-1 without rows) and the value of a field in it.
+  int LinhaAtual() const;
+  QVariant ValorCampo(const QString& ACampo, int ALinha = -1) const;
+  // Makes current the row whose fields ACampos hold AValores (compared as
+  // text); fetches rows as needed. False when there is none.
+  bool LocalizaRegistro(const QStringList& ACampos, const QStringList& AValores);
+  // Sort state of the title clicks: column (-1 none) and 0 none, 1
+  // ascending, 2 descending.
+  int ColunaOrdenada() const { return prvColunaOrdenada; }
+  int EstadoOrdem() const { return prvEstadoOrdem; }
+
+  // Shows the window modally and returns LastKey when it closes.
+  int ExecutaModal();
+
+ signals:
+  void Fechada();
+
+ protected:
+  void FormShow() override;
+  void closeEvent(QCloseEvent* AEvento) override;
+  // Esc: LastKey 27 and close.
+  virtual void TeclaEsc();
+  // The first query of the window, at show time.
+  virtual void PrimeiraConsulta();
+  // Called after the grid's model was replaced (the current row moved).
+  virtual void LinhaMudou() {}
+  // A toolbar button with its shortcut, before the close button.
+  QToolButton* NovoBotao(const QString& ANome, const QString& ATexto, const QString& ADica,
+                         const QKeySequence& ATecla);
+  // Message for a refresh that failed; the subclass decides the text.
+  void MostraErroConsulta(const std::exception& AErro);
+
+  bool prvPicked = false;  // a row was chosen by double click
+
+ private:
+  void MontaJanela();
+  QString SqlOrdem(int AColuna, bool ADesc) const;
+
+  TfDAC* prvDac = nullptr;
+  QString prvNomeDataSet;
+  std::unique_ptr<TTabelaDataSet> prvModelo;
+  QList<TCondicaoPesquisa> prvColumnFilter;
+  QString prvOrderByText;
+  QHash<QString, int> prvTags;
+  QStringList prvVisiveis;
+  int prvColunaOrdenada = -1;
+  int prvEstadoOrdem = 0;
+  bool prvAberta = false;
+};

@@ -1,0 +1,480 @@
+#include "framework/ui/TfzRegistro.h"
+
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <firebird/Interface.h>
+#include <stdexcept>
+
+namespace {
+
+const char* kCampo = "campo";
+const char* kMascara = "mascara";
+const char* kSomenteLeitura = "somenteLeitura";
+constexpr int kTentativasChave = 20;
+
+}  // namespace
+
+TfzRegistro::TfzRegistro(QWidget* AParent) : TfzPesquisa(AParent) {
+  RzPageControl->setTabText(RzPageControl->indexOf(tabConsulta), QStringLiteral("Consulta"));
+  RzPageControl->setTabText(RzPageControl->indexOf(tabRegistro), QStringLiteral("Registro"));
+  mnuOpcoes->setObjectName(QStringLiteral("mnuCadastro"));
+  mnuOpcoes->setTitle(QStringLiteral("Cadastro"));
+  // The edit commands come before Atualizar, in their key order.
+  QMenu* menu = mnuOpcoes;
+  mnuOpcoes = nullptr;  // NovoBotao appends to the menu; these go in front
+  btnIncluir = NovoBotao(QStringLiteral("btnIncluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir (F2)"),
+                         QKeySequence(Qt::Key_F2));
+  btnAlterar = NovoBotao(QStringLiteral("btnAlterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar (F3)"),
+                         QKeySequence(Qt::Key_F3));
+  btnExcluir = NovoBotao(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir (F4)"),
+                         QKeySequence(Qt::Key_F4));
+  btnSalvar = NovoBotao(QStringLiteral("btnSalvar"), QStringLiteral("Salvar"), QStringLiteral("Salvar (F5)"),
+                        QKeySequence(Qt::Key_F5));
+  btnCancelar = NovoBotao(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar (F6)"),
+                          QKeySequence(Qt::Key_F6));
+  btnRepeatInsert = NovoBotao(QStringLiteral("btnRepeatInsert"), QStringLiteral("Repetir Inclusão"),
+                              QStringLiteral("Repetir Inclusão (F8)"), QKeySequence(Qt::Key_F8));
+  btnRepeatInsert->setCheckable(true);
+  mnuOpcoes = menu;
+  QList<QAction*> antes = mnuOpcoes->actions();
+  mnuOpcoes->clear();
+  for (QToolButton* b : {btnIncluir, btnAlterar, btnExcluir, btnSalvar, btnCancelar})
+    mnuOpcoes->addAction(qobject_cast<QAction*>(b->property("acaoMenu").value<QObject*>()));
+  mnuOpcoes->addAction(antes.value(0));  // Atualizar
+  mnuOpcoes->addAction(qobject_cast<QAction*>(btnRepeatInsert->property("acaoMenu").value<QObject*>()));
+  for (int i = 1; i < antes.size(); ++i) mnuOpcoes->addAction(antes[i]);
+  // Toolbar order: the edit commands, Atualizar, Repetir Inclusão, reports.
+  RzToolBar->removeAction(qobject_cast<QAction*>(btnRefresh->property("acaoBarra").value<QObject*>()));
+  auto* novaRefresh = RzToolBar->insertWidget(
+      qobject_cast<QAction*>(btnRepeatInsert->property("acaoBarra").value<QObject*>()), btnRefresh);
+  btnRefresh->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(novaRefresh)));
+  btnRefresh->show();
+
+  connect(btnIncluir, &QToolButton::clicked, this, [this] { btnIncluirClick(); });
+  connect(btnAlterar, &QToolButton::clicked, this, [this] { btnAlterarClick(); });
+  connect(btnExcluir, &QToolButton::clicked, this, [this] { btnExcluirClick(); });
+  connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
+  connect(btnCancelar, &QToolButton::clicked, this, [this] { btnCancelarClick(); });
+  connect(btnRepeatInsert, &QToolButton::clicked, this, [this] { btnRepeatInsertClick(); });
+}
+
+void TfzRegistro::FormShow() {
+  TfzPesquisa::FormShow();
+  RzPageControl->setTabVisible(RzPageControl->indexOf(tabRegistro), true);
+  ModoConsulta();
+}
+
+// ---- bound controls ------------------------------------------------------------
+
+void TfzRegistro::VinculaCampo(QWidget* AControle, const QString& ACampo, const QString& AMascara) {
+  AControle->setProperty(kCampo, ACampo.toUpper());
+  if (!AMascara.isEmpty()) {
+    AControle->setProperty(kMascara, AMascara);
+    if (auto* e = qobject_cast<QLineEdit*>(AControle)) e->setInputMask(MascaraEntrada(AMascara));
+  }
+  if (!prvControles.contains(AControle)) prvControles << AControle;
+}
+
+QWidget* TfzRegistro::ControleCampo(const QString& ACampo) const {
+  for (QWidget* w : prvControles)
+    if (w->property(kCampo).toString() == ACampo.toUpper()) return w;
+  return nullptr;
+}
+
+void TfzRegistro::DefineSomenteLeitura(QWidget* AControle, bool ASim) {
+  AControle->setProperty(kSomenteLeitura, ASim);
+  if (auto* e = qobject_cast<QLineEdit*>(AControle)) e->setReadOnly(ASim || !EmEdicao());
+}
+
+void TfzRegistro::DefineChaveAutomatica(const QString& ACampo, const QString& ATabela) {
+  prvCampoAuto = ACampo.toUpper();
+  prvTabelaAuto = ATabela;
+}
+
+QString TfzRegistro::TextoCampo(const QString& ACampo) const {
+  QWidget* w = ControleCampo(ACampo);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (!w->property(kMascara).toString().isEmpty()) return SoDigitos(e->text());
+    return e->text();
+  }
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+  if (auto* d = qobject_cast<QDateEdit*>(w)) return d->text();
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+  return QString();
+}
+
+void TfzRegistro::DefineTextoCampo(const QString& ACampo, const QString& ATexto) {
+  QWidget* w = ControleCampo(ACampo);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ATexto);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(ATexto);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(ATexto);
+  else if (auto* d = qobject_cast<QDateEdit*>(w)) d->setDate(TextoParaData(ATexto));
+  else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) ds->setValue(TextoParaValor(ATexto, 0));
+  else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(TextoParaInteiro(ATexto));
+}
+
+QString TfzRegistro::Rotulo(const QString& ACampo) const {
+  const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
+  const TCampoDataSet* c = d ? d->Campo(ACampo) : nullptr;
+  return c && !c->Rotulo.isEmpty() ? c->Rotulo : ACampo;
+}
+
+void TfzRegistro::MostraRegistro() {
+  if (EmEdicao()) return;
+  const int linha = LinhaAtual();
+  for (QWidget* w : prvControles) {
+    const QString campo = w->property(kCampo).toString();
+    const QVariant v = linha >= 0 ? ValorCampo(campo, linha) : QVariant();
+    const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
+    const TCampoDataSet* c = d ? d->Campo(campo) : nullptr;
+    QString texto = TextoExibicao(v, c ? c->Formato : QString());
+    if (v.typeId() == QMetaType::Double && (!c || c->Formato.isEmpty())) texto = FloatParaTexto(2, v.toDouble());
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && texto.isEmpty()) cb->setCurrentIndex(-1);
+    else DefineTextoCampo(campo, texto.trimmed());
+  }
+}
+
+void TfzRegistro::LinhaMudou() { MostraRegistro(); }
+
+void TfzRegistro::HabilitaControles(bool AEdicao) {
+  for (QWidget* w : prvControles) {
+    const bool leitura = !AEdicao || w->property(kSomenteLeitura).toBool();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(leitura);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(leitura);
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) s->setReadOnly(leitura);
+    else w->setEnabled(!leitura);
+  }
+}
+
+// ---- modes ----------------------------------------------------------------------
+
+void TfzRegistro::DefineEstado(QToolButton* ABotao, bool AHabilitado) {
+  const bool h = AHabilitado && ABotao->property("tag").toInt() != -1;
+  ABotao->setEnabled(h);
+  if (auto* m = qobject_cast<QAction*>(ABotao->property("acaoMenu").value<QObject*>())) m->setEnabled(h);
+}
+
+void TfzRegistro::ModoEdicao() {
+  QueryBookmark = ChavesLinhaAtual();
+  DBGrid->setEnabled(false);
+  for (QToolButton* b : {btnIncluir, btnAlterar, btnExcluir, btnRefresh, btnReport, btnSheet}) DefineEstado(b, false);
+  for (QToolButton* b : {btnSalvar, btnCancelar, btnRepeatInsert}) DefineEstado(b, true);
+  edSearch->setEnabled(false);
+  RzPageControl->setCurrentWidget(tabRegistro);
+  RzPageControl->setTabVisible(RzPageControl->indexOf(tabConsulta), false);
+  HabilitaControles(true);
+}
+
+void TfzRegistro::ModoConsulta() {
+  CurrentOperation.clear();
+  DBGrid->setEnabled(true);
+  for (QToolButton* b : {btnIncluir, btnAlterar, btnExcluir, btnRefresh, btnReport, btnSheet}) DefineEstado(b, true);
+  for (QToolButton* b : {btnSalvar, btnCancelar, btnRepeatInsert}) DefineEstado(b, false);
+  edSearch->setEnabled(true);
+  RzPageControl->setTabVisible(RzPageControl->indexOf(tabConsulta), true);
+  AplicaTags();
+  HabilitaControles(false);
+  MostraRegistro();
+}
+
+void TfzRegistro::RestauraConsulta() {
+  CurrentOperation.clear();
+  if (!QueryBookmark.isEmpty()) LocalizaRegistro(CamposChave(), QueryBookmark);
+  QueryBookmark.clear();
+  ModoConsulta();
+}
+
+void TfzRegistro::TeclaEsc() {
+  LastKey = 27;
+  if (!EmEdicao()) Janela()->close();
+}
+
+void TfzRegistro::DBGridDblClick() {
+  if (EmEdicao()) return;
+  RzPageControl->setCurrentWidget(tabRegistro);
+  tabRegistro->setFocus();
+}
+
+void TfzRegistro::btnRepeatInsertClick() {
+  if (!btnRepeatInsert->isVisibleTo(this)) return;
+  prvRepetir = !prvRepetir;
+  btnRepeatInsert->setChecked(prvRepetir);
+}
+
+// ---- keys ----------------------------------------------------------------------
+
+QStringList TfzRegistro::CamposChave() const {
+  // Whole names: "ID" is not a key because "ID_PESSOA" is.
+  return KeyNames.split(u';', Qt::SkipEmptyParts);
+}
+
+QString TfzRegistro::ChaveQualificada(const QString& ACampo) const {
+  const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
+  const TCampoDataSet* c = d ? d->Campo(ACampo) : nullptr;
+  return c && !c->Alias.isNull() ? QString(c->Alias) + u'.' + ACampo : ACampo;
+}
+
+QStringList TfzRegistro::ChavesLinhaAtual() const {
+  QStringList out;
+  if (LinhaAtual() < 0) return out;
+  for (const QString& k : CamposChave()) out << ValorCampo(k).toString();
+  return out;
+}
+
+std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves) {
+  const QStringList campos = CamposChave();
+  QString sql = QueryText;
+  QVariantList params;
+  for (int i = 0; i < campos.size(); ++i) {
+    sql += QStringLiteral(" and %1 = ?").arg(ChaveQualificada(campos[i]));
+    params << (i < AChaves.size() ? QVariant(AChaves[i]) : QVariant());
+  }
+  const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
+  return Dac()->GetUpdateDataSet(sql, d->TabelaUpdate, QStringLiteral("Update"), params);
+}
+
+// ---- reading the controls ------------------------------------------------------------
+
+bool TfzRegistro::LeControles(QMap<QString, QVariant>& AValores, QString* AErro) {
+  AValores = prvExtras;
+  TTabelaDataSet* m = Modelo();
+  for (QWidget* w : prvControles) {
+    const QString campo = w->property(kCampo).toString();
+    const int col = m ? m->Coluna(campo) : -1;
+    if (col < 0) continue;
+    const FbColuna& f = m->Query().Fields()[col];
+    const QString texto = TextoCampo(campo).trimmed();
+    QVariant valor;
+    bool ok = true;
+    if (!texto.isEmpty()) {
+      switch (f.Tipo) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+          if (f.Escala < 0) valor = TextoParaValor(texto, 0);
+          else valor = texto.toLongLong(&ok);
+          break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+          valor = ExtraiValor(texto);
+          break;
+        case SQL_TYPE_DATE:
+        case SQL_TIMESTAMP: {
+          const QDate d = DataValida(texto, false) ? TextoParaData(NormalizaData(texto)) : QDate();
+          ok = d.isValid();
+          valor = d;
+          break;
+        }
+        default:
+          valor = texto;
+      }
+    }
+    if (!ok) {
+      const QString msg = TextoCampoInvalido().replace(QStringLiteral("%s"), Rotulo(campo));
+      if (AErro) *AErro = msg;
+      return false;
+    }
+    AValores.insert(campo, valor);
+  }
+  return true;
+}
+
+void TfzRegistro::EscreveRegistro(const QMap<QString, QVariant>& AValores) {
+  std::unique_ptr<TfxQuery> q;
+  if (CurrentOperation == u"I") {
+    q = AbreLinha({});  // no row has null keys: an empty set to insert into
+    q->Insert();
+  } else {
+    q = AbreLinha(QueryBookmark);
+    if (q->IsEmpty()) throw FbError(QStringLiteral("O registro foi excluído por outro usuário."));
+    q->Edit();
+  }
+  for (auto it = AValores.cbegin(); it != AValores.cend(); ++it)
+    if (q->FieldIndex(it.key()) >= 0) q->SetFieldValue(it.key(), it.value());
+  q->Post();
+}
+
+// ---- edit commands ----------------------------------------------------------------
+
+void TfzRegistro::btnIncluirClick() {
+  if (!btnIncluir->isEnabled() || !Dac() || EmEdicao()) return;
+  if (LinhaAtual() < 0) ReabreConsulta();
+  CurrentOperation = QStringLiteral("I");
+  ModoEdicao();
+  for (QWidget* w : prvControles) {
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(-1);
+    else DefineTextoCampo(w->property(kCampo).toString(), QString());
+  }
+}
+
+void TfzRegistro::btnAlterarClick() {
+  if (!btnAlterar->isEnabled() || !Dac() || EmEdicao() || LinhaAtual() < 0) return;
+  CurrentOperation = QStringLiteral("A");
+  ModoEdicao();
+}
+
+void TfzRegistro::btnExcluirClick() {
+  if (!btnExcluir->isEnabled() || !Dac() || LinhaAtual() < 0) return;
+  CurrentOperation = QStringLiteral("E");
+  const QStringList chaves = ChavesLinhaAtual();
+  try {
+    if (!Dac()->UpdateTransaction().Active()) Dac()->StartUpdateTransaction();
+    auto q = AbreLinha(chaves);
+    if (!q->IsEmpty()) q->Delete();
+    q.reset();
+    Dac()->CommitUpdateTransaction();
+  } catch (const FbError& e) {
+    if (Dac()->UpdateTransaction().Active()) Dac()->RollbackUpdateTransaction();
+    MostraErroBanco(e);
+    QueryBookmark = chaves;
+  }
+  AtualizaConsulta();
+  RestauraConsulta();
+}
+
+bool TfzRegistro::btnSalvarClick() {
+  if (!btnSalvar->isEnabled() || !Dac() || !EmEdicao()) return false;
+  QMap<QString, QVariant> valores;
+  QString erro;
+  if (!LeControles(valores, &erro)) {
+    Aviso(erro);
+    return false;
+  }
+  const bool inclusao = CurrentOperation == u"I";
+  const bool chaveAuto = inclusao && !prvCampoAuto.isEmpty();
+  int ultimaChave = 0;
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      if (!Dac()->UpdateTransaction().Active()) Dac()->StartUpdateTransaction();
+      if (chaveAuto) {
+        const int chave = Dac()->GetMaxInteger(
+            QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto), QStringLiteral("Update"));
+        // The same number again means the conflict is not the key's.
+        if (chave == ultimaChave) throw FbError(QStringLiteral("Registro duplicado"), {FbCodigo::ViolacaoUnica});
+        ultimaChave = chave;
+        valores.insert(prvCampoAuto, chave);
+      }
+      EscreveRegistro(valores);
+      Dac()->CommitUpdateTransaction();
+      break;
+    } catch (const FbError& e) {
+      if (Dac()->UpdateTransaction().Active()) Dac()->RollbackUpdateTransaction();
+      if (chaveAuto && e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativasChave &&
+          e.Mensagem() != QLatin1String("Registro duplicado"))
+        continue;
+      MostraErroBanco(e);
+      return false;
+    }
+  }
+  QStringList chaves;
+  for (const QString& k : CamposChave()) chaves << valores.value(k.toUpper()).toString();
+  if (chaveAuto) DefineTextoCampo(prvCampoAuto, QString::number(ultimaChave));
+  ConcluiGravacao(chaves);
+  if (inclusao && prvRepetir) btnIncluirClick();
+  return true;
+}
+
+void TfzRegistro::btnCancelarClick() {
+  if (!btnCancelar->isEnabled() || !Dac()) return;
+  RestauraConsulta();
+}
+
+QStringList TfzRegistro::GravaRegistro() {
+  if (!EmEdicao()) return {};
+  QMap<QString, QVariant> valores;
+  QString erro;
+  if (!LeControles(valores, &erro)) throw std::runtime_error(erro.toStdString());
+  if (CurrentOperation == u"I" && !prvCampoAuto.isEmpty() && !valores.value(prvCampoAuto).isValid()) {
+    const int chave = Dac()->GetMaxInteger(QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto),
+                                           QStringLiteral("Update"));
+    valores.insert(prvCampoAuto, chave);
+    DefineTextoCampo(prvCampoAuto, QString::number(chave));
+  }
+  EscreveRegistro(valores);
+  QStringList chaves;
+  for (const QString& k : CamposChave()) chaves << valores.value(k.toUpper()).toString();
+  return chaves;
+}
+
+void TfzRegistro::ConcluiGravacao(const QStringList& AChaves) {
+  CurrentOperation.clear();
+  QueryBookmark.clear();
+  AtualizaConsulta();
+  ModoConsulta();
+  if (!AChaves.isEmpty()) LocalizaRegistro(CamposChave(), AChaves);
+  MostraRegistro();
+}
+
+// ---- validation ----------------------------------------------------------------------
+
+bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget* ATab) {
+  for (QWidget* w : AContainer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!prvControles.contains(w) || !w->isEnabled()) continue;
+    const int tag = w->property("tag").toInt();
+    if (tag != -1 && tag != -2) continue;
+    if (ATab)
+      if (auto* pagina = qobject_cast<QTabWidget*>(ATab->parentWidget() ? ATab->parentWidget()->parentWidget() : nullptr))
+        pagina->setCurrentWidget(ATab);
+    const QString campo = w->property(kCampo).toString();
+    const QString texto = TextoCampo(campo).trimmed();
+    const QString dica = w->toolTip().toUpper();
+    QString falha;
+    if (qobject_cast<QLineEdit*>(w)) {
+      if (tag == -1 && texto.isEmpty()) falha = TextoCampoSemValor();
+      else if (!texto.isEmpty() && dica.contains(QStringLiteral("CPF")) && !ValidaCPF(texto)) falha = TextoCampoInvalido();
+      else if (!texto.isEmpty() && dica.contains(QStringLiteral("CNPJ")) && !ValidaCNPJ(texto)) falha = TextoCampoInvalido();
+    } else if (tag == -1) {
+      if (auto* s = qobject_cast<QAbstractSpinBox*>(w); s && !qobject_cast<QDateEdit*>(w)) {
+        if (ExtraiValor(s->text()) == 0) falha = TextoCampoSemValor();
+      } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (texto.isEmpty()) falha = TextoCampoSemValor();
+        else if (c->findText(c->currentText(), Qt::MatchExactly) < 0) falha = TextoCampoInvalido();
+      } else if (qobject_cast<QPlainTextEdit*>(w)) {
+        if (texto.isEmpty()) falha = TextoCampoSemValor();
+      }
+    }
+    if (!falha.isEmpty()) {
+      Aviso(falha.replace(QStringLiteral("%s"), Rotulo(campo)));
+      if (w->focusPolicy() != Qt::NoFocus) w->setFocus();
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- database errors ----------------------------------------------------------------
+
+QString TfzRegistro::TextoErroBanco(const FbError& AErro) {
+  static const QList<QPair<qint64, QString>> textos{
+      {335544321, QStringLiteral("Truncamento de texto!")},
+      {335544466, QStringLiteral("Violação de integridade!")},
+      {335544665, QStringLiteral("Registro duplicado!")},
+      {335544772, QStringLiteral("Erro de divisão de decimal por zero!")},
+      {335544778, QStringLiteral("Erro de divisão de inteiro por zero!")},
+      {336330798, QStringLiteral("Texto truncado!")},
+  };
+  for (const auto& [codigo, texto] : textos)
+    if (AErro.Codigo() == codigo) return texto;
+  // A lock or update conflict may come first; the constraint still decides.
+  for (const auto& [codigo, texto] : textos)
+    if (AErro.Contem(codigo)) return texto;
+  return QStringLiteral("Ocorreu o erro %1: %2").arg(AErro.Codigo()).arg(AErro.Mensagem());
+}
+
+void TfzRegistro::MostraErroBanco(const FbError& AErro) { MensagemErro(TextoErroBanco(AErro)); }

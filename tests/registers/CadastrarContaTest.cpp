@@ -1,0 +1,150 @@
+// The account register driven through its widgets on an embedded database.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "JanelaCadastroTeste.h"
+#include "registers/RegrasCadastro.h"
+#include "registers/ui/TfCadastrarConta.h"
+
+namespace {
+
+class CadastrarContaTest : public JanelaCadastroTeste<TfCadastrarConta> {
+ protected:
+  bool Seleciona(int AGrupo, int AConta) {
+    return janela_->LocalizaRegistro({QStringLiteral("ID_GRUPO"), QStringLiteral("ID_CONTA")},
+                                     {QString::number(AGrupo), QString::number(AConta)});
+  }
+  // A new account of the group through the window; its code as shown.
+  QString Inclui(int AGrupo, const QString& ADescricao) {
+    janela_->btnIncluir->click();
+    janela_->DefineGrupo(AGrupo);
+    janela_->edDescricao->setText(ADescricao);
+    janela_->btnSalvar->click();
+    return janela_->edRubrica->text();
+  }
+  QString Rubrica(const QString& ADescricao) {
+    return Valor(QStringLiteral("select RUBRICA from CONTA where DESCRICAO = ?"), {ADescricao}).toString().trimmed();
+  }
+};
+
+TEST(RubricaConta, ThreeDigitsAfterTheGroup) {
+  struct Caso {
+    int Grupo, Conta;
+    QString Rubrica;  // empty: refused
+  };
+  const Caso casos[] = {
+      {3, 7, QStringLiteral("3-007")}, {6, 1, QStringLiteral("6-001")}, {3, 999, QStringLiteral("3-999")},
+      {3, 1000, QString()},            {3, 0, QString()},
+  };
+  for (const Caso& c : casos) {
+    if (c.Rubrica.isEmpty()) EXPECT_THROW(RubricaConta(c.Grupo, c.Conta), ErroCadastro) << c.Conta;
+    else EXPECT_EQ(RubricaConta(c.Grupo, c.Conta), c.Rubrica) << c.Conta;
+  }
+}
+
+TEST_F(CadastrarContaTest, TheFirstAccountOfAGroupIsG001AndTheNextFollows) {
+  Executa(QStringLiteral("delete from CONTA where ID_GRUPO = 6"));
+  Abre();
+  EXPECT_EQ(Inclui(6, QStringLiteral("Retirada")), QStringLiteral("6-001"));
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(Inclui(6, QStringLiteral("Transferência")), QStringLiteral("6-002"));
+  EXPECT_EQ(Rubrica(QStringLiteral("Retirada")), QStringLiteral("6-001"));
+  EXPECT_EQ(Valor(QStringLiteral("select ID_CONTA || '/' || LIVRO_CAIXA || '/' || LIMITE || '/' || ORIGEM from CONTA "
+                                 "where DESCRICAO = ?"),
+                  {QStringLiteral("Transferência")})
+                .toString(),
+            QStringLiteral("2/0/N/U"));
+  EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select PERCENTUAL_IR + PERCENTUAL_INSS from CONTA where DESCRICAO = ?"),
+                         {QStringLiteral("Transferência")})
+                       .toDouble(),
+                   200.0);
+}
+
+TEST_F(CadastrarContaTest, AnAccountNumberAbove999IsRefused) {
+  Executa(QStringLiteral("insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, ORIGEM) "
+                         "values (3, 999, '3-999', 'Última', '0', 'N', 'U')"));
+  Abre();
+  Inclui(3, QStringLiteral("Não cabe"));
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_TRUE(mensagens_.first().contains(QStringLiteral("1000"))) << mensagens_.first().toStdString();
+  EXPECT_TRUE(janela_->EmEdicao()) << "the input stays for the user";
+  EXPECT_EQ(janela_->edDescricao->text(), QStringLiteral("Não cabe"));
+  EXPECT_EQ(Valor(QStringLiteral("select count(*) from CONTA where DESCRICAO = ? or RUBRICA = '3-100'"),
+                  {QStringLiteral("Não cabe")}),
+            0);
+}
+
+TEST_F(CadastrarContaTest, ProtectedAccountsAreNotDeleted) {
+  Abre();
+  struct Caso {
+    int Grupo, Conta;
+    QString Mensagem;  // the refusal, or the confirmation of a deletable one
+    bool Fica;
+  };
+  const Caso casos[] = {
+      {1, 1, QStringLiteral("Conta original do sistema! Operação não permitida."), true},
+      {4, 2, QStringLiteral("Conta original do sistema! Operação não permitida."), true},
+      {3, 15,
+       QStringLiteral("A conta é usada pelo mapeamento \"INSS\" dos lançamentos automáticos e não pode ser excluída!"),
+       true},
+      {3, 16, QStringLiteral("Excluir o registro?"), false},
+  };
+  for (const Caso& c : casos) {
+    mensagens_.clear();
+    ASSERT_TRUE(Seleciona(c.Grupo, c.Conta)) << c.Conta;
+    janela_->btnExcluir->click();
+    EXPECT_EQ(mensagens_, QStringList{c.Mensagem}) << c.Conta;
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from CONTA where ID_GRUPO = ? and ID_CONTA = ?"),
+                    {c.Grupo, c.Conta}),
+              c.Fica ? 1 : 0)
+        << c.Conta;
+  }
+}
+
+TEST_F(CadastrarContaTest, AlteringKeepsGroupNumberAndCode) {
+  Abre();
+  ASSERT_TRUE(Seleciona(4, 2));
+  janela_->btnAlterar->click();
+  ASSERT_EQ(janela_->CurrentOperation, QStringLiteral("A"));
+  EXPECT_FALSE(janela_->cbIdGrupo->isEnabled());
+  janela_->edDescricao->setText(QStringLiteral("Computador e periféricos"));
+  janela_->btnSalvar->click();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(Valor(QStringLiteral("select RUBRICA || '/' || ORIGEM || '/' || DESCRICAO from CONTA "
+                                 "where ID_GRUPO = 4 and ID_CONTA = 2"))
+                .toString(),
+            QStringLiteral("4.002/S/Computador e periféricos"));
+}
+
+TEST_F(CadastrarContaTest, TheGroupSetsTheCashBookCodes) {
+  Abre();
+  janela_->btnIncluir->click();
+  EXPECT_FALSE(janela_->cbLivroCaixa->isEnabled()) << "no group chosen yet";
+  struct Caso {
+    int Grupo;
+    QString Valor;
+    bool Editavel;
+    int Itens;
+  };
+  const Caso casos[] = {{1, QStringLiteral("1"), true, 4}, {4, QStringLiteral("0"), false, 1},
+                        {2, QStringLiteral("3"), true, 3}, {3, QStringLiteral("0"), true, 3},
+                        {6, QStringLiteral("0"), false, 1}};
+  for (const Caso& c : casos) {
+    janela_->DefineGrupo(c.Grupo);
+    EXPECT_EQ(janela_->cbLivroCaixa->currentText(), c.Valor) << c.Grupo;
+    EXPECT_EQ(janela_->cbLivroCaixa->isEnabled(), c.Editavel) << c.Grupo;
+    EXPECT_EQ(janela_->cbLivroCaixa->count(), c.Itens) << c.Grupo;
+  }
+  EXPECT_EQ(janela_->cbLimite->currentText(), QStringLiteral("N"));
+  EXPECT_EQ(janela_->edPercentualIR->text(), QStringLiteral("100,00"));
+}
+
+TEST_F(CadastrarContaTest, ADescriptionIsRequired) {
+  Abre();
+  Inclui(5, QString());
+  EXPECT_EQ(mensagens_, QStringList{QStringLiteral("O campo \"Descrição\" deve conter valor!")});
+  EXPECT_TRUE(janela_->EmEdicao());
+}
+
+}  // namespace

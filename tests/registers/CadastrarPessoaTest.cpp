@@ -1,0 +1,324 @@
+// The person register and the list and record windows under it, driven
+// through their real widgets on an embedded database.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "data/TfDAC.h"
+#include "data/VersaoBanco.h"
+#include "framework/Mensagens.h"
+#include "framework/ui/TfPesquisar.h"
+#include "registers/ui/TfCadastrarPessoa.h"
+
+namespace {
+
+class CadastrarPessoaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(dir_.isValid());
+    params_.Database = dir_.filePath(QStringLiteral("QUINTAREL.FDB"));
+    auto dac = std::make_unique<TfDAC>(params_);
+    ASSERT_TRUE(dac->Conectado());
+    ASSERT_NE(VerificaVersaoBanco(*dac).Estado, TResultadoVersao::Situacao::Falhou);
+    AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));
+    AmbienteForm().ProfilesFolder = dir_.path() + u'/';
+    anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
+      mensagens_ << p.Texto;
+      return p.Tipo == TipoMensagem::Confirmacao ? resposta_ : mbOK;
+    });
+    janela_ = new TfCadastrarPessoa(std::move(dac));
+    janela_->show();
+  }
+  void TearDown() override {
+    delete janela_.data();
+    DefineManipuladorMensagem(anterior_);
+  }
+
+  // Reads through a connection of its own, as another user would.
+  QVariant Valor(const QString& ASQL, const QVariantList& AParams = {}) {
+    TfxDAC outro(params_);
+    return outro.ComandoSelectLista(ASQL, QStringLiteral("Default"), AParams).value(0);
+  }
+  qint64 Pessoas(const QString& ANome) {
+    return Valor(QStringLiteral("select count(*) from PESSOA where NOME = ?"), {ANome}).toLongLong();
+  }
+  void Clica(QToolButton* ABotao) { ABotao->click(); }
+  bool Seleciona(int AId) { return janela_->LocalizaRegistro({QStringLiteral("ID_PESSOA")}, {QString::number(AId)}); }
+  int Linhas() const {
+    auto* m = janela_->DBGrid->model();
+    while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+    return m->rowCount();
+  }
+  void Pesquisa(const QString& ACampo, const QString& ATexto) {
+    janela_->DefineColunaPesquisa(janela_->Modelo()->Coluna(ACampo));
+    janela_->edSearch->setText(ATexto);
+    janela_->edSearchEnter();
+  }
+  int Inclui(const QString& ANome, const QString& ATipo = QStringLiteral("Jurídica")) {
+    Clica(janela_->btnIncluir);
+    janela_->edNome->setText(ANome);
+    janela_->cbTipo->setCurrentText(ATipo);
+    Clica(janela_->btnSalvar);
+    return janela_->edIdPessoa->text().toInt();
+  }
+
+  QTemporaryDir dir_;
+  FbParametrosConexao params_;
+  QPointer<TfCadastrarPessoa> janela_;
+  QStringList mensagens_;
+  int resposta_ = mbSim;
+  ManipuladorMensagem anterior_;
+};
+
+TEST_F(CadastrarPessoaTest, InsertStartsAsIndividualAndTakesTheNextKey) {
+  Clica(janela_->btnIncluir);
+  EXPECT_EQ(janela_->CurrentOperation, QStringLiteral("I"));
+  EXPECT_EQ(janela_->cbTipo->currentText(), QStringLiteral("Física"));
+  EXPECT_TRUE(janela_->edIdPessoa->isReadOnly());
+  EXPECT_FALSE(janela_->DBGrid->isEnabled());
+  janela_->edNome->setText(QStringLiteral("Maria D'Ávila"));
+  janela_->edCPF->setText(QStringLiteral("12345678900"));  // wrong check digits are accepted here
+  Clica(janela_->btnSalvar);
+
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_FALSE(janela_->EmEdicao());
+  EXPECT_EQ(Valor(QStringLiteral("select ID_PESSOA from PESSOA where NOME = ?"), {QStringLiteral("Maria D'Ávila")}), 3);
+  EXPECT_EQ(Valor(QStringLiteral("select CPF from PESSOA where ID_PESSOA = 3")).toString().trimmed(),
+            QStringLiteral("12345678900"));
+  EXPECT_EQ(janela_->ValorCampo(QStringLiteral("ID_PESSOA")).toInt(), 3) << "the saved row is current";
+}
+
+TEST_F(CadastrarPessoaTest, RepeatInsertStartsTheNextInsertAfterASave) {
+  Clica(janela_->btnIncluir);
+  Clica(janela_->btnRepeatInsert);
+  janela_->edNome->setText(QStringLiteral("Primeira"));
+  Clica(janela_->btnSalvar);
+  EXPECT_EQ(Pessoas(QStringLiteral("Primeira")), 1);
+  EXPECT_EQ(janela_->CurrentOperation, QStringLiteral("I"));
+  EXPECT_TRUE(janela_->edNome->text().isEmpty());
+}
+
+TEST_F(CadastrarPessoaTest, AlterWritesTheEditedFields) {
+  const int id = Inclui(QStringLiteral("Antigo Nome"));
+  ASSERT_TRUE(Seleciona(id));
+  Clica(janela_->btnAlterar);
+  ASSERT_EQ(janela_->CurrentOperation, QStringLiteral("A"));
+  janela_->edNome->setText(QStringLiteral("Novo Nome"));
+  janela_->cbUF->setCurrentText(QStringLiteral("SP"));
+  Clica(janela_->btnSalvar);
+  EXPECT_EQ(Valor(QStringLiteral("select NOME || '/' || UF from PESSOA where ID_PESSOA = ?"), {id}).toString(),
+            QStringLiteral("Novo Nome/SP"));
+  EXPECT_EQ(janela_->edNome->text(), QStringLiteral("Novo Nome"));
+}
+
+TEST_F(CadastrarPessoaTest, CancelDropsTheEditAndReturnsToTheRow) {
+  const int id = Inclui(QStringLiteral("Fica Assim"));
+  ASSERT_TRUE(Seleciona(id));
+  Clica(janela_->btnAlterar);
+  janela_->edNome->setText(QStringLiteral("Descartado"));
+  Clica(janela_->btnCancelar);
+  EXPECT_FALSE(janela_->EmEdicao());
+  EXPECT_EQ(janela_->edNome->text(), QStringLiteral("Fica Assim"));
+  EXPECT_EQ(Pessoas(QStringLiteral("Descartado")), 0);
+}
+
+TEST_F(CadastrarPessoaTest, DeleteAsksAndRemovesTheRow) {
+  const int id = Inclui(QStringLiteral("Sai Daqui"));
+  resposta_ = mbNao;
+  ASSERT_TRUE(Seleciona(id));
+  Clica(janela_->btnExcluir);
+  EXPECT_EQ(mensagens_, QStringList{QStringLiteral("Excluir o registro?")});
+  EXPECT_EQ(Pessoas(QStringLiteral("Sai Daqui")), 1);
+  resposta_ = mbSim;
+  Clica(janela_->btnExcluir);
+  EXPECT_EQ(Pessoas(QStringLiteral("Sai Daqui")), 0);
+}
+
+TEST_F(CadastrarPessoaTest, TheTwoStandardPersonsCannotBeDeleted) {
+  for (int id : {1, 2}) {
+    mensagens_.clear();
+    ASSERT_TRUE(Seleciona(id));
+    Clica(janela_->btnExcluir);
+    EXPECT_EQ(mensagens_, QStringList{QStringLiteral("Pessoa padrão do sistema não pode ser excluída!")}) << id;
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from PESSOA where ID_PESSOA = ?"), {id}), 1) << id;
+  }
+}
+
+TEST_F(CadastrarPessoaTest, ValidationNamesTheFieldAndKeepsEditing) {
+  struct Caso {
+    QString Nome, Tipo, Mensagem;
+  };
+  const Caso casos[] = {
+      {QString(), QStringLiteral("Física"), QStringLiteral("O campo \"Nome\" deve conter valor!")},
+      {QStringLiteral("Sem Tipo"), QString(), QStringLiteral("O campo \"Tipo\" deve conter valor!")},
+  };
+  for (const Caso& c : casos) {
+    mensagens_.clear();
+    Clica(janela_->btnIncluir);
+    janela_->edNome->setText(c.Nome);
+    if (c.Tipo.isEmpty()) janela_->cbTipo->setCurrentIndex(-1);
+    Clica(janela_->btnSalvar);
+    EXPECT_EQ(mensagens_, QStringList{c.Mensagem});
+    EXPECT_TRUE(janela_->EmEdicao());
+    Clica(janela_->btnCancelar);
+  }
+}
+
+TEST_F(CadastrarPessoaTest, AFailedSaveKeepsTheInputAndTheEditMode) {
+  Clica(janela_->btnIncluir);
+  const QString longo(200, u'x');  // longer than the column
+  janela_->edNome->setText(longo);
+  janela_->edCidade->setText(QStringLiteral("Recife"));
+  Clica(janela_->btnSalvar);
+  EXPECT_EQ(mensagens_, QStringList{QStringLiteral("Truncamento de texto!")});
+  EXPECT_TRUE(janela_->EmEdicao());
+  EXPECT_EQ(janela_->edNome->text(), longo);
+  EXPECT_EQ(janela_->edCidade->text(), QStringLiteral("Recife"));
+  EXPECT_EQ(Valor(QStringLiteral("select count(*) from PESSOA where CIDADE = 'Recife'")), 0);
+
+  // The user corrects the name and the same insert goes through.
+  mensagens_.clear();
+  janela_->edNome->setText(QStringLiteral("Corrigido"));
+  Clica(janela_->btnSalvar);
+  EXPECT_TRUE(mensagens_.isEmpty());
+  EXPECT_EQ(Pessoas(QStringLiteral("Corrigido")), 1);
+}
+
+TEST_F(CadastrarPessoaTest, SearchValuesAreDataNotSql) {
+  Inclui(QStringLiteral("Maria D'Ávila"));
+  Inclui(QStringLiteral("João da Silva"));
+  struct Caso {
+    QString Campo, Texto;
+    int Linhas;
+    QString Mensagem;
+  };
+  const Caso casos[] = {
+      {QStringLiteral("NOME"), QStringLiteral("d'ávila"), 1, {}},
+      {QStringLiteral("NOME"), QStringLiteral("silva"), 1, {}},
+      {QStringLiteral("NOME"), QStringLiteral("x' or '1'='1"), 0, {}},
+      {QStringLiteral("NOME"), QStringLiteral("'; delete from PESSOA; --"), 0, {}},
+      {QStringLiteral("NOME"), QStringLiteral("=MARIA D'ÁVILA"), 1, {}},
+      {QStringLiteral("ID_PESSOA"), QStringLiteral("<>1"), 3, {}},
+      {QStringLiteral("ID_PESSOA"), QStringLiteral(">=3"), 2, {}},
+      {QStringLiteral("ID_PESSOA"), QStringLiteral("=abc"), 4, QStringLiteral("Argumento inválido!")},
+      {QStringLiteral("ID_PESSOA"), QStringLiteral("=<2"), 4, QStringLiteral("Argumento inválido!")},
+      {QStringLiteral("ID_PESSOA"), QStringLiteral("1 or 1=1"), 4, QStringLiteral("Argumento inválido!")},
+  };
+  for (const Caso& c : casos) {
+    mensagens_.clear();
+    Clica(janela_->btnRefresh);
+    Pesquisa(c.Campo, c.Texto);
+    EXPECT_EQ(Linhas(), c.Linhas) << c.Texto.toStdString();
+    EXPECT_EQ(mensagens_.value(0), c.Mensagem) << c.Texto.toStdString();
+    if (!c.Mensagem.isEmpty()) EXPECT_TRUE(janela_->ColumnFilter().isEmpty()) << c.Texto.toStdString();
+  }
+  EXPECT_EQ(Valor(QStringLiteral("select count(*) from PESSOA")), 4);
+}
+
+TEST_F(CadastrarPessoaTest, SearchesNarrowAndTheSameSearchIsKeptOnce) {
+  Inclui(QStringLiteral("Ana Souza"));
+  Inclui(QStringLiteral("Ana Lima"));
+  Clica(janela_->btnRefresh);
+  Pesquisa(QStringLiteral("NOME"), QStringLiteral("ana"));
+  Pesquisa(QStringLiteral("NOME"), QStringLiteral("ana"));
+  EXPECT_EQ(janela_->ColumnFilter().size(), 1);
+  EXPECT_EQ(Linhas(), 2);
+  Pesquisa(QStringLiteral("NOME"), QStringLiteral("lima"));
+  EXPECT_EQ(Linhas(), 1);
+  Clica(janela_->btnRefresh);
+  EXPECT_TRUE(janela_->ColumnFilter().isEmpty());
+  EXPECT_EQ(Linhas(), 4);
+}
+
+TEST_F(CadastrarPessoaTest, TitleClicksCycleTheOrder) {
+  const int col = janela_->Modelo()->Coluna(QStringLiteral("ID_PESSOA"));
+  const bool desc[] = {false, true, false, false, true, false, false};
+  for (bool d : desc) {
+    janela_->DBGridTitleClick(col);
+    EXPECT_EQ(janela_->OrderText.contains(QStringLiteral(" desc")), d);
+    EXPECT_EQ(janela_->ValorCampo(QStringLiteral("ID_PESSOA"), 0).toInt(), d ? 2 : 1);
+  }
+}
+
+TEST_F(CadastrarPessoaTest, EscClosesOnlyWhenNotEditing) {
+  Clica(janela_->btnIncluir);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(janela_->edNome, &esc);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(janela_.isNull());
+  EXPECT_TRUE(janela_->EmEdicao());
+}
+
+TEST_F(CadastrarPessoaTest, AKeyTakenByAnotherUserGivesTheNextNumber) {
+  TfxDAC outro(params_);
+  outro.StartUpdateTransaction();
+  outro.ComandoExecute(QStringLiteral("insert into PESSOA (ID_PESSOA, NOME, TIPO) values (3, 'Outro Usuário', 'Física')"),
+                       QStringLiteral("Update"));
+  // The other user commits while this save waits for the key's lock.
+  std::thread confirma([&outro] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    outro.CommitUpdateTransaction();
+  });
+  Clica(janela_->btnIncluir);
+  janela_->edNome->setText(QStringLiteral("Esta Janela"));
+  Clica(janela_->btnSalvar);
+  confirma.join();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(Valor(QStringLiteral("select ID_PESSOA from PESSOA where NOME = 'Esta Janela'")), 4);
+  EXPECT_EQ(Valor(QStringLiteral("select ID_PESSOA from PESSOA where NOME = 'Outro Usuário'")), 3);
+}
+
+TEST_F(CadastrarPessoaTest, PickDialogReturnsOnlyAChosenRow) {
+  struct Caso {
+    const char* Como;
+    QString Filtro;
+    bool Escolhe;
+    int Esperado;  // 0: no choice
+  };
+  const Caso casos[] = {
+      {"double click", QStringLiteral(" and ID_PESSOA = ?"), true, 2},
+      {"close button", QStringLiteral(" and ID_PESSOA = ?"), false, 0},
+      {"empty list", QStringLiteral(" and ID_PESSOA > ?"), true, 0},
+  };
+  for (const Caso& c : casos) {
+    TfPesquisarPessoa dlg(nullptr, janela_->fdm);
+    dlg.AddWhere(c.Filtro, {2});
+    QTimer::singleShot(0, &dlg, [&] {
+      if (c.Escolhe) dlg.DBGridDblClick();
+      else dlg.btnClose->click();
+    });
+    const int tecla = dlg.ExecutaModal();
+    EXPECT_EQ(tecla, c.Esperado ? 41 : 27) << c.Como;
+    EXPECT_EQ(dlg.Escolha(QStringLiteral("ID_PESSOA")).toInt(), c.Esperado) << c.Como;
+  }
+}
+
+TEST(ErroBanco, MessagesByEngineCode) {
+  struct Caso {
+    qint64 Codigo;
+    QString Texto;
+  };
+  const Caso casos[] = {
+      {335544466, QStringLiteral("Violação de integridade!")},
+      {335544665, QStringLiteral("Registro duplicado!")},
+      {335544321, QStringLiteral("Truncamento de texto!")},
+      {335544347, QStringLiteral("Ocorreu o erro 335544347: campo nulo")},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(TfzRegistro::TextoErroBanco(FbError(QStringLiteral("campo nulo"), {c.Codigo})), c.Texto);
+}
+
+}  // namespace
