@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -155,6 +157,9 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   const TVersionInfo& vi = VersionInfo();
   estiloInicial_ = QApplication::style()->name();
   setWindowTitle(vi.ProductName);
+  // Without a window manager honouring the maximised state the window
+  // still covers the screen's available area.
+  if (QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->availableGeometry());
   setWindowState(Qt::WindowMaximized);
   prvHHFile = PastaWindows() + QStringLiteral("hh.exe");
   G().HelpContext = 10;
