@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
   if (!programa.Inicia(QDir::currentPath(), QCoreApplication::applicationDirPath(), splash.get())) return 1;
   TrataSinaisDeTermino(programa.Principal());
   programa.Principal()->showMaximized();
+  programa.Principal()->activateWindow();
+  // Where no window manager reports the activation, the first one still
+  // happens once the window is up.
+  QTimer::singleShot(0, programa.Principal(), [janela = programa.Principal()] {
+    if (!janela->isActiveWindow()) janela->Ativacao();
+  });
   splash.reset();
   const int rc = app.exec();
   programa.Finaliza();
