@@ -298,7 +298,7 @@ TEST_F(CadastrarPessoaTest, PickDialogReturnsOnlyAChosenRow) {
     dlg.AddWhere(c.Filtro, {2});
     QTimer::singleShot(0, &dlg, [&] {
       if (c.Escolhe) dlg.DBGridDblClick();
-      else dlg.btnClose->click();
+      if (dlg.isVisible()) dlg.btnClose->click();
     });
     const int tecla = dlg.ExecutaModal();
     EXPECT_EQ(tecla, c.Esperado ? 41 : 27) << c.Como;
