@@ -5,6 +5,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+
+#include "reports/ui/ReportPreview.h"
 
 #include "ServicoRelatorioTeste.h"
 #include "reports/ui/TfRptContas.h"
@@ -127,6 +131,31 @@ TEST_F(ReportListWindows, PrintingByPaymentDateShowsNoMessage) {
   EXPECT_TRUE(impresso.contains("LISTA DE OBRIGAÇÕES - DATA PAGAMENTO"));
   EXPECT_FALSE(impresso.contains("Cartório"));
   EXPECT_TRUE(ArquivosTrabalho().isEmpty());
+}
+
+TEST_F(ReportListWindows, RealPreviewShowsTheListWithTheQuickPdfExport) {
+  TJanelasRelatorio j = JanelasRelatorio();
+  InstalaJanelasRelatorio();  // the real preview
+  int paginas = 0;
+  bool pdfRapido = false;
+  // The preview opens once the list is laid out on its worker thread.
+  QTimer espera;
+  QObject::connect(&espera, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    espera.stop();
+    paginas = preview->pageCount();
+    for (QAction* a : preview->findChild<QToolBar*>()->actions())
+      if (a->toolTip() == QStringLiteral("Exportar para PDF")) pdfRapido = a->isVisible();
+    preview->close();
+  });
+  espera.start(20);
+  EXPECT_EQ("frx", reports_->ListaTransacoes("1", "Maria Souza", "01/03/2024", "31/03/2024", "02/04/2024",
+                                             QString(), "frx", false, 1));
+  EXPECT_GT(paginas, 2);
+  EXPECT_TRUE(pdfRapido);
+  EXPECT_TRUE(ArquivosTrabalho().isEmpty());
+  DefineJanelasRelatorio(j);
 }
 
 }  // namespace
