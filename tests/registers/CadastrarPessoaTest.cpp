@@ -197,6 +197,46 @@ TEST_F(CadastrarPessoaTest, AFailedSaveKeepsTheInputAndTheEditMode) {
   EXPECT_EQ(Pessoas(QStringLiteral("Corrigido")), 1);
 }
 
+TEST_F(CadastrarPessoaTest, GravaRegistroLeavesTheTransactionToTheCaller) {
+  TfDAC& dac = *janela_->fdm;
+  Clica(janela_->btnIncluir);
+  janela_->edNome->setText(QString(200, u'x'));
+  dac.StartUpdateTransaction();
+  EXPECT_THROW(janela_->GravaRegistro(), FbError) << "an error reaches the caller";
+  dac.RollbackUpdateTransaction();
+
+  janela_->edNome->setText(QStringLiteral("Do Chamador"));
+  dac.StartUpdateTransaction();
+  EXPECT_EQ(janela_->GravaRegistro(), QStringList{QStringLiteral("3")});
+  EXPECT_TRUE(dac.UpdateTransaction().Active());
+  EXPECT_EQ(Pessoas(QStringLiteral("Do Chamador")), 0) << "nothing is committed for the caller";
+  dac.RollbackUpdateTransaction();
+  EXPECT_EQ(Pessoas(QStringLiteral("Do Chamador")), 0);
+  EXPECT_TRUE(janela_->EmEdicao());
+
+  dac.StartUpdateTransaction();
+  const QStringList chaves = janela_->GravaRegistro();
+  dac.CommitUpdateTransaction();
+  janela_->ConcluiGravacao(chaves);
+  EXPECT_EQ(Pessoas(QStringLiteral("Do Chamador")), 1);
+  EXPECT_FALSE(janela_->EmEdicao());
+  EXPECT_EQ(janela_->ValorCampo(QStringLiteral("NOME")).toString(), QStringLiteral("Do Chamador"));
+}
+
+TEST_F(CadastrarPessoaTest, AlteringARowAnotherUserDeletedKeepsTheInput) {
+  const int id = Inclui(QStringLiteral("Vai Sumir"));
+  ASSERT_TRUE(Seleciona(id));
+  Clica(janela_->btnAlterar);
+  janela_->edNome->setText(QStringLiteral("Editado"));
+  TfxDAC outro(params_);
+  outro.ComandoExecute(QStringLiteral("delete from PESSOA where ID_PESSOA = ?"), QStringLiteral("Update"), {id});
+  outro.CommitUpdateTransaction();
+  Clica(janela_->btnSalvar);
+  EXPECT_EQ(mensagens_, QStringList{QStringLiteral("O registro foi excluído por outro usuário.")});
+  EXPECT_TRUE(janela_->EmEdicao());
+  EXPECT_EQ(janela_->edNome->text(), QStringLiteral("Editado"));
+}
+
 TEST_F(CadastrarPessoaTest, SearchValuesAreDataNotSql) {
   Inclui(QStringLiteral("Maria D'Ávila"));
   Inclui(QStringLiteral("João da Silva"));

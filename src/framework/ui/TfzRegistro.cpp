@@ -461,6 +461,8 @@ bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget* ATab) {
 // ---- database errors ----------------------------------------------------------------
 
 QString TfzRegistro::TextoErroBanco(const FbError& AErro) {
+  // An error of the program itself (a row gone, a value refused) says it all.
+  if (!AErro.DoMotor()) return AErro.Mensagem();
   static const QList<QPair<qint64, QString>> textos{
       {335544321, QStringLiteral("Truncamento de texto!")},
       {335544466, QStringLiteral("Violação de integridade!")},
