@@ -291,6 +291,22 @@ TEST(Programa, StartsWithTheDatabaseAndRunsTheFirstShowWorkOnce) {
   p.Finaliza();
 }
 
+TEST(Programa, CommandsOfExistingWindowsAreEnabledAndOpenTheirTab) {
+  InstalacaoTeste inst;
+  TPrograma p;
+  ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
+  TfMain* m = p.Principal();
+  for (const char* acao : {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
+                           "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas"})
+    EXPECT_TRUE(m->Acao(acao) && m->Acao(acao)->isEnabled()) << acao;
+  ASSERT_NE(nullptr, m->Acao("acEmitirDARF"));
+  EXPECT_FALSE(m->Acao("acEmitirDARF")->isEnabled());
+  m->Acao("acCadastrarPessoas")->trigger();
+  m->Acao("acCadastrarPessoas")->trigger();
+  EXPECT_EQ(1, m->MainPageControl->count());
+  p.Finaliza();
+}
+
 // ---- base window -----------------------------------------------------------------
 
 TEST(BaseJanela, ComponentNameWithoutInstanceSuffix) {

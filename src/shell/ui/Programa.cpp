@@ -2,6 +2,9 @@
 
 #include "data/TfDAC.h"
 #include "data/TfxDAC.h"
+#include "reports/TfReports.h"
+#include "reports/ui/JanelasRelatorio.h"
+#include "shell/ui/JanelasPrograma.h"
 #include "shell/Globais.h"
 #include "shell/Inicializacao.h"
 #include "shell/Preferencias.h"
@@ -33,6 +36,10 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
     fxDAC_.reset();
     return false;
   }
+  // The report modules live for the whole run.
+  fReports_ = std::make_unique<TfReports>();
+  InstalaJanelasRelatorio();
+  RegistraJanelasPrograma(*fReports_);
   main_ = std::make_unique<TfMain>();
   fzPref_ = std::make_unique<TfzPreferences>();
   fPref_ = std::make_unique<TfPreferences>();
@@ -48,6 +55,7 @@ void TPrograma::Finaliza() {
   fPref_.reset();
   fzPref_.reset();
   main_.reset();
+  fReports_.reset();
   if (fxDAC_ && ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
   fDAC_.reset();
   fxDAC_.reset();

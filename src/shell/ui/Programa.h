@@ -9,6 +9,7 @@ class TfDAC;
 class TfxDAC;
 class TfzPreferences;
 class TfPreferences;
+class TfReports;
 
 class TPrograma {
  public:
@@ -25,6 +26,7 @@ class TPrograma {
  private:
   std::unique_ptr<TfxDAC> fxDAC_;
   std::unique_ptr<TfDAC> fDAC_;
+  std::unique_ptr<TfReports> fReports_;
   std::unique_ptr<TfMain> main_;
   std::unique_ptr<TfzPreferences> fzPref_;
   std::unique_ptr<TfPreferences> fPref_;
