@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <chrono>
+#include <thread>
 
 #include "JanelaCadastroTeste.h"
 #include "registers/RegrasCadastro.h"
@@ -59,6 +61,25 @@ TEST_F(CadastrarContaTest, TheFirstAccountOfAGroupIsG001AndTheNextFollows) {
                          {QStringLiteral("Transferência")})
                        .toDouble(),
                    200.0);
+}
+
+TEST_F(CadastrarContaTest, ANumberTakenByAnotherUserGivesTheNextOne) {
+  Abre();
+  TfxDAC outro(params_);
+  outro.StartUpdateTransaction();
+  outro.ComandoExecute(QStringLiteral("insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, "
+                                      "ORIGEM) values (6, 2, '6-002', 'Outro usuário', '0', 'N', 'U')"),
+                       QStringLiteral("Update"));
+  // The other user commits while this save waits for the number's lock.
+  std::thread confirma([&outro] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    outro.CommitUpdateTransaction();
+  });
+  const QString rubrica = Inclui(6, QStringLiteral("Esta janela"));
+  confirma.join();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(rubrica, QStringLiteral("6-003"));
+  EXPECT_EQ(Rubrica(QStringLiteral("Esta janela")), QStringLiteral("6-003"));
 }
 
 TEST_F(CadastrarContaTest, AnAccountNumberAbove999IsRefused) {
