@@ -9,10 +9,13 @@
 
 namespace {
 
-// The official rate files kept beside the project.
+// The official rate files kept beside the project; where the checkout has
+// none beside it, the copies the program ships.
 QString PastaReferenciaOficial() {
   QDir d = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();  // tests/data
-  return d.absoluteFilePath(QStringLiteral("../../../shared/reference-data"));
+  const QString oficial = d.absoluteFilePath(QStringLiteral("../../../shared/reference-data"));
+  if (QFileInfo::exists(oficial)) return oficial;
+  return d.absoluteFilePath(QStringLiteral("../../resources/reference-data"));
 }
 
 class ImportaReferenciaTest : public BaseDadosTeste {
