@@ -9,13 +9,10 @@
 
 namespace {
 
-// The official rate files kept beside the project; where the checkout has
-// none beside it, the copies the program ships.
+// The official rate files, as published (kept with the tests).
 QString PastaReferenciaOficial() {
   QDir d = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();  // tests/data
-  const QString oficial = d.absoluteFilePath(QStringLiteral("../../../shared/reference-data"));
-  if (QFileInfo::exists(oficial)) return oficial;
-  return d.absoluteFilePath(QStringLiteral("../../resources/reference-data"));
+  return d.absoluteFilePath(QStringLiteral("oficial"));
 }
 
 class ImportaReferenciaTest : public BaseDadosTeste {
