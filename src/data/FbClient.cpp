@@ -241,6 +241,9 @@ FbAttachment::~FbAttachment() {
 }
 
 void FbAttachment::Desconecta() {
+  const QList<FbResultSet*> abertos = cursores_;
+  for (FbResultSet* c : abertos) c->Close();
+  cursores_.clear();
   for (IStatement* s : std::as_const(cache_)) {
     try {
       Chama([&](ThrowStatusWrapper* st) { s->free(st); });
@@ -557,7 +560,7 @@ void FbTransaction::RollbackRetaining() {
 // ---------------------------------------------------------------- result set
 
 FbResultSet::FbResultSet(FbTransaction& ATrans, IResultSet* ARs, IMessageMetadata* AMeta)
-    : trans_(&ATrans), rs_(ARs), meta_(AMeta) {
+    : trans_(&ATrans), att_(&ATrans.Attachment()), rs_(ARs), meta_(AMeta) {
   Chama([&](ThrowStatusWrapper* st) {
     colunas_ = DescreveMensagem(st, meta_);
     for (unsigned i = 0; i < static_cast<unsigned>(colunas_.size()); ++i) {
@@ -566,11 +569,16 @@ FbResultSet::FbResultSet(FbTransaction& ATrans, IResultSet* ARs, IMessageMetadat
     }
     buffer_.resize(static_cast<int>(meta_->getMessageLength(st)));
   });
+  att_->cursores_.append(this);
 }
 
 FbResultSet::FbResultSet(FbResultSet&& o) noexcept
-    : trans_(o.trans_), rs_(o.rs_), meta_(o.meta_), colunas_(std::move(o.colunas_)),
+    : trans_(o.trans_), att_(o.att_), rs_(o.rs_), meta_(o.meta_), colunas_(std::move(o.colunas_)),
       offsets_(std::move(o.offsets_)), nullOffsets_(std::move(o.nullOffsets_)), buffer_(std::move(o.buffer_)) {
+  if (rs_ && att_) {
+    const qsizetype i = att_->cursores_.indexOf(&o);
+    if (i >= 0) att_->cursores_[i] = this;
+  }
   o.rs_ = nullptr;
   o.meta_ = nullptr;
 }
@@ -586,6 +594,7 @@ void FbResultSet::Close() {
   if (rs_) {
     IResultSet* rs = rs_;
     rs_ = nullptr;
+    if (att_) att_->cursores_.removeOne(this);
     try {
       Chama([&](ThrowStatusWrapper* st) { rs->close(st); });
     } catch (...) {

@@ -138,6 +138,7 @@ class FbResultSet {
   FbResultSet(FbTransaction& ATrans, Firebird::IResultSet* ARs, Firebird::IMessageMetadata* AMeta);
 
   FbTransaction* trans_ = nullptr;
+  FbAttachment* att_ = nullptr;
   Firebird::IResultSet* rs_ = nullptr;
   Firebird::IMessageMetadata* meta_ = nullptr;
   QVector<FbColuna> colunas_;
@@ -177,8 +178,12 @@ class FbAttachment {
   QByteArray MontaEntrada(FbTransaction& ATrans, Firebird::IStatement* AStmt,
                           const QVariantList& AParams, Firebird::IMessageMetadata** AMeta);
 
+  friend class FbResultSet;
   Firebird::IAttachment* att_ = nullptr;
   FbParametrosConexao params_;
+  // Cursors still open: a disconnect closes them first, so a dataset that
+  // outlives its connection never touches a released attachment.
+  QList<FbResultSet*> cursores_;
   QHash<QString, Firebird::IStatement*> cache_;
 };
 

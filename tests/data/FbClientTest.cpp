@@ -98,3 +98,22 @@ TEST(FbDivideScriptTest, RespectsQuotesCommentsAndTerminators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FbClientTest, CursorOutlivingItsConnectionIsClosedByTheDisconnect) {
+  FbTransaction tr(*att_, FbTipoTransacao::Atualizacao);
+  for (int i = 1; i <= 3; ++i) att_->Executa(tr, "insert into PESSOA (ID) values (?)", {i});
+  tr.Commit();
+  auto leitura = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Leitura);
+  FbResultSet rs = att_->Abre(*leitura, "select ID from PESSOA order by ID");
+  ASSERT_TRUE(rs.Next());
+  // A window whose dataset is freed after its data module: the connection
+  // goes first, and the cursor must not reach the released attachment.
+  leitura.reset();
+  att_->Desconecta();
+  EXPECT_FALSE(rs.Next());
+  rs.Close();
+}
+
+}  // namespace
