@@ -196,33 +196,25 @@ IXpbBuilder* MontaDpb(ThrowStatusWrapper* st, const FbParametrosConexao& p, bool
 }  // namespace
 
 std::unique_ptr<FbAttachment> FbAttachment::Conecta(const FbParametrosConexao& AParams) {
-  std::unique_ptr<FbAttachment> a(new FbAttachment);
-  a->params_ = AParams;
-  const QByteArray addr = QFile::encodeName(AParams.Endereco());
-  a->att_ = Chama([&](ThrowStatusWrapper* st) {
-    IXpbBuilder* dpb = MontaDpb(st, AParams, false, 0);
-    IAttachment* att = nullptr;
-    try {
-      att = Provider()->attachDatabase(st, addr.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
-    } catch (...) {
-      dpb->dispose();
-      throw;
-    }
-    dpb->dispose();
-    return att;
-  });
-  return a;
+  return Abre(AParams, false, 0);
 }
 
 std::unique_ptr<FbAttachment> FbAttachment::Cria(const FbParametrosConexao& AParams, int APageSize) {
+  return Abre(AParams, true, APageSize);
+}
+
+std::unique_ptr<FbAttachment> FbAttachment::Abre(const FbParametrosConexao& AParams, bool ACria, int APageSize) {
   std::unique_ptr<FbAttachment> a(new FbAttachment);
   a->params_ = AParams;
   const QByteArray addr = QFile::encodeName(AParams.Endereco());
   a->att_ = Chama([&](ThrowStatusWrapper* st) {
-    IXpbBuilder* dpb = MontaDpb(st, AParams, true, APageSize);
+    IXpbBuilder* dpb = MontaDpb(st, AParams, ACria, APageSize);
     IAttachment* att = nullptr;
     try {
-      att = Provider()->createDatabase(st, addr.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+      const unsigned len = dpb->getBufferLength(st);
+      const unsigned char* buf = dpb->getBuffer(st);
+      att = ACria ? Provider()->createDatabase(st, addr.constData(), len, buf)
+                  : Provider()->attachDatabase(st, addr.constData(), len, buf);
     } catch (...) {
       dpb->dispose();
       throw;

@@ -174,6 +174,7 @@ class FbAttachment {
 
  private:
   FbAttachment() = default;
+  static std::unique_ptr<FbAttachment> Abre(const FbParametrosConexao& AParams, bool ACria, int APageSize);
   Firebird::IStatement* Prepara(FbTransaction& ATrans, const QString& ASQL);
   QByteArray MontaEntrada(FbTransaction& ATrans, Firebird::IStatement* AStmt,
                           const QVariantList& AParams, Firebird::IMessageMetadata** AMeta);
