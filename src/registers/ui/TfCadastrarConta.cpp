@@ -4,6 +4,7 @@
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "registers/RegrasCadastro.h"
+#include "registers/ui/FormularioCadastro.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -82,10 +83,9 @@ void TfCadastrarConta::Monta() {
   legenda->addWidget(new QLabel(QStringLiteral("Conta de Despesa"), pnlActions));
   static_cast<QHBoxLayout*>(legenda)->addStretch();
 
-  grpRegistro = new QGroupBox(pnlRegistroSuperior);
-  grpRegistro->setObjectName(QStringLiteral("grpRegistro"));
-  auto* form = new QFormLayout(grpRegistro);
-  pnlRegistroSuperior->layout()->addWidget(grpRegistro);
+  const TFormularioCadastro f(this);
+  grpRegistro = f.Grupo(pnlRegistroSuperior, QStringLiteral("grpRegistro"));
+  auto* form = static_cast<QFormLayout*>(grpRegistro->layout());
 
   cbIdGrupo = new QComboBox(grpRegistro);
   cbIdGrupo->setObjectName(QStringLiteral("cbIdGrupo"));
@@ -100,40 +100,24 @@ void TfCadastrarConta::Monta() {
     if (CurrentOperation == u"I") edIdGrupoExit();
   });
 
-  auto edit = [this, form](const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag = 0) {
-    auto* e = new QLineEdit(grpRegistro);
-    e->setObjectName(ANome);
-    e->setProperty("tag", ATag);
-    e->setToolTip(ARotulo);
-    form->addRow(ARotulo, e);
-    VinculaCampo(e, ACampo);
-    return e;
-  };
-  auto combo = [this, form](const QString& ANome, const QString& ARotulo, const QString& ACampo,
-                            const QStringList& AItens) {
-    auto* c = new QComboBox(grpRegistro);
-    c->setObjectName(ANome);
-    c->setProperty("tag", -1);
-    c->setToolTip(ARotulo);
-    c->addItems(AItens);
-    form->addRow(ARotulo, c);
-    VinculaCampo(c, ACampo);
-    return c;
-  };
-  edIdConta = edit(QStringLiteral("edIdConta"), QStringLiteral("ID Conta"), QStringLiteral("ID_CONTA"));
-  edRubrica = edit(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
+  edIdConta = f.Edit(grpRegistro, QStringLiteral("edIdConta"), QStringLiteral("ID Conta"), QStringLiteral("ID_CONTA"));
+  edRubrica = f.Edit(grpRegistro, QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
   for (QLineEdit* e : {edIdConta, edRubrica}) {
     DefineSomenteLeitura(e, true);
     e->setFocusPolicy(Qt::NoFocus);
   }
-  edDescricao = edit(QStringLiteral("edDescricao"), QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), -1);
-  cbLivroCaixa = combo(QStringLiteral("cbLivroCaixa"), QStringLiteral("Livro Caixa"), QStringLiteral("LIVRO_CAIXA"),
-                       LivroCaixaDoGrupo(0).Itens);
-  cbLimite = combo(QStringLiteral("cbLimite"), QStringLiteral("Limite Livro Caixa"), QStringLiteral("LIMITE"),
-                   {QStringLiteral("S"), QStringLiteral("N")});
-  edPercentualIR = edit(QStringLiteral("edPercentualIR"), QStringLiteral("Percentual IR"), QStringLiteral("PERCENTUAL_IR"));
-  edPercentualINSS =
-      edit(QStringLiteral("edPercentualINSS"), QStringLiteral("Percentual INSS"), QStringLiteral("PERCENTUAL_INSS"));
+  edDescricao = f.Edit(grpRegistro, QStringLiteral("edDescricao"), QStringLiteral("Descrição"),
+                       QStringLiteral("DESCRICAO"), {}, -1);
+  cbLivroCaixa = f.Combo(grpRegistro, QStringLiteral("cbLivroCaixa"), QStringLiteral("Livro Caixa"),
+                         QStringLiteral("LIVRO_CAIXA"), -1);
+  cbLivroCaixa->addItems(LivroCaixaDoGrupo(0).Itens);
+  cbLimite = f.Combo(grpRegistro, QStringLiteral("cbLimite"), QStringLiteral("Limite Livro Caixa"),
+                     QStringLiteral("LIMITE"), -1);
+  cbLimite->addItems({QStringLiteral("S"), QStringLiteral("N")});
+  edPercentualIR = f.Edit(grpRegistro, QStringLiteral("edPercentualIR"), QStringLiteral("Percentual IR"),
+                          QStringLiteral("PERCENTUAL_IR"));
+  edPercentualINSS = f.Edit(grpRegistro, QStringLiteral("edPercentualINSS"), QStringLiteral("Percentual INSS"),
+                            QStringLiteral("PERCENTUAL_INSS"));
 }
 
 int TfCadastrarConta::Grupo() const { return cbIdGrupo->currentIndex() < 0 ? 0 : cbIdGrupo->currentData().toInt(); }

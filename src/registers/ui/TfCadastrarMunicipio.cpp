@@ -5,6 +5,7 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "registers/RegrasCadastro.h"
+#include "registers/ui/FormularioCadastro.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -60,32 +61,17 @@ void TfCadastrarMunicipio::Monta() {
   pnlActions->layout()->addWidget(btnCadastrarFeriados);
   connect(btnCadastrarFeriados, &QPushButton::clicked, this, [this] { btnCadastrarFeriadosClick(); });
 
-  grpRegistro = new QGroupBox(pnlRegistroSuperior);
-  grpRegistro->setObjectName(QStringLiteral("grpRegistro"));
-  auto* form = new QFormLayout(grpRegistro);
-  pnlRegistroSuperior->layout()->addWidget(grpRegistro);
-  auto edit = [this, form](const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag,
-                           const QString& AMascara = {}) {
-    auto* e = new QLineEdit(grpRegistro);
-    e->setObjectName(ANome);
-    e->setProperty("tag", ATag);
-    e->setToolTip(ARotulo);
-    form->addRow(ARotulo, e);
-    VinculaCampo(e, ACampo, AMascara);
-    return e;
-  };
-  edIdMunicipio = edit(QStringLiteral("edIdMunicipio"), QStringLiteral("ID Município"), QStringLiteral("ID_MUNICIPIO"), 0);
+  const TFormularioCadastro f(this);
+  grpRegistro = f.Grupo(pnlRegistroSuperior, QStringLiteral("grpRegistro"));
+  edIdMunicipio = f.Edit(grpRegistro, QStringLiteral("edIdMunicipio"), QStringLiteral("ID Município"),
+                         QStringLiteral("ID_MUNICIPIO"));
   DefineSomenteLeitura(edIdMunicipio, true);
-  edNome = edit(QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), -1);
+  edNome = f.Edit(grpRegistro, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
   edNome->setMaxLength(40);
-  cbUF = new QComboBox(grpRegistro);
-  cbUF->setObjectName(QStringLiteral("cbUF"));
-  cbUF->setProperty("tag", -1);
-  cbUF->setToolTip(QStringLiteral("Estado (UF)"));
+  cbUF = f.Combo(grpRegistro, QStringLiteral("cbUF"), QStringLiteral("Estado (UF)"), QStringLiteral("UF"), -1);
   CarregaUF(cbUF, true);
-  form->addRow(QStringLiteral("Estado (UF)"), cbUF);
-  VinculaCampo(cbUF, QStringLiteral("UF"));
-  edCEP = edit(QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), -1, QStringLiteral("CEP"));
+  edCEP = f.Edit(grpRegistro, QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"),
+                 QStringLiteral("CEP"), -1);
 }
 
 void TfCadastrarMunicipio::ModoEdicao() {
@@ -148,11 +134,7 @@ void TfCadastrarMunicipio::btnCadastrarFeriadosClick() {
 TfCadastrarFeriado::TfCadastrarFeriado(TfDAC* ADac, QWidget* AParent) : QDialog(AParent) {
   setObjectName(QStringLiteral("fCadastrarFeriado"));
   setWindowTitle(QStringLiteral("Cadastrar Feriados"));
-  if (!ADac) {
-    prvProprio = std::make_unique<TfDAC>();
-    ADac = prvProprio.get();
-  }
-  fdm = ADac;
+  fdm = ModuloDadosDialogo(ADac, prvProprio);
   if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = 172;
   Monta();
 }
@@ -164,10 +146,7 @@ void TfCadastrarFeriado::Monta() {
   auto* topo = new QHBoxLayout;
   raiz->addLayout(topo);
   auto somenteLeitura = [this, topo](const QString& ANome, const QString& ARotulo, int AEsticar) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(ANome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    auto* e = CampoSomenteLeitura(this, ANome);
     if (!ARotulo.isEmpty()) topo->addWidget(new QLabel(ARotulo, this));
     topo->addWidget(e, AEsticar);
     return e;

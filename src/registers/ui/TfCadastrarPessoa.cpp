@@ -3,9 +3,9 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ui/ktFuncsUi.h"
+#include "registers/ui/FormularioCadastro.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,62 +43,41 @@ TfCadastrarPessoa::~TfCadastrarPessoa() {
 }
 
 void TfCadastrarPessoa::Monta() {
-  auto grupo = [this](const QString& ANome, const QString& ATitulo) {
-    auto* g = new QGroupBox(ATitulo, pnlRegistroSuperior);
-    g->setObjectName(ANome);
-    new QFormLayout(g);
-    pnlRegistroSuperior->layout()->addWidget(g);
-    return g;
-  };
-  auto edit = [this](QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
-                     const QString& AMascara = {}, int ATag = 0) {
-    auto* e = new QLineEdit(AGrupo);
-    e->setObjectName(ANome);
-    e->setProperty("tag", ATag);
-    e->setToolTip(ARotulo);
-    static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, e);
-    VinculaCampo(e, ACampo, AMascara);
-    return e;
-  };
-  auto combo = [this](QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag) {
-    auto* c = new QComboBox(AGrupo);
-    c->setObjectName(ANome);
-    c->setProperty("tag", ATag);
-    c->setToolTip(ARotulo);
-    static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, c);
-    VinculaCampo(c, ACampo);
-    return c;
-  };
-
-  grpDadosBasicos = grupo(QStringLiteral("grpDadosBasicos"), QStringLiteral("Dados Básicos"));
-  edIdPessoa = edit(grpDadosBasicos, QStringLiteral("edIdPessoa"), QStringLiteral("ID Pessoa"), QStringLiteral("ID_PESSOA"));
+  const TFormularioCadastro f(this);
+  grpDadosBasicos = f.Grupo(pnlRegistroSuperior, QStringLiteral("grpDadosBasicos"), QStringLiteral("Dados Básicos"));
+  edIdPessoa =
+      f.Edit(grpDadosBasicos, QStringLiteral("edIdPessoa"), QStringLiteral("ID Pessoa"), QStringLiteral("ID_PESSOA"));
   DefineSomenteLeitura(edIdPessoa, true);
-  edNome = edit(grpDadosBasicos, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
-  cbTipo = combo(grpDadosBasicos, QStringLiteral("cbTipo"), QStringLiteral("Tipo"), QStringLiteral("TIPO"), -1);
+  edNome = f.Edit(grpDadosBasicos, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
+  cbTipo = f.Combo(grpDadosBasicos, QStringLiteral("cbTipo"), QStringLiteral("Tipo"), QStringLiteral("TIPO"), -1);
   cbTipo->addItems({QStringLiteral("Física"), QStringLiteral("Jurídica")});
-  edFantasia = edit(grpDadosBasicos, QStringLiteral("edFantasia"), QStringLiteral("Nome Fantasia"), QStringLiteral("FANTASIA"));
-  edCPF = edit(grpDadosBasicos, QStringLiteral("edCPF"), QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("CPF"));
-  edCNPJ = edit(grpDadosBasicos, QStringLiteral("edCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ"));
+  edFantasia = f.Edit(grpDadosBasicos, QStringLiteral("edFantasia"), QStringLiteral("Nome Fantasia"),
+                      QStringLiteral("FANTASIA"));
+  edCPF = f.Edit(grpDadosBasicos, QStringLiteral("edCPF"), QStringLiteral("CPF"), QStringLiteral("CPF"),
+                 QStringLiteral("CPF"));
+  edCNPJ = f.Edit(grpDadosBasicos, QStringLiteral("edCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ"),
+                  QStringLiteral("CNPJ"));
   // No check-digit rule here: the hints carry no kind.
   edCPF->setToolTip(QStringLiteral("Número do cadastro de pessoa física"));
   edCNPJ->setToolTip(QStringLiteral("Número do cadastro de pessoa jurídica"));
 
-  grpEndereco = grupo(QStringLiteral("grpEndereco"), QStringLiteral("Endereço"));
-  edLogradouro = edit(grpEndereco, QStringLiteral("edLogradouro"), QStringLiteral("Rua, Avenida, etc."),
-                      QStringLiteral("LOGRADOURO"));
-  edBairro = edit(grpEndereco, QStringLiteral("edBairro"), QStringLiteral("Bairro"), QStringLiteral("BAIRRO"));
-  cbUF = combo(grpEndereco, QStringLiteral("cbUF"), QStringLiteral("UF"), QStringLiteral("UF"), 0);
+  grpEndereco = f.Grupo(pnlRegistroSuperior, QStringLiteral("grpEndereco"), QStringLiteral("Endereço"));
+  edLogradouro = f.Edit(grpEndereco, QStringLiteral("edLogradouro"), QStringLiteral("Rua, Avenida, etc."),
+                        QStringLiteral("LOGRADOURO"));
+  edBairro = f.Edit(grpEndereco, QStringLiteral("edBairro"), QStringLiteral("Bairro"), QStringLiteral("BAIRRO"));
+  cbUF = f.Combo(grpEndereco, QStringLiteral("cbUF"), QStringLiteral("UF"), QStringLiteral("UF"), 0);
   CarregaUF(cbUF, true);
-  edCEP = edit(grpEndereco, QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), QStringLiteral("CEP"));
-  edCidade = edit(grpEndereco, QStringLiteral("edCidade"), QStringLiteral("Cidade"), QStringLiteral("CIDADE"));
-  edPais = edit(grpEndereco, QStringLiteral("edPais"), QStringLiteral("País"), QStringLiteral("PAIS"));
+  edCEP =
+      f.Edit(grpEndereco, QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), QStringLiteral("CEP"));
+  edCidade = f.Edit(grpEndereco, QStringLiteral("edCidade"), QStringLiteral("Cidade"), QStringLiteral("CIDADE"));
+  edPais = f.Edit(grpEndereco, QStringLiteral("edPais"), QStringLiteral("País"), QStringLiteral("PAIS"));
 
-  grpComunicacao = grupo(QStringLiteral("grpComunicacao"), QStringLiteral("Comunicação"));
-  edTelefoneFixo = edit(grpComunicacao, QStringLiteral("edTelefoneFixo"), QStringLiteral("Telefone Fixo"),
-                        QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
-  edTelefoneCelular = edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
-                           QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
-  edEmail = edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
+  grpComunicacao = f.Grupo(pnlRegistroSuperior, QStringLiteral("grpComunicacao"), QStringLiteral("Comunicação"));
+  edTelefoneFixo = f.Edit(grpComunicacao, QStringLiteral("edTelefoneFixo"), QStringLiteral("Telefone Fixo"),
+                          QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
+  edTelefoneCelular = f.Edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
+                             QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
+  edEmail = f.Edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
 }
 
 void TfCadastrarPessoa::btnIncluirClick() {

@@ -6,6 +6,7 @@
 #include "framework/ui/TfPesquisar.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "registers/RegrasCadastro.h"
+#include "registers/ui/FormularioCadastro.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -66,69 +67,46 @@ void TfCadastrarProfissional::Monta() {
   new QVBoxLayout(tabComplementar);
   PageDetalhe->addTab(tabComplementar, QStringLiteral("Informações Complementares"));
 
-  auto grupo = [](QWidget* ATab, const QString& ANome, const QString& ATitulo) {
-    auto* g = new QGroupBox(ATitulo, ATab);
-    g->setObjectName(ANome);
-    new QFormLayout(g);
-    ATab->layout()->addWidget(g);
-    return g;
-  };
-  auto edit = [this](QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
-                     const QString& AMascara = {}, int ATag = 0) {
-    auto* e = new QLineEdit(AGrupo);
-    e->setObjectName(ANome);
-    e->setProperty("tag", ATag);
-    e->setToolTip(ARotulo);
-    static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, e);
-    VinculaCampo(e, ACampo, AMascara);
-    return e;
-  };
-  // Drop-down lists: only their items can be chosen, and each fits its column.
-  auto combo = [this](QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo) {
-    auto* c = new QComboBox(AGrupo);
-    c->setObjectName(ANome);
-    c->setProperty("tag", 0);
-    c->setToolTip(ARotulo);
-    static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, c);
-    VinculaCampo(c, ACampo);
-    return c;
-  };
+  const TFormularioCadastro f(this);
 
-  grpDadosBasicos = grupo(tabCadastro, QStringLiteral("grpDadosBasicos"), QStringLiteral("Dados Básicos"));
-  edIdProfissional = edit(grpDadosBasicos, QStringLiteral("edIdProfissional"), QStringLiteral("ID Profissional"),
-                          QStringLiteral("ID_PROFISSIONAL"));
+  grpDadosBasicos = f.Grupo(tabCadastro, QStringLiteral("grpDadosBasicos"), QStringLiteral("Dados Básicos"));
+  edIdProfissional = f.Edit(grpDadosBasicos, QStringLiteral("edIdProfissional"), QStringLiteral("ID Profissional"),
+                            QStringLiteral("ID_PROFISSIONAL"));
   DefineSomenteLeitura(edIdProfissional, true);
-  edNome = edit(grpDadosBasicos, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
-  cbSexo = combo(grpDadosBasicos, QStringLiteral("cbSexo"), QStringLiteral("Sexo"), QStringLiteral("SEXO"));
+  edNome = f.Edit(grpDadosBasicos, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
+  cbSexo = f.Combo(grpDadosBasicos, QStringLiteral("cbSexo"), QStringLiteral("Sexo"), QStringLiteral("SEXO"));
   CarregaSexo(cbSexo);
-  edDtNascimento = edit(grpDadosBasicos, QStringLiteral("edDtNascimento"), QStringLiteral("Data Nascimento"),
-                        QStringLiteral("DT_NASCIMENTO"), QStringLiteral("DATA"));
-  cbEstadoCivil = combo(grpDadosBasicos, QStringLiteral("cbEstadoCivil"), QStringLiteral("Estado Civil"),
-                        QStringLiteral("ESTADO_CIVIL"));
+  edDtNascimento = f.Edit(grpDadosBasicos, QStringLiteral("edDtNascimento"), QStringLiteral("Data Nascimento"),
+                          QStringLiteral("DT_NASCIMENTO"), QStringLiteral("DATA"));
+  cbEstadoCivil = f.Combo(grpDadosBasicos, QStringLiteral("cbEstadoCivil"), QStringLiteral("Estado Civil"),
+                          QStringLiteral("ESTADO_CIVIL"));
   CarregaEstadoCivil(cbEstadoCivil);
-  edNomePai = edit(grpDadosBasicos, QStringLiteral("edNomePai"), QStringLiteral("Nome Pai"), QStringLiteral("NOME_PAI"));
-  edNomeMae = edit(grpDadosBasicos, QStringLiteral("edNomeMae"), QStringLiteral("Nome Mãe"), QStringLiteral("NOME_MAE"));
+  edNomePai =
+      f.Edit(grpDadosBasicos, QStringLiteral("edNomePai"), QStringLiteral("Nome Pai"), QStringLiteral("NOME_PAI"));
+  edNomeMae =
+      f.Edit(grpDadosBasicos, QStringLiteral("edNomeMae"), QStringLiteral("Nome Mãe"), QStringLiteral("NOME_MAE"));
 
-  grpEndereco = grupo(tabCadastro, QStringLiteral("grpEndereco"), QStringLiteral("Endereço"));
-  edLogradouro = edit(grpEndereco, QStringLiteral("edLogradouro"), QStringLiteral("Rua, Avenida, etc."),
-                      QStringLiteral("LOGRADOURO"));
-  edBairro = edit(grpEndereco, QStringLiteral("edBairro"), QStringLiteral("Bairro"), QStringLiteral("BAIRRO"));
-  cbUF = combo(grpEndereco, QStringLiteral("cbUF"), QStringLiteral("UF"), QStringLiteral("UF"));
+  grpEndereco = f.Grupo(tabCadastro, QStringLiteral("grpEndereco"), QStringLiteral("Endereço"));
+  edLogradouro = f.Edit(grpEndereco, QStringLiteral("edLogradouro"), QStringLiteral("Rua, Avenida, etc."),
+                        QStringLiteral("LOGRADOURO"));
+  edBairro = f.Edit(grpEndereco, QStringLiteral("edBairro"), QStringLiteral("Bairro"), QStringLiteral("BAIRRO"));
+  cbUF = f.Combo(grpEndereco, QStringLiteral("cbUF"), QStringLiteral("UF"), QStringLiteral("UF"));
   CarregaUF(cbUF, true);
-  edCEP = edit(grpEndereco, QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), QStringLiteral("CEP"));
-  edCidade = edit(grpEndereco, QStringLiteral("edCidade"), QStringLiteral("Cidade"), QStringLiteral("CIDADE"));
+  edCEP =
+      f.Edit(grpEndereco, QStringLiteral("edCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), QStringLiteral("CEP"));
+  edCidade = f.Edit(grpEndereco, QStringLiteral("edCidade"), QStringLiteral("Cidade"), QStringLiteral("CIDADE"));
 
-  grpComunicacao = grupo(tabCadastro, QStringLiteral("grpComunicacao"), QStringLiteral("Comunicação"));
-  edTelefoneFixo = edit(grpComunicacao, QStringLiteral("edTelefoneFixo"), QStringLiteral("Telefone Fixo"),
-                        QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
-  edTelefoneCelular = edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
-                           QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
+  grpComunicacao = f.Grupo(tabCadastro, QStringLiteral("grpComunicacao"), QStringLiteral("Comunicação"));
+  edTelefoneFixo = f.Edit(grpComunicacao, QStringLiteral("edTelefoneFixo"), QStringLiteral("Telefone Fixo"),
+                          QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
+  edTelefoneCelular = f.Edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
+                             QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
   for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) {
     connect(e, &QLineEdit::editingFinished, this, [this, e] { TelefoneExit(e); });
     e->installEventFilter(this);
   }
-  edEmail = edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
-  edSite = edit(grpComunicacao, QStringLiteral("edSite"), QStringLiteral("Site"), QStringLiteral("SITE"));
+  edEmail = f.Edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
+  edSite = f.Edit(grpComunicacao, QStringLiteral("edSite"), QStringLiteral("Site"), QStringLiteral("SITE"));
 
   lbNomeProfissional = new QLabel(tabComplementar);
   lbNomeProfissional->setObjectName(QStringLiteral("lbNomeProfissional"));
@@ -139,33 +117,36 @@ void TfCadastrarProfissional::Monta() {
   connect(edNome, &QLineEdit::textChanged, lbNomeProfissional, &QLabel::setText);
 
   // No check-digit rule on the documents here: the hints name no kind.
-  grpDocumentos = grupo(tabComplementar, QStringLiteral("grpDocumentos"), QStringLiteral("Documentos"));
-  edNIT = edit(grpDocumentos, QStringLiteral("edNIT"), QStringLiteral("NIT"), QStringLiteral("NIT"), QStringLiteral("NIT"));
-  edPisPasep = edit(grpDocumentos, QStringLiteral("edPisPasep"), QStringLiteral("PIS-PASEP"), QStringLiteral("PIS_PASEP"));
-  edCPF = edit(grpDocumentos, QStringLiteral("edCPF"), QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("CPF"));
+  grpDocumentos = f.Grupo(tabComplementar, QStringLiteral("grpDocumentos"), QStringLiteral("Documentos"));
+  edNIT = f.Edit(grpDocumentos, QStringLiteral("edNIT"), QStringLiteral("NIT"), QStringLiteral("NIT"),
+                 QStringLiteral("NIT"));
+  edPisPasep =
+      f.Edit(grpDocumentos, QStringLiteral("edPisPasep"), QStringLiteral("PIS-PASEP"), QStringLiteral("PIS_PASEP"));
+  edCPF = f.Edit(grpDocumentos, QStringLiteral("edCPF"), QStringLiteral("CPF"), QStringLiteral("CPF"),
+                 QStringLiteral("CPF"));
   edNIT->setToolTip(QStringLiteral("Número de inscrição do trabalhador"));
   edCPF->setToolTip(QStringLiteral("Número do cadastro de pessoa física"));
-  edRG = edit(grpDocumentos, QStringLiteral("edRG"), QStringLiteral("RG"), QStringLiteral("RG"));
+  edRG = f.Edit(grpDocumentos, QStringLiteral("edRG"), QStringLiteral("RG"), QStringLiteral("RG"));
 
   grpDadosProfissionais =
-      grupo(tabComplementar, QStringLiteral("grpDadosProfissionais"), QStringLiteral("Dados Profissionais"));
-  edDtInscricao = edit(grpDadosProfissionais, QStringLiteral("edDtInscricao"),
-                       QStringLiteral("Data Inscrição Orgão de Classe"), QStringLiteral("DT_INSCRICAO"),
-                       QStringLiteral("DATA"));
+      f.Grupo(tabComplementar, QStringLiteral("grpDadosProfissionais"), QStringLiteral("Dados Profissionais"));
+  edDtInscricao =
+      f.Edit(grpDadosProfissionais, QStringLiteral("edDtInscricao"), QStringLiteral("Data Inscrição Orgão de Classe"),
+             QStringLiteral("DT_INSCRICAO"), QStringLiteral("DATA"));
   edQtDependentes = new QSpinBox(grpDadosProfissionais);
   edQtDependentes->setObjectName(QStringLiteral("edQtDependentes"));
   edQtDependentes->setRange(0, 99);
   edQtDependentes->setToolTip(QStringLiteral("Dependentes IR"));
   static_cast<QFormLayout*>(grpDadosProfissionais->layout())->addRow(QStringLiteral("Dependentes IR"), edQtDependentes);
   VinculaCampo(edQtDependentes, QStringLiteral("QT_DEPENDENTES"));
-  edOcupacao = edit(grpDadosProfissionais, QStringLiteral("edOcupacao"), QStringLiteral("Ocupação"),
-                    QStringLiteral("OCUPACAO"));
-  edOrgaoClasse = edit(grpDadosProfissionais, QStringLiteral("edOrgaoClasse"), QStringLiteral("Orgão de Classe"),
-                       QStringLiteral("ORGAO_CLASSE"));
-  edInscricao = edit(grpDadosProfissionais, QStringLiteral("edInscricao"), QStringLiteral("Inscrição Orgão de Classe"),
-                     QStringLiteral("INSCRICAO"));
-  edInscricaoMunicipal = edit(grpDadosProfissionais, QStringLiteral("edInscricaoMunicipal"),
-                              QStringLiteral("Inscrição Municipal"), QStringLiteral("INSCRICAO_MUNICIPAL"));
+  edOcupacao = f.Edit(grpDadosProfissionais, QStringLiteral("edOcupacao"), QStringLiteral("Ocupação"),
+                      QStringLiteral("OCUPACAO"));
+  edOrgaoClasse = f.Edit(grpDadosProfissionais, QStringLiteral("edOrgaoClasse"), QStringLiteral("Orgão de Classe"),
+                         QStringLiteral("ORGAO_CLASSE"));
+  edInscricao = f.Edit(grpDadosProfissionais, QStringLiteral("edInscricao"),
+                       QStringLiteral("Inscrição Orgão de Classe"), QStringLiteral("INSCRICAO"));
+  edInscricaoMunicipal = f.Edit(grpDadosProfissionais, QStringLiteral("edInscricaoMunicipal"),
+                                QStringLiteral("Inscrição Municipal"), QStringLiteral("INSCRICAO_MUNICIPAL"));
 }
 
 void TfCadastrarProfissional::FormShow() {
@@ -264,25 +245,14 @@ void TfCadastrarProfissional::btnParametrizarClick() {
 TfParametrizarProfissional::TfParametrizarProfissional(TfDAC* ADac, QWidget* AParent) : QDialog(AParent) {
   setObjectName(QStringLiteral("fParametrizarProfissional"));
   setWindowTitle(QStringLiteral("Parametrizar Profissional"));
-  if (!ADac) {
-    prvProprio = std::make_unique<TfDAC>();
-    ADac = prvProprio.get();
-  }
-  fdm = ADac;
+  fdm = ModuloDadosDialogo(ADac, prvProprio);
   if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = 112;
 
   auto* raiz = new QVBoxLayout(this);
   auto* topo = new QHBoxLayout;
   raiz->addLayout(topo);
-  auto somenteLeitura = [this](const QString& ANome) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(ANome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-  };
-  edIdProfissional = somenteLeitura(QStringLiteral("edIdProfissional"));
-  edNomeProfissional = somenteLeitura(QStringLiteral("edNomeProfissional"));
+  edIdProfissional = CampoSomenteLeitura(this, QStringLiteral("edIdProfissional"));
+  edNomeProfissional = CampoSomenteLeitura(this, QStringLiteral("edNomeProfissional"));
   topo->addWidget(new QLabel(QStringLiteral("ID Profissional"), this));
   topo->addWidget(edIdProfissional, 1);
   topo->addWidget(edNomeProfissional, 4);
@@ -317,9 +287,9 @@ TfParametrizarProfissional::TfParametrizarProfissional(TfDAC* ADac, QWidget* APa
   linhaId->addWidget(edIdMunicipio);
   linhaId->addWidget(btnPesquisarMunicipio);
   fMun->addRow(QStringLiteral("ID Município"), linhaId);
-  edNomeMunicipio = somenteLeitura(QStringLiteral("edNomeMunicipio"));
-  edUF = somenteLeitura(QStringLiteral("edUF"));
-  edCEP = somenteLeitura(QStringLiteral("edCEP"));
+  edNomeMunicipio = CampoSomenteLeitura(this, QStringLiteral("edNomeMunicipio"));
+  edUF = CampoSomenteLeitura(this, QStringLiteral("edUF"));
+  edCEP = CampoSomenteLeitura(this, QStringLiteral("edCEP"));
   fMun->addRow(QStringLiteral("Município"), edNomeMunicipio);
   fMun->addRow(QStringLiteral("UF"), edUF);
   fMun->addRow(QStringLiteral("CEP"), edCEP);
