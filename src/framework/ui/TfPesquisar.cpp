@@ -22,9 +22,7 @@ TfPesquisarDialogo::TfPesquisarDialogo(const QString& ACaption, const QString& A
   DefineColunasVisiveis(AVisiveis);
 }
 
-TfPesquisarDialogo::~TfPesquisarDialogo() {
-  if (DBGrid) DBGrid->setModel(nullptr);
-}
+TfPesquisarDialogo::~TfPesquisarDialogo() = default;
 
 void TfPesquisarDialogo::AddWhere(const QString& ACondicao, const QVariantList& AParams) {
   FilterText = ACondicao;

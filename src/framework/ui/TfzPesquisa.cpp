@@ -68,6 +68,8 @@ const QStringList kOperadores{QStringLiteral("<>"), QStringLiteral(">="), QStrin
 TfzPesquisa::TfzPesquisa(QWidget* AParent) : TfzFormBar(AParent) { MontaJanela(); }
 
 TfzPesquisa::~TfzPesquisa() {
+  // The grid lets go of its model here, for every list window; a model that
+  // outlives its window's data module finds its cursor already closed.
   if (DBGrid) DBGrid->setModel(nullptr);
 }
 

@@ -71,9 +71,7 @@ TfCadastrarConta::TfCadastrarConta(std::unique_ptr<TfDAC> ADac, QWidget* AParent
   fCadastrarConta = this;
 }
 
-TfCadastrarConta::~TfCadastrarConta() {
-  if (DBGrid) DBGrid->setModel(nullptr);
-}
+TfCadastrarConta::~TfCadastrarConta() = default;
 
 void TfCadastrarConta::Monta() {
   auto* legenda = pnlActions->layout();

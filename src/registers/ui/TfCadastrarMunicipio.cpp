@@ -51,9 +51,7 @@ TfCadastrarMunicipio::TfCadastrarMunicipio(std::unique_ptr<TfDAC> ADac, QWidget*
   fCadastrarMunicipio = this;
 }
 
-TfCadastrarMunicipio::~TfCadastrarMunicipio() {
-  if (DBGrid) DBGrid->setModel(nullptr);
-}
+TfCadastrarMunicipio::~TfCadastrarMunicipio() = default;
 
 void TfCadastrarMunicipio::Monta() {
   btnCadastrarFeriados = new QPushButton(QStringLiteral("Cadastrar Feriados"), pnlActions);

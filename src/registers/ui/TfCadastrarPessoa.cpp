@@ -37,10 +37,7 @@ TfCadastrarPessoa::TfCadastrarPessoa(std::unique_ptr<TfDAC> ADac, QWidget* APare
   fCadastrarPessoa = this;
 }
 
-TfCadastrarPessoa::~TfCadastrarPessoa() {
-  // The grid's model reads through the data module: let it go first.
-  if (DBGrid) DBGrid->setModel(nullptr);
-}
+TfCadastrarPessoa::~TfCadastrarPessoa() = default;
 
 void TfCadastrarPessoa::Monta() {
   const TFormularioCadastro f(this);

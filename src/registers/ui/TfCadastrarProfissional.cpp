@@ -44,10 +44,7 @@ TfCadastrarProfissional::TfCadastrarProfissional(std::unique_ptr<TfDAC> ADac, QW
   fCadastrarProfissional = this;
 }
 
-TfCadastrarProfissional::~TfCadastrarProfissional() {
-  // The grid's model reads through the data module: let it go first.
-  if (DBGrid) DBGrid->setModel(nullptr);
-}
+TfCadastrarProfissional::~TfCadastrarProfissional() = default;
 
 void TfCadastrarProfissional::Monta() {
   btnParametrizar = new QPushButton(QStringLiteral("Parametrizar Profissional"), pnlActions);
