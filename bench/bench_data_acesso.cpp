@@ -1,5 +1,6 @@
 // Cost of the data layer's two everyday paths on an embedded database: a
 // prepared, parameterised insert and a select by primary key.
+#include "BancoBench.h"
 #include "data/FbClient.h"
 #include "data/TfxDAC.h"
 
@@ -9,14 +10,8 @@
 
 namespace {
 
-struct Banco {
-  QTemporaryDir dir;
-  std::unique_ptr<TfxDAC> dac;
+struct Banco : BancoBench {
   Banco() {
-    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
-    FbParametrosConexao p;
-    p.Database = dir.filePath("bench.fdb");
-    dac = std::make_unique<TfxDAC>(p);
     dac->ComandoExecute("create table PESSOA (ID_PESSOA integer not null primary key, NOME varchar(60), "
                         "VALOR double precision)",
                         "Update");
@@ -55,10 +50,4 @@ BENCHMARK(BM_SelectPorChave)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QUINTAREL_BENCHMARK_MAIN()

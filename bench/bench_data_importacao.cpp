@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include "BancoBench.h"
 #include "data/FbClient.h"
 #include "data/ImportaReferencia.h"
 #include "data/TfxDAC.h"
@@ -51,14 +52,8 @@ QByteArray ArquivoMunicipios() {
   return QStringEncoder("windows-1252").encode(t);
 }
 
-struct Banco {
-  QTemporaryDir dir;
-  std::unique_ptr<TfxDAC> dac;
+struct Banco : BancoBench {
   Banco() {
-    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
-    FbParametrosConexao p;
-    p.Database = dir.filePath("bench.fdb");
-    dac = std::make_unique<TfxDAC>(p);
     dac->Attachment().ExecutaImediato(dac->UpdateTransaction(),
                                       "create table MUNICIPIO (ID_MUNICIPIO integer not null, "
                                       "NOME varchar(40) character set WIN1252 collate WIN_PTBR, UF char(2) "
@@ -117,10 +112,4 @@ BENCHMARK(BM_InsertPreparadoMunicipios)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QUINTAREL_BENCHMARK_MAIN()

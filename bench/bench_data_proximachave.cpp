@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "BancoBench.h"
 #include "data/FbClient.h"
 #include "data/TfxDAC.h"
 #include "data/VersaoBanco.h"
@@ -15,14 +16,8 @@ namespace {
 
 constexpr int Profissionais = 10;
 
-struct Banco {
-  QTemporaryDir dir;
-  std::unique_ptr<TfxDAC> dac;
+struct Banco : BancoBench {
   explicit Banco(int ATransacoes) {
-    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
-    FbParametrosConexao p;
-    p.Database = dir.filePath("bench.fdb");
-    dac = std::make_unique<TfxDAC>(p);
     const TResultadoVersao r = VerificaVersaoBanco(*dac);
     if (r.Versao != VersaoBancoPrograma || !r.Avisos.isEmpty()) throw std::runtime_error("schema");
     for (int i = 1; i <= Profissionais; ++i)
@@ -64,10 +59,4 @@ BENCHMARK(BM_ProximaTransacao)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicroseco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QUINTAREL_BENCHMARK_MAIN()
