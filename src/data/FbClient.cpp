@@ -123,9 +123,8 @@ ISC_QUAD GravaBlob(IAttachment* AAtt, ITransaction* ATra, const QByteArray& ADad
 
 // ---------------------------------------------------------------- errors
 
-FbError::FbError(QString AMensagem, QVector<qint64> ACodigos, int ASqlCode)
-    : mensagem_(std::move(AMensagem)), codigos_(std::move(ACodigos)), sqlcode_(ASqlCode),
-      utf8_(mensagem_.toUtf8()) {}
+FbError::FbError(const QString& AMensagem, QVector<qint64> ACodigos, int ASqlCode)
+    : Erro(AMensagem), codigos_(std::move(ACodigos)), sqlcode_(ASqlCode) {}
 
 FbError FbError::DoStatus(IStatus* AStatus) {
   QVector<qint64> codigos;

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 #include <exception>
+
+#include "framework/Erro.h"
 #include <memory>
 
 namespace Firebird {
@@ -38,15 +40,13 @@ constexpr qint64 NaoNulo = 335544347;            // validation error (NOT NULL)
 constexpr qint64 ArquivoInexistente = 335544344; // I/O error (database file missing)
 }  // namespace FbCodigo
 
-class FbError : public std::exception {
+class FbError : public Erro {
  public:
-  FbError(QString AMensagem, QVector<qint64> ACodigos = {}, int ASqlCode = 0);
+  FbError(const QString& AMensagem, QVector<qint64> ACodigos = {}, int ASqlCode = 0);
   // Builds the error from an engine status: every error code of the vector
   // and the engine's own formatted message.
   static FbError DoStatus(Firebird::IStatus* AStatus);
 
-  const char* what() const noexcept override { return utf8_.constData(); }
-  const QString& Mensagem() const { return mensagem_; }
   // First engine error code, 0 when the error did not come from the engine.
   qint64 Codigo() const { return codigos_.isEmpty() ? 0 : codigos_.first(); }
   // Every engine error code of the status vector, in order.
@@ -56,10 +56,8 @@ class FbError : public std::exception {
   bool DoMotor() const { return !codigos_.isEmpty(); }
 
  private:
-  QString mensagem_;
   QVector<qint64> codigos_;
   int sqlcode_ = 0;
-  QByteArray utf8_;
 };
 
 struct FbParametrosConexao {

@@ -441,7 +441,7 @@ qint64 ChaveFeriado(qint64 AMun, int AAno, int AMes, int ADia) {
 // ---- public --------------------------------------------------------------
 
 ErroArquivoReferencia::ErroArquivoReferencia(Tipo ATipo, int ALinha, const QString& AMensagem)
-    : std::runtime_error(AMensagem.toStdString()), tipo_(ATipo), linha_(ALinha), mensagem_(AMensagem) {}
+    : Erro(AMensagem), tipo_(ATipo), linha_(ALinha) {}
 
 const TDefinicaoArquivoReferencia& DefinicaoArquivoReferencia(TTabelaReferencia ATabela) {
   for (const auto& d : Definicoes())

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/Erro.h"
 // Import of the reference-data files (income-tax, social-security and
 // SEST/SENAT rates, municipalities, fixed holidays) dropped into the
 // workspace folder or shipped with the program.
@@ -91,18 +92,16 @@ struct TConteudoReferencia {
 // A file that cannot be imported. Identificacao: line 1 is not the start
 // marker; Cabecalho: the column-title line of a rate file is wrong;
 // Registro: line Linha (counted from 1) does not parse.
-class ErroArquivoReferencia : public std::runtime_error {
+class ErroArquivoReferencia : public Erro {
  public:
   enum class Tipo { Leitura, Identificacao, Cabecalho, Registro };
   ErroArquivoReferencia(Tipo ATipo, int ALinha, const QString& AMensagem);
   Tipo Motivo() const { return tipo_; }
   int Linha() const { return linha_; }
-  const QString& Mensagem() const { return mensagem_; }
 
  private:
   Tipo tipo_;
   int linha_;
-  QString mensagem_;
 };
 
 // ---- Reading (no database) -------------------------------------------------

@@ -27,12 +27,6 @@ QString LeRecurso(const QString& ANome) {
 
 QString Trim(const QVariant& AValor) { return AValor.toString().trimmed(); }
 
-QString MensagemDe(const std::exception& AErro) {
-  if (const auto* fb = dynamic_cast<const FbError*>(&AErro)) return fb->Mensagem();
-  if (const auto* passo = dynamic_cast<const ErroPassoEsquema*>(&AErro)) return passo->Mensagem();
-  return QString::fromUtf8(AErro.what());
-}
-
 void Desfaz(TfxDAC& ADac) {
   try {
     ADac.RollbackUpdateTransaction();
@@ -205,7 +199,7 @@ void CriaIndices(TfxDAC& ADac) {
 }  // namespace
 
 ErroPassoEsquema::ErroPassoEsquema(int APasso, const QString& AMensagem)
-    : std::runtime_error(AMensagem.toStdString()), passo_(APasso), mensagem_(AMensagem) {}
+    : Erro(AMensagem), passo_(APasso) {}
 
 const TScriptsEsquema& TScriptsEsquema::Padrao() {
   static const TScriptsEsquema scripts = [] {

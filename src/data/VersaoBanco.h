@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/Erro.h"
 // Database version control: builds the schema of an empty database, applies
 // the upgrade steps it lacks, runs the one-off corrections of the release and
 // then brings the parts of the schema that carry no version number (indexes,
@@ -23,15 +24,13 @@ struct TScriptsEsquema {
 };
 
 // A schema step that could not be completed (its work was rolled back).
-class ErroPassoEsquema : public std::runtime_error {
+class ErroPassoEsquema : public Erro {
  public:
   ErroPassoEsquema(int APasso, const QString& AMensagem);
   int Passo() const { return passo_; }
-  const QString& Mensagem() const { return mensagem_; }
 
  private:
   int passo_;
-  QString mensagem_;
 };
 
 struct TResultadoVersao {

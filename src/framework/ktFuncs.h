@@ -14,17 +14,19 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "framework/Erro.h"
+
 // A text that does not convert to a number (TextoParaFloat and the
 // FormataDecimal functions let it reach the caller).
-class ErroConversao : public std::runtime_error {
+class ErroConversao : public Erro {
  public:
-  using std::runtime_error::runtime_error;
+  using Erro::Erro;
 };
 
 // A file that cannot be read or a container that is malformed.
-class ErroArquivo : public std::runtime_error {
+class ErroArquivo : public Erro {
  public:
-  using std::runtime_error::runtime_error;
+  using Erro::Erro;
 };
 
 // ---- Settings files ------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/Erro.h"
 // Rules of the registers that hold without a window: account codes and the
 // cash-book codes of a group, which accounts and municipalities may be
 // deleted, what a professional's deletion takes with it, the professional's
@@ -12,14 +13,9 @@
 class TfxDAC;
 
 // A refusal or failure the user reads as it is.
-class ErroCadastro : public std::runtime_error {
+class ErroCadastro : public Erro {
  public:
-  explicit ErroCadastro(const QString& AMensagem)
-      : std::runtime_error(AMensagem.toStdString()), prvMensagem(AMensagem) {}
-  const QString& Mensagem() const { return prvMensagem; }
-
- private:
-  QString prvMensagem;
+  using Erro::Erro;
 };
 
 // ---- accounts ------------------------------------------------------------------

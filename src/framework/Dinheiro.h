@@ -1,0 +1,68 @@
+#pragma once
+// Money: a whole number of cents in a 64-bit integer. Every amount of the
+// program is this type from the database boundary (DOUBLE PRECISION columns,
+// converted on read and write) to the window and the report, so sums are
+// exact and there is one rounding rule, that of Arredonda: the decimal value
+// a person reads, halves of positive values up, negative values cut towards
+// zero.
+#include <QString>
+#include <QtGlobal>
+
+#include <compare>
+#include <optional>
+
+class Dinheiro {
+ public:
+  constexpr Dinheiro() = default;
+
+  static constexpr Dinheiro DeCentavos(qint64 ACentavos) { return Dinheiro(ACentavos); }
+  // A value in reais (a DOUBLE PRECISION column, a computed product) rounded
+  // to the cent by Arredonda.
+  static Dinheiro DeReais(double AReais);
+  // An amount typed or shown: "1.234,56", "1234,5", "2.5" (a lone point
+  // followed by one or two digits is the decimal comma), "R$ 1.234,56",
+  // "-3,10", "(R$ 3,10)". Never more than two decimals. Empty text or
+  // anything else gives nullopt.
+  static std::optional<Dinheiro> Le(const QString& ATexto);
+
+  constexpr qint64 Centavos() const { return centavos_; }
+  // The value in reais for a DOUBLE PRECISION column.
+  double Reais() const { return static_cast<double>(centavos_) / 100.0; }
+
+  constexpr bool Zero() const { return centavos_ == 0; }
+  constexpr bool Positivo() const { return centavos_ > 0; }
+  constexpr bool Negativo() const { return centavos_ < 0; }
+
+  // APercentual % of the amount (11 means 11 %), rounded by Arredonda.
+  Dinheiro Percentual(double APercentual) const;
+  // The amount times AFator, rounded by Arredonda.
+  Dinheiro Vezes(double AFator) const;
+
+  // "1.234,56"; a negative amount "-1.234,56".
+  QString Formata() const;
+  // "R$ 1.234,56"; a negative amount "(R$ 1.234,56)".
+  QString FormataMoeda() const;
+
+  constexpr Dinheiro operator+(Dinheiro AOutro) const { return Dinheiro(centavos_ + AOutro.centavos_); }
+  constexpr Dinheiro operator-(Dinheiro AOutro) const { return Dinheiro(centavos_ - AOutro.centavos_); }
+  constexpr Dinheiro operator-() const { return Dinheiro(-centavos_); }
+  constexpr Dinheiro& operator+=(Dinheiro AOutro) { centavos_ += AOutro.centavos_; return *this; }
+  constexpr Dinheiro& operator-=(Dinheiro AOutro) { centavos_ -= AOutro.centavos_; return *this; }
+  constexpr auto operator<=>(const Dinheiro&) const = default;
+
+ private:
+  constexpr explicit Dinheiro(qint64 ACentavos) : centavos_(ACentavos) {}
+  qint64 centavos_ = 0;
+};
+
+// Reads a number in the Brazilian form: optional sign, digits (thousands
+// points only in groups of three), optional decimal comma with at most
+// ADecimais digits; with no comma, a lone point followed by one or two digits
+// is read as the decimal comma ("2.5" is 2,5; "1.234" is 1234). Returns the
+// value scaled by 10^ADecimais; nullopt when the text is empty, is not such a
+// number, or does not fit.
+std::optional<qint64> LeNumeroBrasileiro(const QString& ATexto, int ADecimais);
+
+// The integer AEscalado / 10^ADecimais as "1.234,5600" (thousands points,
+// decimal comma, exactly ADecimais decimals; "-" before a negative value).
+QString FormataEscalado(qint64 AEscalado, int ADecimais);

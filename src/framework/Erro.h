@@ -1,0 +1,28 @@
+#pragma once
+// The program's one error type: domain code (data, tax, report engine, cash
+// book) reports a failure by throwing it, or a type derived from it, with
+// the Portuguese text a window shows as it stands.
+#include <QString>
+#include <stdexcept>
+
+class Erro : public std::runtime_error {
+ public:
+  explicit Erro(const QString& AMensagem)
+      : std::runtime_error(AMensagem.toStdString()), mensagem_(AMensagem) {}
+  explicit Erro(const std::string& AMensagem)
+      : std::runtime_error(AMensagem), mensagem_(QString::fromStdString(AMensagem)) {}
+  explicit Erro(const char* AMensagem) : Erro(std::string(AMensagem)) {}
+
+  // The text for the user.
+  const QString& Mensagem() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+// The user's text of any exception: the message of an Erro, the UTF-8 text of
+// another std::exception.
+inline QString MensagemDe(const std::exception& AErro) {
+  if (const auto* e = dynamic_cast<const Erro*>(&AErro)) return e->Mensagem();
+  return QString::fromUtf8(AErro.what());
+}
