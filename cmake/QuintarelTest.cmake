@@ -1,6 +1,9 @@
 # quintarel_add_test(NAME [GUI] SOURCES... LIBS ...)
-# One GoogleTest executable registered as one CTest test. GUI tests get a
-# QApplication (Qt's offscreen platform), the others a QCoreApplication.
+# One GoogleTest executable; CTest lists each of its test cases (discovered
+# before the run), so a failure names its case. GUI tests get a QApplication
+# (Qt's offscreen platform), the others a QCoreApplication.
+include(GoogleTest)
+
 function(quintarel_add_test name)
   cmake_parse_arguments(QT "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(QT_GUI)
@@ -13,6 +16,10 @@ function(quintarel_add_test name)
   add_executable(${name} ${QT_SOURCES} ${main} ${CMAKE_SOURCE_DIR}/tests/support/ServidorFirebird.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${qtlib} GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
