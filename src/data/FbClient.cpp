@@ -8,7 +8,9 @@
 #include <QStringEncoder>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -49,13 +51,22 @@ auto Chama(F&& AFuncao) {
 
 // The input message of a statement, released with it.
 struct MensagemEntrada {
-  IMessageMetadata* meta = nullptr;
+  FbRef<IMessageMetadata> meta;
   QByteArray buffer;
-  ~MensagemEntrada() {
-    if (meta) meta->release();
-  }
   void* Dados() { return buffer.isEmpty() ? nullptr : buffer.data(); }
 };
+
+// Frees a statement on the server; when that fails the reference is only
+// given back.
+void LiberaComando(FbRef<IStatement>& AComando) noexcept {
+  if (!AComando) return;
+  try {
+    Chama([&](ThrowStatusWrapper* st) { AComando->free(st); });
+    AComando.Solta();  // a successful free releases the interface
+  } catch (...) {
+    AComando.Reinicia();
+  }
+}
 
 unsigned TipoBase(unsigned ATipo) { return ATipo & ~1u; }
 
@@ -82,21 +93,17 @@ QVector<FbColuna> DescreveMensagem(ThrowStatusWrapper* st, IMessageMetadata* AMe
 
 QByteArray LeBlob(IAttachment* AAtt, ITransaction* ATra, ISC_QUAD AId) {
   return Chama([&](ThrowStatusWrapper* st) {
-    IBlob* blob = AAtt->openBlob(st, ATra, &AId, 0, nullptr);
+    FbRef<IBlob> blob(AAtt->openBlob(st, ATra, &AId, 0, nullptr));
     QByteArray out;
     char buf[32768];
-    try {
-      for (;;) {
-        unsigned len = 0;
-        const int r = blob->getSegment(st, sizeof buf, buf, &len);
-        if (r == IStatus::RESULT_NO_DATA) break;
-        out.append(buf, static_cast<int>(len));
-      }
-      blob->close(st);
-    } catch (...) {
-      blob->release();
-      throw;
+    for (;;) {
+      unsigned len = 0;
+      const int r = blob->getSegment(st, sizeof buf, buf, &len);
+      if (r == IStatus::RESULT_NO_DATA) break;
+      out.append(buf, static_cast<int>(len));
     }
+    blob->close(st);
+    blob.Solta();  // a successful close releases the interface
     return out;
   });
 }
@@ -104,22 +111,37 @@ QByteArray LeBlob(IAttachment* AAtt, ITransaction* ATra, ISC_QUAD AId) {
 ISC_QUAD GravaBlob(IAttachment* AAtt, ITransaction* ATra, const QByteArray& ADados) {
   return Chama([&](ThrowStatusWrapper* st) {
     ISC_QUAD id{};
-    IBlob* blob = AAtt->createBlob(st, ATra, &id, 0, nullptr);
-    try {
-      for (qsizetype pos = 0; pos < ADados.size(); pos += 32768) {
-        const unsigned len = static_cast<unsigned>(std::min<qsizetype>(32768, ADados.size() - pos));
-        blob->putSegment(st, len, ADados.constData() + pos);
-      }
-      blob->close(st);
-    } catch (...) {
-      blob->release();
-      throw;
+    FbRef<IBlob> blob(AAtt->createBlob(st, ATra, &id, 0, nullptr));
+    for (qsizetype pos = 0; pos < ADados.size(); pos += 32768) {
+      const unsigned len = static_cast<unsigned>(std::min<qsizetype>(32768, ADados.size() - pos));
+      blob->putSegment(st, len, ADados.constData() + pos);
     }
+    blob->close(st);
+    blob.Solta();
     return id;
   });
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- interfaces
+
+void FbLibera(IAttachment* AInterface) noexcept { AInterface->release(); }
+void FbLibera(ITransaction* AInterface) noexcept { AInterface->release(); }
+void FbLibera(IStatement* AInterface) noexcept { AInterface->release(); }
+void FbLibera(IResultSet* AInterface) noexcept { AInterface->release(); }
+void FbLibera(IMessageMetadata* AInterface) noexcept { AInterface->release(); }
+void FbLibera(IMetadataBuilder* AInterface) noexcept { AInterface->release(); }
+void FbLibera(IXpbBuilder* AInterface) noexcept { AInterface->dispose(); }
+void FbLibera(IBlob* AInterface) noexcept { AInterface->release(); }
+
+struct FbComandoPreparado {
+  QString sql;
+  FbRef<IStatement> stmt;
+  quint64 uso = 0;            // clock of the last hand-out
+  bool cursorAberto = false;  // a cursor runs on it: neither handed out nor released
+  bool descartado = false;    // out of the cache: freed when its cursor closes
+};
 
 // ---------------------------------------------------------------- errors
 
@@ -170,15 +192,20 @@ QString FbParametrosConexao::Endereco() const {
 
 void FbPreparaAmbiente(const QString& AExeFolder) {
   const QString root = QDir(AExeFolder).filePath(QStringLiteral("firebird"));
-  if (QFile::exists(root + QStringLiteral("/firebird.conf")))
-    qputenv("FIREBIRD", QFile::encodeName(root));
+  if (!QFile::exists(root + QStringLiteral("/firebird.conf"))) return;
+  qputenv("FIREBIRD", QFile::encodeName(root));
+  // The engine's lock files stay inside the installation instead of the
+  // machine-wide /tmp/firebird, which the first user to run it would own.
+  const QString locks = QDir(root).filePath(QStringLiteral("lock"));
+  QDir().mkpath(locks);
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(locks));
 }
 
 // ---------------------------------------------------------------- attachment
 
 namespace {
-IXpbBuilder* MontaDpb(ThrowStatusWrapper* st, const FbParametrosConexao& p, bool ACria, int APageSize) {
-  IXpbBuilder* dpb = Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+FbRef<IXpbBuilder> MontaDpb(ThrowStatusWrapper* st, const FbParametrosConexao& p, bool ACria, int APageSize) {
+  FbRef<IXpbBuilder> dpb(Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
   const QByteArray user = p.User.toUtf8();
   const QByteArray pass = p.Password.toUtf8();
   const QByteArray cs = p.CharacterSet.trimmed().isEmpty() ? QByteArray("WIN1252") : p.CharacterSet.toLatin1();
@@ -186,6 +213,7 @@ IXpbBuilder* MontaDpb(ThrowStatusWrapper* st, const FbParametrosConexao& p, bool
   if (!pass.isEmpty()) dpb->insertString(st, isc_dpb_password, pass.constData());
   dpb->insertString(st, isc_dpb_lc_ctype, cs.constData());
   dpb->insertInt(st, isc_dpb_sql_dialect, p.SqlDialect);
+  if (p.ConnectTimeout > 0) dpb->insertInt(st, isc_dpb_connect_timeout, p.ConnectTimeout);
   if (ACria) {
     dpb->insertString(st, isc_dpb_set_db_charset, cs.constData());
     dpb->insertInt(st, isc_dpb_page_size, APageSize);
@@ -207,22 +235,16 @@ std::unique_ptr<FbAttachment> FbAttachment::Abre(const FbParametrosConexao& APar
   a->params_ = AParams;
   const QByteArray addr = QFile::encodeName(AParams.Endereco());
   a->att_ = Chama([&](ThrowStatusWrapper* st) {
-    IXpbBuilder* dpb = MontaDpb(st, AParams, ACria, APageSize);
-    IAttachment* att = nullptr;
-    try {
-      const unsigned len = dpb->getBufferLength(st);
-      const unsigned char* buf = dpb->getBuffer(st);
-      att = ACria ? Provider()->createDatabase(st, addr.constData(), len, buf)
-                  : Provider()->attachDatabase(st, addr.constData(), len, buf);
-    } catch (...) {
-      dpb->dispose();
-      throw;
-    }
-    dpb->dispose();
-    return att;
+    const FbRef<IXpbBuilder> dpb = MontaDpb(st, AParams, ACria, APageSize);
+    const unsigned len = dpb->getBufferLength(st);
+    const unsigned char* buf = dpb->getBuffer(st);
+    return ACria ? Provider()->createDatabase(st, addr.constData(), len, buf)
+                 : Provider()->attachDatabase(st, addr.constData(), len, buf);
   });
   return a;
 }
+
+FbAttachment::FbAttachment() = default;
 
 FbAttachment::~FbAttachment() {
   try {
@@ -235,14 +257,9 @@ void FbAttachment::Desconecta() {
   const QList<FbResultSet*> abertos = cursores_;
   for (FbResultSet* c : abertos) c->Close();
   cursores_.clear();
-  for (IStatement* s : std::as_const(cache_)) {
-    try {
-      Chama([&](ThrowStatusWrapper* st) { s->free(st); });
-    } catch (...) {
-      s->release();
-    }
-  }
+  for (const auto& c : cache_) LiberaComando(c->stmt);
   cache_.clear();
+  indiceCache_.clear();
   if (!att_) return;
   IAttachment* att = att_;
   att_ = nullptr;
@@ -254,41 +271,91 @@ void FbAttachment::Desconecta() {
   }
 }
 
-IStatement* FbAttachment::Prepara(FbTransaction& ATrans, const QString& ASQL) {
-  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  if (IStatement* s = cache_.value(ASQL)) return s;
-  const QByteArray sql = FbParaWin1252(ASQL);
-  IStatement* stmt = Chama([&](ThrowStatusWrapper* st) {
-    return att_->prepare(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect,
-                         IStatement::PREPARE_PREFETCH_METADATA);
-  });
-  if (cache_.size() > 256) {
-    for (IStatement* s : std::as_const(cache_)) s->release();
-    cache_.clear();
-  }
-  cache_.insert(ASQL, stmt);
-  return stmt;
+void FbAttachment::DefineLimiteCache(int ALimite) {
+  limiteCache_ = std::max(1, ALimite);
+  PodaCache(nullptr);
 }
 
-QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt,
-                                      const QVariantList& AParams, IMessageMetadata** AMeta) {
-  *AMeta = nullptr;
+FbComandoPreparado& FbAttachment::Prepara(FbTransaction& ATrans, const QString& ASQL) {
+  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  for (auto it = indiceCache_.constFind(ASQL); it != indiceCache_.cend() && it.key() == ASQL; ++it) {
+    Preparado* p = it.value();
+    if (p->cursorAberto) continue;
+    p->uso = ++relogioCache_;
+    return *p;
+  }
+  const QByteArray sql = FbParaWin1252(ASQL);
+  auto novo = std::make_unique<Preparado>();
+  novo->stmt.Reinicia(Chama([&](ThrowStatusWrapper* st) {
+    return att_->prepare(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect,
+                         IStatement::PREPARE_PREFETCH_METADATA);
+  }));
+  novo->sql = ASQL;
+  novo->uso = ++relogioCache_;
+  Preparado& p = *novo;
+  cache_.push_back(std::move(novo));
+  indiceCache_.insert(ASQL, &p);
+  PodaCache(&p);
+  return p;
+}
+
+void FbAttachment::PodaCache(const FbComandoPreparado* AManter) {
+  while (cache_.size() > static_cast<size_t>(limiteCache_)) {
+    auto alvo = cache_.end();
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+      const Preparado* p = it->get();
+      if (p->cursorAberto || p == AManter) continue;
+      if (alvo == cache_.end() || p->uso < (*alvo)->uso) alvo = it;
+    }
+    if (alvo == cache_.end()) return;  // every other statement has an open cursor
+    indiceCache_.remove((*alvo)->sql, alvo->get());
+    LiberaComando((*alvo)->stmt);
+    cache_.erase(alvo);
+  }
+}
+
+void FbAttachment::CursorFechado(FbComandoPreparado* AComando) {
+  AComando->cursorAberto = false;
+  if (AComando->descartado) {
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+      if (it->get() != AComando) continue;
+      LiberaComando((*it)->stmt);
+      cache_.erase(it);
+      break;
+    }
+    return;
+  }
+  PodaCache(nullptr);
+}
+
+void FbAttachment::DescartaCache() {
+  indiceCache_.clear();
+  std::vector<std::unique_ptr<Preparado>> ocupados;
+  for (auto& c : cache_) {
+    if (c->cursorAberto) {
+      c->descartado = true;
+      ocupados.push_back(std::move(c));
+    } else {
+      LiberaComando(c->stmt);
+    }
+  }
+  cache_ = std::move(ocupados);
+}
+
+QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt, const QVariantList& AParams,
+                                      FbRef<IMessageMetadata>& AMeta) {
+  AMeta.Reinicia();
   return Chama([&](ThrowStatusWrapper* st) -> QByteArray {
-    IMessageMetadata* in = AStmt->getInputMetadata(st);
+    FbRef<IMessageMetadata> in(AStmt->getInputMetadata(st));
     const unsigned count = in->getCount(st);
-    if (count != static_cast<unsigned>(AParams.size())) {
-      in->release();
+    if (count != static_cast<unsigned>(AParams.size()))
       throw FbError(QStringLiteral("O comando espera %1 parâmetros e recebeu %2.")
                         .arg(count)
                         .arg(AParams.size()));
-    }
-    if (count == 0) {
-      in->release();
-      return QByteArray();
-    }
+    if (count == 0) return QByteArray();
     // Blob and text payloads converted before the message is laid out.
     QVector<QByteArray> textos(count);
-    IMetadataBuilder* b = in->getBuilder(st);
+    FbRef<IMetadataBuilder> b(in->getBuilder(st));
     for (unsigned i = 0; i < count; ++i) {
       const QVariant& v = AParams[static_cast<int>(i)];
       const unsigned original = TipoBase(in->getType(st, i));
@@ -342,9 +409,9 @@ QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt,
           break;
       }
     }
-    IMessageMetadata* meta = b->getMetadata(st);
-    b->release();
-    in->release();
+    FbRef<IMessageMetadata> meta(b->getMetadata(st));
+    b.Reinicia();
+    in.Reinicia();
     QByteArray buffer(static_cast<int>(meta->getMessageLength(st)), '\0');
     char* base = buffer.data();
     for (unsigned i = 0; i < count; ++i) {
@@ -407,52 +474,43 @@ QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt,
           break;
         }
         default:
-          meta->release();
           throw FbError(QStringLiteral("Tipo de parâmetro não suportado (%1).").arg(tipo));
       }
     }
-    *AMeta = meta;
+    AMeta = std::move(meta);
     return buffer;
   });
 }
 
 FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
-  IStatement* stmt = Prepara(ATrans, ASQL);
+  Preparado& cmd = Prepara(ATrans, ASQL);
   MensagemEntrada in;
-  in.buffer = MontaEntrada(ATrans, stmt, AParams, &in.meta);
+  in.buffer = MontaEntrada(ATrans, cmd.stmt.get(), AParams, in.meta);
   return Chama([&](ThrowStatusWrapper* st) {
-    IMessageMetadata* out = stmt->getOutputMetadata(st);
-    IResultSet* rs = stmt->openCursor(st, ATrans.Handle(), in.meta, in.Dados(),
-                                      out, 0);
-    return FbResultSet(ATrans, rs, out);
+    FbRef<IMessageMetadata> out(cmd.stmt->getOutputMetadata(st));
+    FbRef<IResultSet> rs(cmd.stmt->openCursor(st, ATrans.Handle(), in.meta.get(), in.Dados(), out.get(), 0));
+    return FbResultSet(ATrans, std::move(rs), std::move(out), &cmd);
   });
 }
 
 qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
-  IStatement* stmt = Prepara(ATrans, ASQL);
+  Preparado& cmd = Prepara(ATrans, ASQL);
   MensagemEntrada in;
-  in.buffer = MontaEntrada(ATrans, stmt, AParams, &in.meta);
+  in.buffer = MontaEntrada(ATrans, cmd.stmt.get(), AParams, in.meta);
   return Chama([&](ThrowStatusWrapper* st) {
-    IMessageMetadata* out = stmt->getOutputMetadata(st);
+    const FbRef<IMessageMetadata> out(cmd.stmt->getOutputMetadata(st));
     QByteArray outBuf(static_cast<int>(out->getMessageLength(st)), '\0');
     const bool hasOut = out->getCount(st) > 0;
-    try {
-      stmt->execute(st, ATrans.Handle(), in.meta, in.Dados(),
-                    hasOut ? out : nullptr, hasOut ? outBuf.data() : nullptr);
-    } catch (...) {
-      out->release();
-      throw;
-    }
-    out->release();
-    return static_cast<qint64>(stmt->getAffectedRecords(st));
+    cmd.stmt->execute(st, ATrans.Handle(), in.meta.get(), in.Dados(), hasOut ? out.get() : nullptr,
+                      hasOut ? outBuf.data() : nullptr);
+    return static_cast<qint64>(cmd.stmt->getAffectedRecords(st));
   });
 }
 
 void FbAttachment::ExecutaImediato(FbTransaction& ATrans, const QString& ASQL) {
   if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
   // Metadata may change: statements prepared before are dropped.
-  for (IStatement* s : std::as_const(cache_)) s->release();
-  cache_.clear();
+  DescartaCache();
   const QByteArray sql = FbParaWin1252(ASQL);
   Chama([&](ThrowStatusWrapper* st) {
     att_->execute(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect, nullptr, nullptr, nullptr,
@@ -461,18 +519,10 @@ void FbAttachment::ExecutaImediato(FbTransaction& ATrans, const QString& ASQL) {
 }
 
 QVector<FbColuna> FbAttachment::DescreveColunas(FbTransaction& ATrans, const QString& ASQL) {
-  IStatement* stmt = Prepara(ATrans, ASQL);
+  Preparado& cmd = Prepara(ATrans, ASQL);
   return Chama([&](ThrowStatusWrapper* st) {
-    IMessageMetadata* out = stmt->getOutputMetadata(st);
-    QVector<FbColuna> cols;
-    try {
-      cols = DescreveMensagem(st, out);
-    } catch (...) {
-      out->release();
-      throw;
-    }
-    out->release();
-    return cols;
+    const FbRef<IMessageMetadata> out(cmd.stmt->getOutputMetadata(st));
+    return DescreveMensagem(st, out.get());
   });
 }
 
@@ -492,7 +542,7 @@ void FbTransaction::Start() {
   if (tra_) return;
   if (!att_.Handle()) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
   tra_ = Chama([&](ThrowStatusWrapper* st) {
-    IXpbBuilder* tpb = Util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+    const FbRef<IXpbBuilder> tpb(Util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
     tpb->insertTag(st, isc_tpb_read_committed);
     tpb->insertTag(st, isc_tpb_rec_version);
     if (tipo_ == FbTipoTransacao::Leitura) {
@@ -503,15 +553,7 @@ void FbTransaction::Start() {
       tpb->insertTag(st, isc_tpb_wait);
       tpb->insertInt(st, isc_tpb_lock_timeout, lockTimeout_);
     }
-    ITransaction* t = nullptr;
-    try {
-      t = att_.Handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
-    } catch (...) {
-      tpb->dispose();
-      throw;
-    }
-    tpb->dispose();
-    return t;
+    return att_.Handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
   });
 }
 
@@ -526,6 +568,23 @@ void FbTransaction::Commit() {
   tra_ = nullptr;
 }
 
+// ---------------------------------------------------------------- unit of work
+
+FbUnidadeAtualizacao::FbUnidadeAtualizacao(FbTransaction& ATrans) : trans_(ATrans) { trans_.Start(); }
+
+FbUnidadeAtualizacao::~FbUnidadeAtualizacao() {
+  if (confirmada_) return;
+  try {
+    trans_.Rollback();
+  } catch (...) {
+  }
+}
+
+void FbUnidadeAtualizacao::Confirma() {
+  trans_.Commit();
+  confirmada_ = true;
+}
+
 void FbTransaction::CommitRetaining() {
   if (!tra_) return;
   Chama([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
@@ -533,14 +592,10 @@ void FbTransaction::CommitRetaining() {
 
 void FbTransaction::Rollback() {
   if (!tra_) return;
-  ITransaction* t = tra_;
+  FbRef<ITransaction> t(tra_);
   tra_ = nullptr;
-  try {
-    Chama([&](ThrowStatusWrapper* st) { t->rollback(st); });
-  } catch (...) {
-    t->release();
-    throw;
-  }
+  Chama([&](ThrowStatusWrapper* st) { t->rollback(st); });
+  t.Solta();  // a successful rollback releases the interface
 }
 
 void FbTransaction::RollbackRetaining() {
@@ -550,28 +605,36 @@ void FbTransaction::RollbackRetaining() {
 
 // ---------------------------------------------------------------- result set
 
-FbResultSet::FbResultSet(FbTransaction& ATrans, IResultSet* ARs, IMessageMetadata* AMeta)
-    : trans_(&ATrans), att_(&ATrans.Attachment()), rs_(ARs), meta_(AMeta) {
-  Chama([&](ThrowStatusWrapper* st) {
-    colunas_ = DescreveMensagem(st, meta_);
-    for (unsigned i = 0; i < static_cast<unsigned>(colunas_.size()); ++i) {
-      offsets_ << meta_->getOffset(st, i);
-      nullOffsets_ << meta_->getNullOffset(st, i);
-    }
-    buffer_.resize(static_cast<int>(meta_->getMessageLength(st)));
-  });
+FbResultSet::FbResultSet(FbTransaction& ATrans, FbRef<IResultSet> ARs, FbRef<IMessageMetadata> AMeta,
+                         FbComandoPreparado* AComando)
+    : trans_(&ATrans), att_(&ATrans.Attachment()), rs_(std::move(ARs)), meta_(std::move(AMeta)),
+      comando_(AComando) {
+  // Until the cursor closes its statement is neither handed out nor released.
+  if (comando_) comando_->cursorAberto = true;
   att_->cursores_.append(this);
+  try {
+    Chama([&](ThrowStatusWrapper* st) {
+      colunas_ = DescreveMensagem(st, meta_.get());
+      for (unsigned i = 0; i < static_cast<unsigned>(colunas_.size()); ++i) {
+        offsets_ << meta_->getOffset(st, i);
+        nullOffsets_ << meta_->getNullOffset(st, i);
+      }
+      buffer_.resize(static_cast<int>(meta_->getMessageLength(st)));
+    });
+  } catch (...) {
+    Close();
+    throw;
+  }
 }
 
 FbResultSet::FbResultSet(FbResultSet&& o) noexcept
-    : trans_(o.trans_), att_(o.att_), rs_(o.rs_), meta_(o.meta_), colunas_(std::move(o.colunas_)),
+    : trans_(o.trans_), att_(o.att_), rs_(std::move(o.rs_)), meta_(std::move(o.meta_)),
+      comando_(std::exchange(o.comando_, nullptr)), colunas_(std::move(o.colunas_)),
       offsets_(std::move(o.offsets_)), nullOffsets_(std::move(o.nullOffsets_)), buffer_(std::move(o.buffer_)) {
-  if (rs_ && att_) {
+  if (att_) {
     const qsizetype i = att_->cursores_.indexOf(&o);
     if (i >= 0) att_->cursores_[i] = this;
   }
-  o.rs_ = nullptr;
-  o.meta_ = nullptr;
 }
 
 FbResultSet::~FbResultSet() {
@@ -582,20 +645,21 @@ FbResultSet::~FbResultSet() {
 }
 
 void FbResultSet::Close() {
+  // The attachment is touched only while the cursor is open: a disconnect
+  // closes every cursor first, so a closed one may outlive it.
   if (rs_) {
-    IResultSet* rs = rs_;
-    rs_ = nullptr;
     if (att_) att_->cursores_.removeOne(this);
+    FbRef<IResultSet> rs = std::move(rs_);
     try {
       Chama([&](ThrowStatusWrapper* st) { rs->close(st); });
+      rs.Solta();  // a successful close releases the interface
     } catch (...) {
-      rs->release();
+      // the reference is given back when rs goes out of scope
     }
   }
-  if (meta_) {
-    meta_->release();
-    meta_ = nullptr;
-  }
+  // Only now, with its cursor closed, may the statement run again.
+  if (FbComandoPreparado* c = std::exchange(comando_, nullptr); c && att_) att_->CursorFechado(c);
+  meta_.Reinicia();
 }
 
 bool FbResultSet::Next() {

@@ -13,6 +13,7 @@
 
 #include "framework/Erro.h"
 #include <memory>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -20,8 +21,56 @@ class ITransaction;
 class IStatement;
 class IResultSet;
 class IMessageMetadata;
+class IMetadataBuilder;
+class IXpbBuilder;
+class IBlob;
 class IStatus;
 }  // namespace Firebird
+
+// Gives one client interface back to the library: release() for the
+// reference-counted ones, dispose() for the builders. Never throws.
+void FbLibera(Firebird::IAttachment* AInterface) noexcept;
+void FbLibera(Firebird::ITransaction* AInterface) noexcept;
+void FbLibera(Firebird::IStatement* AInterface) noexcept;
+void FbLibera(Firebird::IResultSet* AInterface) noexcept;
+void FbLibera(Firebird::IMessageMetadata* AInterface) noexcept;
+void FbLibera(Firebird::IMetadataBuilder* AInterface) noexcept;
+void FbLibera(Firebird::IXpbBuilder* AInterface) noexcept;
+void FbLibera(Firebird::IBlob* AInterface) noexcept;
+
+// Owns one client interface and gives it back when it goes out of scope, so
+// that no error path leaks it. Solta() hands ownership over (for a call that
+// consumes the interface itself, like a successful close or free).
+template <typename T>
+class FbRef {
+ public:
+  FbRef() = default;
+  explicit FbRef(T* AInterface) noexcept : p_(AInterface) {}
+  ~FbRef() { Reinicia(); }
+  FbRef(const FbRef&) = delete;
+  FbRef& operator=(const FbRef&) = delete;
+  FbRef(FbRef&& AOutro) noexcept : p_(AOutro.Solta()) {}
+  FbRef& operator=(FbRef&& AOutro) noexcept {
+    if (this != &AOutro) Reinicia(AOutro.Solta());
+    return *this;
+  }
+
+  T* get() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  T* Solta() noexcept {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+  void Reinicia(T* AInterface = nullptr) noexcept {
+    if (p_) FbLibera(p_);
+    p_ = AInterface;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
 
 // Engine error codes the program tells apart.
 namespace FbCodigo {
@@ -68,6 +117,7 @@ struct FbParametrosConexao {
   QString Password;
   QString CharacterSet = QStringLiteral("WIN1252");
   int SqlDialect = 3;
+  int ConnectTimeout = 0;   // seconds to wait for a server to answer; 0 is the engine's own limit
 
   // The connection string: "inet://host[:port]/path" for a server, the path
   // alone for the embedded engine.
@@ -88,6 +138,7 @@ struct FbColuna {
 enum class FbTipoTransacao { Leitura, Atualizacao };
 
 class FbAttachment;
+struct FbComandoPreparado;  // a cached prepared statement (private to the client layer)
 
 class FbTransaction {
  public:
@@ -113,6 +164,30 @@ class FbTransaction {
   Firebird::ITransaction* tra_ = nullptr;
 };
 
+// One unit of work over an update transaction: starts the transaction (or
+// joins it when it is already active), Confirma() commits it as the last
+// step, and leaving the scope without Confirma() rolls everything back, so
+// every return and every exception leaves the database as it was. The
+// destructor never throws. One unit per user command: a unit inside another
+// would commit the outer one's work with its own.
+class FbUnidadeAtualizacao {
+ public:
+  explicit FbUnidadeAtualizacao(FbTransaction& ATrans);
+  ~FbUnidadeAtualizacao();
+  FbUnidadeAtualizacao(const FbUnidadeAtualizacao&) = delete;
+  FbUnidadeAtualizacao& operator=(const FbUnidadeAtualizacao&) = delete;
+
+  // Commits; throws FbError when the commit fails (the destructor then rolls
+  // back).
+  void Confirma();
+  bool Confirmada() const { return confirmada_; }
+  FbTransaction& Transacao() const { return trans_; }
+
+ private:
+  FbTransaction& trans_;
+  bool confirmada_ = false;
+};
+
 // An open cursor. Values are decoded to QVariant: integers as qlonglong,
 // scaled numerics and floating columns as double, texts as QString, dates as
 // QDate, timestamps as QDateTime, text blobs as QString and other blobs as
@@ -133,12 +208,14 @@ class FbResultSet {
 
  private:
   friend class FbAttachment;
-  FbResultSet(FbTransaction& ATrans, Firebird::IResultSet* ARs, Firebird::IMessageMetadata* AMeta);
+  FbResultSet(FbTransaction& ATrans, FbRef<Firebird::IResultSet> ARs, FbRef<Firebird::IMessageMetadata> AMeta,
+              FbComandoPreparado* AComando);
 
   FbTransaction* trans_ = nullptr;
   FbAttachment* att_ = nullptr;
-  Firebird::IResultSet* rs_ = nullptr;
-  Firebird::IMessageMetadata* meta_ = nullptr;
+  FbRef<Firebird::IResultSet> rs_;
+  FbRef<Firebird::IMessageMetadata> meta_;
+  FbComandoPreparado* comando_ = nullptr;  // the cached statement the cursor runs on
   QVector<FbColuna> colunas_;
   QVector<unsigned> offsets_, nullOffsets_;
   QByteArray buffer_;
@@ -170,12 +247,32 @@ class FbAttachment {
   Firebird::IAttachment* Handle() const { return att_; }
   const FbParametrosConexao& Parametros() const { return params_; }
 
+  // Prepared statements are kept for reuse, keyed by their SQL text. A
+  // statement with an open cursor is never handed out again nor released: a
+  // second cursor on the same text gets another statement. Past the limit,
+  // idle statements are released, least recently used first.
+  static constexpr int LimiteCachePadrao = 256;
+  void DefineLimiteCache(int ALimite);
+  int LimiteCache() const { return limiteCache_; }
+  int ComandosPreparados() const { return static_cast<int>(cache_.size()); }
+
  private:
-  FbAttachment() = default;
+  using Preparado = FbComandoPreparado;
+  FbAttachment();
   static std::unique_ptr<FbAttachment> Abre(const FbParametrosConexao& AParams, bool ACria, int APageSize);
-  Firebird::IStatement* Prepara(FbTransaction& ATrans, const QString& ASQL);
-  QByteArray MontaEntrada(FbTransaction& ATrans, Firebird::IStatement* AStmt,
-                          const QVariantList& AParams, Firebird::IMessageMetadata** AMeta);
+  // An idle statement for ASQL, from the cache or prepared now; it stays in
+  // the cache.
+  Preparado& Prepara(FbTransaction& ATrans, const QString& ASQL);
+  // Releases idle statements, least recently used first, down to the limit.
+  // (never AManter, the statement just handed out).
+  void PodaCache(const Preparado* AManter);
+  // The cursor on AComando closed.
+  void CursorFechado(Preparado* AComando);
+  // Drops every cached statement: idle ones now, those under an open cursor
+  // when the cursor closes.
+  void DescartaCache();
+  QByteArray MontaEntrada(FbTransaction& ATrans, Firebird::IStatement* AStmt, const QVariantList& AParams,
+                          FbRef<Firebird::IMessageMetadata>& AMeta);
 
   friend class FbResultSet;
   Firebird::IAttachment* att_ = nullptr;
@@ -183,7 +280,10 @@ class FbAttachment {
   // Cursors still open: a disconnect closes them first, so a dataset that
   // outlives its connection never touches a released attachment.
   QList<FbResultSet*> cursores_;
-  QHash<QString, Firebird::IStatement*> cache_;
+  std::vector<std::unique_ptr<Preparado>> cache_;
+  QMultiHash<QString, Preparado*> indiceCache_;
+  quint64 relogioCache_ = 0;
+  int limiteCache_ = LimiteCachePadrao;
 };
 
 // Text conversion of the connection character set.

@@ -117,3 +117,119 @@ TEST_F(FbClientTest, CursorOutlivingItsConnectionIsClosedByTheDisconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// More rows than a list reads in one batch, so cursors stay open between
+// fetches.
+constexpr int kLinhasGrandes = 2000;
+
+class FbCacheComandosTest : public FbClientTest {
+ protected:
+  void SetUp() override {
+    FbClientTest::SetUp();
+    FbTransaction tr(*att_, FbTipoTransacao::Atualizacao);
+    for (int i = 1; i <= kLinhasGrandes; ++i) att_->Executa(tr, "insert into PESSOA (ID) values (?)", {i});
+    tr.Commit();
+  }
+  // Reads up to AQuantas rows and checks that they continue the sequence.
+  static void Le(FbResultSet& ARs, int& AUltimo, int AQuantas) {
+    for (int i = 0; i < AQuantas && ARs.Next(); ++i) {
+      ASSERT_EQ(AUltimo + 1, ARs.Valor(0).toLongLong());
+      ++AUltimo;
+    }
+  }
+  const QString sql_ = QStringLiteral("select ID from PESSOA order by ID");
+};
+
+TEST_F(FbCacheComandosTest, TwoCursorsOnTheSameTextReadToTheEnd) {
+  for (const bool mesmaTransacao : {true, false}) {
+    SCOPED_TRACE(mesmaTransacao ? "same transaction" : "read and update transactions");
+    FbTransaction leitura(*att_, FbTipoTransacao::Leitura);
+    FbTransaction escrita(*att_, FbTipoTransacao::Atualizacao);
+    FbTransaction& segunda = mesmaTransacao ? leitura : escrita;
+    FbResultSet a = att_->Abre(leitura, sql_);
+    int ultimoA = 0, ultimoB = 0;
+    Le(a, ultimoA, 700);
+    // A save and refresh of the same list while the first cursor is open.
+    att_->Executa(escrita, "update PESSOA set NOME = ? where ID = ?", {QStringLiteral("novo"), 5});
+    FbResultSet b = att_->Abre(segunda, sql_);
+    while (ultimoA < kLinhasGrandes || ultimoB < kLinhasGrandes) {
+      const int antesA = ultimoA, antesB = ultimoB;
+      Le(b, ultimoB, 300);
+      Le(a, ultimoA, 250);
+      ASSERT_TRUE(ultimoA > antesA || ultimoB > antesB) << "a cursor stopped early";
+    }
+    EXPECT_EQ(kLinhasGrandes, ultimoA);
+    EXPECT_EQ(kLinhasGrandes, ultimoB);
+    EXPECT_FALSE(a.Next());
+    EXPECT_FALSE(b.Next());
+    // Both statements are idle again and are reused rather than prepared anew.
+    const int preparados = att_->ComandosPreparados();
+    FbResultSet c = att_->Abre(leitura, sql_);
+    FbResultSet d = att_->Abre(leitura, sql_);
+    EXPECT_EQ(preparados, att_->ComandosPreparados());
+  }
+}
+
+TEST_F(FbCacheComandosTest, CursorSurvivesEvictionAndMetadataChange) {
+  att_->DefineLimiteCache(2);
+  FbTransaction leitura(*att_, FbTipoTransacao::Leitura);
+  FbResultSet rs = att_->Abre(leitura, sql_);
+  int ultimo = 0;
+  Le(rs, ultimo, 100);
+  // Far more distinct statements than the cache holds, each run once.
+  for (int i = 0; i < 40; ++i) {
+    FbResultSet outro = att_->Abre(leitura, QStringLiteral("select count(*) + %1 from PESSOA").arg(i));
+    ASSERT_TRUE(outro.Next());
+    EXPECT_EQ(kLinhasGrandes + i, outro.Valor(0).toLongLong());
+    EXPECT_LE(att_->ComandosPreparados(), 2);
+    Le(rs, ultimo, 10);
+  }
+  // A structure change drops the cache, but not the statement under the cursor.
+  FbTransaction ddl(*att_, FbTipoTransacao::Atualizacao);
+  att_->ExecutaImediato(ddl, "create table OUTRA (X integer)");
+  ddl.Commit();
+  Le(rs, ultimo, kLinhasGrandes);
+  EXPECT_EQ(kLinhasGrandes, ultimo);
+  EXPECT_FALSE(rs.Next());
+  EXPECT_LE(att_->ComandosPreparados(), 2);
+}
+
+// One user command: what it wrote stays only when it confirms; any other way
+// out of the scope rolls it back.
+TEST_F(FbClientTest, UpdateUnitCommitsOnlyWhenConfirmed) {
+  enum class Saida { Confirma, Retorno, Excecao, FalhaNoMeio };
+  const struct {
+    Saida saida;
+    qint64 esperadas;
+  } casos[] = {{Saida::Confirma, 2}, {Saida::Retorno, 0}, {Saida::Excecao, 0}, {Saida::FalhaNoMeio, 0}};
+  FbTransaction escrita(*att_, FbTipoTransacao::Atualizacao, 1);
+  int id = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(static_cast<int>(c.saida));
+    id += 10;
+    auto comando = [&] {
+      FbUnidadeAtualizacao unidade(escrita);
+      EXPECT_TRUE(escrita.Active());
+      att_->Executa(escrita, "insert into PESSOA (ID) values (?)", {id});
+      if (c.saida == Saida::FalhaNoMeio) att_->Executa(escrita, "insert into PESSOA (ID) values (?)", {id});
+      att_->Executa(escrita, "insert into PESSOA (ID) values (?)", {id + 1});
+      if (c.saida == Saida::Retorno) return;
+      if (c.saida == Saida::Excecao) throw Erro(QStringLiteral("falhou"));
+      unidade.Confirma();
+      EXPECT_TRUE(unidade.Confirmada());
+    };
+    if (c.saida == Saida::Excecao || c.saida == Saida::FalhaNoMeio)
+      EXPECT_THROW(comando(), Erro);
+    else
+      comando();
+    EXPECT_FALSE(escrita.Active());
+    FbTransaction rd(*att_, FbTipoTransacao::Leitura);
+    FbResultSet rs = att_->Abre(rd, "select count(*) from PESSOA where ID in (?, ?)", {id, id + 1});
+    ASSERT_TRUE(rs.Next());
+    EXPECT_EQ(c.esperadas, rs.Valor(0).toLongLong());
+  }
+}
+
+}  // namespace
