@@ -172,6 +172,12 @@ QVector<Token> Tokeniza(const QString& ALinha) {
       for (;;) {
         const qsizetype fim = ALinha.indexOf(u'\'', j);
         if (fim < 0) throw std::invalid_argument("texto entre apóstrofos sem fechamento");
+        // A name or code never holds a control character (a NUL would cut
+        // the text short in other programs that read the table).
+        for (qsizetype k = j; k < fim; ++k)
+          if (ALinha.at(k).category() == QChar::Other_Control)
+            throw std::invalid_argument(
+                QStringLiteral("caractere de controle (código %1) no texto").arg(ALinha.at(k).unicode()).toStdString());
         texto += QStringView(ALinha).mid(j, fim - j);
         if (fim + 1 < n && ALinha.at(fim + 1) == u'\'') {
           texto += u'\'';
@@ -670,8 +676,8 @@ int GravaConteudoReferencia(TfxDAC& ADac, const TConteudoReferencia& AC, const T
   const bool taxa = AC.Tabela == TTabelaReferencia::IRRF || AC.Tabela == TTabelaReferencia::INSS ||
                     AC.Tabela == TTabelaReferencia::SESTSENAT;
   int gravados = 0;
-  try {
-    ADac.StartUpdateTransaction();
+  {
+    FbUnidadeAtualizacao unidade(tr);
     if (AOp.SubstituiTudo && taxa) att.Executa(tr, QStringLiteral("delete from %1").arg(def.NomeTabela));
     switch (AC.Tabela) {
       case TTabelaReferencia::IRRF:
@@ -743,13 +749,7 @@ int GravaConteudoReferencia(TfxDAC& ADac, const TConteudoReferencia& AC, const T
         break;
       }
     }
-    ADac.CommitUpdateTransaction();
-  } catch (...) {
-    try {
-      ADac.RollbackUpdateTransaction();
-    } catch (...) {
-    }
-    throw;
+    unidade.Confirma();
   }
   return gravados;
 }

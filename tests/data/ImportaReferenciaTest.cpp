@@ -132,7 +132,7 @@ TEST_F(ImportaReferenciaTest, ReplacingTheTableHappensInTheImportsTransaction) {
 
 struct CasoRuim {
   TTabelaReferencia Tabela;
-  const char* Linha;
+  QString Linha;
   bool Identificacao;  // rejected for its markers or title, silently
 };
 
@@ -183,9 +183,23 @@ TEST_F(ImportaReferenciaTest, BadFileChangesNothingAndIsKept) {
       CasoRuim{TTabelaReferencia::FeriadosFixos,
                "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Seis colunas');", false},
       CasoRuim{TTabelaReferencia::FeriadosFixos,
-               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Texto', '01.03.4000'); commit;", false}};
+               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Texto', '01.03.4000'); commit;", false},
+      // Control characters inside a quoted text, a NUL first.
+      CasoRuim{TTabelaReferencia::Municipios,
+               QStringLiteral("insert into MUNICIPIO values (907, 'Nu") + QChar(0) + "lo', 'SP', '1', '2');",
+               false},
+      CasoRuim{TTabelaReferencia::Municipios,
+               QStringLiteral("insert into MUNICIPIO values (908, 'X', 'SP', '1") + QChar(0) + "', '2');", false},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               QStringLiteral("insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Com") + QChar(0x1B) +
+                   "[2J', '01.03.4000');",
+               false},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo', 'Com\ttabula\x0b', '01.03.4000');", false},
+      CasoRuim{TTabelaReferencia::FeriadosFixos,
+               "insert into FERIADO values (0, 4000, 3, 1, 'Fixo\x7f', 'Texto', '01.03.4000');", false}};
   for (const CasoRuim& c : casos) {
-    SCOPED_TRACE(c.Linha);
+    SCOPED_TRACE(c.Linha.toStdString());
     const TDefinicaoArquivoReferencia& def = DefinicaoArquivoReferencia(c.Tabela);
     QStringList linhas{def.Inicio};
     if (c.Tabela == TTabelaReferencia::IRRF) {
