@@ -115,7 +115,6 @@ insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (0, 4
 insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (0, 4000, 10, 12, 'Fixo', 'Nossa Senhora Aparecida', '12.10.4000');
 insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (0, 4000, 11, 2, 'Fixo', 'Finados', '02.11.4000');
 insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (0, 4000, 11, 15, 'Fixo', 'Proclamação da República', '15.11.4000');
-insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (0, 4000, 11, 20, 'Fixo', 'Dia Nacional de Zumbi e da Consciência Negra', '20.11.4000');
 insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (0, 4000, 12, 25, 'Fixo', 'Natal', '25.12.4000');
 insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (1, 4000, 5, 22, 'Fixo', 'Aniversário de Rio Branco', '22.05.4000');
 insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values (1, 4000, 8, 16, 'Fixo', 'São Roque', '16.08.4000');

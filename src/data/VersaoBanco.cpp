@@ -27,13 +27,6 @@ QString LeRecurso(const QString& ANome) {
 
 QString Trim(const QVariant& AValor) { return AValor.toString().trimmed(); }
 
-void Desfaz(TfxDAC& ADac) {
-  try {
-    ADac.RollbackUpdateTransaction();
-  } catch (...) {
-  }
-}
-
 bool EDdl(const QString& AComando) {
   const QString c = AComando.trimmed().section(u' ', 0, 0).toLower();
   return c == QLatin1String("create") || c == QLatin1String("alter") || c == QLatin1String("drop") ||
@@ -101,10 +94,45 @@ const IndiceEsquema Indices[] = {
 const char* const ColunasReducaoIR[] = {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO",
                                         "VR_REDUCAO_CONSTANTE", "FATOR_REDUCAO"};
 
+// 20 November is a national holiday from 2024 on. It is kept as a holiday of
+// each of those years, never as a fixed one: a fixed row would also move the
+// due dates of the years before.
+constexpr int PrimeiroAnoConscienciaNegra = 2024;
+constexpr int UltimoAnoConscienciaNegra = 2100;
+const char* const NomeConscienciaNegra = "Dia Nacional de Zumbi e da Consciência Negra";
+
+// The national rows of 20 November of every year from 2024, where missing.
+void InsereConscienciaNegra(FbAttachment& AAtt, FbTransaction& ATrans) {
+  const QString nome = QString::fromUtf8(NomeConscienciaNegra);
+  for (int ano = PrimeiroAnoConscienciaNegra; ano <= UltimoAnoConscienciaNegra; ++ano)
+    AAtt.Executa(ATrans,
+                 "insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) "
+                 "select 0, cast(? as smallint), 11, 20, cast(? as char(5)), cast(? as varchar(50)), "
+                 "cast(? as date) from MUNICIPIO where ID_MUNICIPIO = 0 and not exists (select 1 from FERIADO "
+                 "where ID_MUNICIPIO = 0 and ANO = ? and MES = 11 and DIA = 20)",
+                 {ano, QStringLiteral("Móvel"), nome, QDate(ano, 11, 20), ano});
+}
+
+// Databases written by earlier releases hold 20 November as a fixed national
+// holiday, so due dates before 2024 avoid it. The fixed row this program
+// wrote becomes the rows of each year from 2024; a row of another name is
+// the user's own and stays. Once converted, nothing is left to do.
+void CorrigeConscienciaNegra(TfxDAC& ADac) {
+  FbAttachment& att = ADac.Attachment();
+  FbTransaction& tr = ADac.UpdateTransaction();
+  FbUnidadeAtualizacao unidade(tr);
+  const qint64 fixos = att.Executa(tr,
+                                   "delete from FERIADO where ID_MUNICIPIO = 0 and ANO = 4000 and MES = 11 "
+                                   "and DIA = 20 and NOME = ?",
+                                   {QString::fromUtf8(NomeConscienciaNegra)});
+  if (fixos > 0) InsereConscienciaNegra(att, tr);
+  unidade.Confirma();
+}
+
 // Reference rows this program relies on, written only where missing or
 // still as an earlier release left them: freight accounts with 10 % of the
 // income as income-tax base, the transport mappings of the SEST/SENAT
-// computations and the national holiday of 20 November.
+// computations and the national holiday of 20 November from 2024.
 void CorrigeDadosReferencia(TfxDAC& ADac) {
   FbAttachment& att = ADac.Attachment();
   FbTransaction& tr = ADac.UpdateTransaction();
@@ -130,12 +158,7 @@ void CorrigeDadosReferencia(TfxDAC& ADac) {
         "and not exists (select 1 from MAPEAMENTO where SIGLA = ?)",
         {QString::fromLatin1(m.Sigla), QString::fromUtf8(m.Historico), m.Grupo, m.Conta,
          QString::fromLatin1(m.Rubrica), QString::fromLatin1(m.Sigla)});
-  att.Executa(tr,
-              "insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) "
-              "select 0, 4000, 11, 20, 'Fixo', cast(? as varchar(50)), cast(? as date) from MUNICIPIO "
-              "where ID_MUNICIPIO = 0 and not exists (select 1 from FERIADO where ID_MUNICIPIO = 0 "
-              "and ANO = 4000 and MES = 11 and DIA = 20)",
-              {QStringLiteral("Dia Nacional de Zumbi e da Consciência Negra"), QDate(4000, 11, 20)});
+  InsereConscienciaNegra(att, tr);
 }
 
 // An empty rate table receives the rows shipped with the program.
@@ -153,18 +176,18 @@ void PreencheTabelasVazias(TfxDAC& ADac) {
 }
 
 void AdicionaColunasReducao(TfxDAC& ADac) {
-  ADac.StartUpdateTransaction();
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   for (const char* c : ColunasReducaoIR)
     if (!ADac.FieldCheck("IR", c, "Update"))
       ADac.Attachment().ExecutaImediato(ADac.UpdateTransaction(),
                                         QStringLiteral("alter table IR add %1 double precision").arg(c));
-  ADac.CommitUpdateTransaction();
+  unidade.Confirma();
 }
 
 // The rule of MUNICIPIO_PARAMETROS in databases built by earlier scripts
 // deleted a professional's parameters with their municipality.
 void CorrigeRestricaoMunicipio(TfxDAC& ADac) {
-  ADac.StartUpdateTransaction();
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   FbResultSet rs = ADac.Attachment().Abre(
       ADac.UpdateTransaction(),
       "select RDB$DELETE_RULE from RDB$REF_CONSTRAINTS where RDB$CONSTRAINT_NAME = 'MUNICIPIO_PARAMETROS'");
@@ -180,12 +203,12 @@ void CorrigeRestricaoMunicipio(TfxDAC& ADac) {
         "alter table PARAMETROS add constraint MUNICIPIO_PARAMETROS foreign key (ID_MUNICIPIO) "
         "references MUNICIPIO (ID_MUNICIPIO)");
   }
-  ADac.CommitUpdateTransaction();
+  unidade.Confirma();
 }
 
 // The missing indexes, in one transaction.
 void CriaIndices(TfxDAC& ADac) {
-  ADac.StartUpdateTransaction();
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   for (const IndiceEsquema& i : Indices) {
     if (Existe(ADac, "select 1 from RDB$INDICES where RDB$INDEX_NAME = ?", {QString::fromLatin1(i.Nome)}))
       continue;
@@ -193,7 +216,7 @@ void CriaIndices(TfxDAC& ADac) {
         ADac.UpdateTransaction(), QStringLiteral("create %1index %2 on %3 (%4)")
                                       .arg(i.Descendente ? "descending " : "", i.Nome, i.Tabela, i.Colunas));
   }
-  ADac.CommitUpdateTransaction();
+  unidade.Confirma();
 }
 
 }  // namespace
@@ -241,7 +264,7 @@ void ExecutaPassoEsquema(TfxDAC& ADac, int APasso, const TScriptsEsquema& AScrip
   // script only after the commit.
   try {
     const QStringList comandos = Comandos(AScripts.Estrutura[APasso]);
-    ADac.StartUpdateTransaction();
+    FbUnidadeAtualizacao unidade(tr);
     if (!comandos.isEmpty() && !EstruturaPresente(ADac, APasso)) {
       for (comando = 0; comando < comandos.size(); ++comando) {
         if (EDdl(comandos[comando]))
@@ -250,9 +273,8 @@ void ExecutaPassoEsquema(TfxDAC& ADac, int APasso, const TScriptsEsquema& AScrip
           att.Executa(tr, comandos[comando]);
       }
     }
-    ADac.CommitUpdateTransaction();
+    unidade.Confirma();
   } catch (const std::exception& e) {
-    Desfaz(ADac);
     throw ErroPassoEsquema(APasso, QStringLiteral("Estrutura da versão %1, comando %2: %3")
                                        .arg(APasso)
                                        .arg(comando + 1)
@@ -261,7 +283,7 @@ void ExecutaPassoEsquema(TfxDAC& ADac, int APasso, const TScriptsEsquema& AScrip
   comando = 0;
   try {
     const QStringList comandos = Comandos(AScripts.Dados[APasso]);
-    ADac.StartUpdateTransaction();
+    FbUnidadeAtualizacao unidade(tr);
     for (comando = 0; comando < comandos.size(); ++comando) {
       const qint64 linhas = att.Executa(tr, comandos[comando]);
       if (EUpdate(comandos[comando]) && linhas == 0)
@@ -277,9 +299,8 @@ void ExecutaPassoEsquema(TfxDAC& ADac, int APasso, const TScriptsEsquema& AScrip
                                    .arg(versao)
                                    .arg(APasso)
                                    .toStdString());
-    ADac.CommitUpdateTransaction();
+    unidade.Confirma();
   } catch (const std::exception& e) {
-    Desfaz(ADac);
     throw ErroPassoEsquema(
         APasso,
         QStringLiteral("Dados da versão %1, comando %2: %3").arg(APasso).arg(comando + 1).arg(MensagemDe(e)));
@@ -289,30 +310,24 @@ void ExecutaPassoEsquema(TfxDAC& ADac, int APasso, const TScriptsEsquema& AScrip
 void CorrigeFeriados(TfxDAC& ADac, int ARelease) {
   if (ARelease >= 17) return;
   try {
-    ADac.StartUpdateTransaction();
+    FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
     ADac.Attachment().Executa(ADac.UpdateTransaction(),
                               "update FERIADO set NOME = ?, DATA = ? "
                               "where ID_MUNICIPIO = 0 and ANO = 4000 and MES = 4 and DIA = 21",
                               {QStringLiteral("Tiradentes"), QDate(4000, 4, 21)});
-    ADac.CommitUpdateTransaction();
+    unidade.Confirma();
   } catch (const std::exception&) {
-    Desfaz(ADac);
     throw std::runtime_error("Erro ao atualizar Feriados!");
   }
 }
 
 void AtualizaRelease(TfxDAC& ADac) {
-  try {
-    ADac.StartUpdateTransaction();
-    const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
-                                               "update CONTROLE_VERSAO set ID_RELEASE = ? where ID = 1",
-                                               {ReleaseBancoPrograma});
-    if (n != 1) throw std::runtime_error("Registro de versão da base de dados não encontrado!");
-    ADac.CommitUpdateTransaction();
-  } catch (...) {
-    Desfaz(ADac);
-    throw;
-  }
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
+                                             "update CONTROLE_VERSAO set ID_RELEASE = ? where ID = 1",
+                                             {ReleaseBancoPrograma});
+  if (n != 1) throw std::runtime_error("Registro de versão da base de dados não encontrado!");
+  unidade.Confirma();
 }
 
 QStringList AjustaEsquema(TfxDAC& ADac) {
@@ -322,7 +337,6 @@ QStringList AjustaEsquema(TfxDAC& ADac) {
       AFaz();
       return true;
     } catch (const std::exception& e) {
-      Desfaz(ADac);
       avisos << AOque + QStringLiteral(": ") + MensagemDe(e);
       return false;
     }
@@ -334,9 +348,9 @@ QStringList AjustaEsquema(TfxDAC& ADac) {
         [&] { semReducao = !ADac.FieldCheck("IR", ColunasReducaoIR[4], "Default"); });
   if (semReducao) {
     const bool dados = tenta(QStringLiteral("Dados de referência"), [&] {
-      ADac.StartUpdateTransaction();
+      FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
       CorrigeDadosReferencia(ADac);
-      ADac.CommitUpdateTransaction();
+      unidade.Confirma();
       PreencheTabelasVazias(ADac);
     });
     if (dados) tenta(QStringLiteral("Colunas de redução do IR"), [&] { AdicionaColunasReducao(ADac); });
@@ -350,6 +364,7 @@ QStringList AjustaEsquema(TfxDAC& ADac) {
         ADac,
         LeArquivoReferencia(TTabelaReferencia::IRRF, ArquivoReferenciaEmbutido(TTabelaReferencia::IRRF)), op);
   });
+  tenta(QStringLiteral("Feriado de 20 de novembro"), [&] { CorrigeConscienciaNegra(ADac); });
   tenta(QStringLiteral("Restrição MUNICIPIO_PARAMETROS"), [&] { CorrigeRestricaoMunicipio(ADac); });
   tenta(QStringLiteral("Índices"), [&] { CriaIndices(ADac); });
   return avisos;

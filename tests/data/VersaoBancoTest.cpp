@@ -5,6 +5,9 @@
 
 namespace {
 
+// National rows of 20 November: one per year from 2024 to 2100.
+constexpr int kAnosConscienciaNegra = 2100 - 2024 + 1;
+
 class VersaoBancoTest : public BaseDadosTeste {
  protected:
   qint64 TabelasUsuario() { return Conta("RDB$RELATIONS", "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"); }
@@ -59,10 +62,12 @@ class VersaoBancoTest : public BaseDadosTeste {
     EXPECT_EQ(2, Conta("CONTA", "where ID_CONTA = 6 and ID_GRUPO in (1, 2) and PERCENTUAL_IR = 60"));
     EXPECT_EQ("2-006", Valor("select RUBRICA from MAPEAMENTO where SIGLA = 'PASSAG_PJ'").toString());
     EXPECT_EQ("1-005", Valor("select RUBRICA from MAPEAMENTO where SIGLA = 'CARGA_PF'").toString());
+    // 20 November is national from 2024 on only: one row per year, none fixed.
     EXPECT_EQ(
-        QDate(4000, 11, 20),
-        Valor("select DATA from FERIADO where ID_MUNICIPIO = 0 and ANO = 4000 and MES = 11 and DIA = 20")
+        QDate(2024, 11, 20),
+        Valor("select DATA from FERIADO where ID_MUNICIPIO = 0 and ANO = 2024 and MES = 11 and DIA = 20")
             .toDate());
+    EXPECT_EQ(0, Conta("FERIADO", "where ID_MUNICIPIO = 0 and ANO = 4000 and MES = 11 and DIA = 20"));
     EXPECT_EQ("Tiradentes",
               Valor("select NOME from FERIADO where ID_MUNICIPIO = 0 and MES = 4 and DIA = 21"));
     EXPECT_EQ(QDate(4000, 4, 21),
@@ -88,8 +93,8 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   EXPECT_EQ(10, Conta("MAPEAMENTO"));
   EXPECT_EQ(28, Conta("MUNICIPIO"));
   EXPECT_EQ("São Luís", Valor("select NOME from MUNICIPIO where ID_MUNICIPIO = 10"));
-  EXPECT_EQ(77, Conta("FERIADO"));
-  EXPECT_EQ(77, Conta("FERIADO",
+  EXPECT_EQ(76 + kAnosConscienciaNegra, Conta("FERIADO"));
+  EXPECT_EQ(76, Conta("FERIADO",
                       "where ANO = 4000 and TIPO = 'Fixo' and extract(day from DATA) = DIA "
                       "and extract(month from DATA) = MES"));
   // The shipped rate tables fill the empty tables, the 2026 reduction included.
@@ -112,7 +117,7 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   EXPECT_EQ(TResultadoVersao::Situacao::Atual, r2.Estado);
   EXPECT_TRUE(r2.Avisos.isEmpty()) << r2.Avisos.join("\n").toStdString();
   EXPECT_EQ(25, Conta("IR"));
-  EXPECT_EQ(77, Conta("FERIADO"));
+  EXPECT_EQ(76 + kAnosConscienciaNegra, Conta("FERIADO"));
   EXPECT_EQ(10, Conta("MAPEAMENTO"));
 }
 
