@@ -17,7 +17,13 @@ const QString kFirebird = QStringLiteral("Firebird");
 // Default of the administrator's password setting (the installations share it).
 const QString kSenhaPadrao = QStringLiteral("gobrindle");
 
-bool EhUpdate(const QString& ATrans) { return ATrans.compare(QLatin1String("update"), Qt::CaseInsensitive) == 0; }
+// Ends a transaction when it is active.
+void Conclui(FbTransaction& ATrans, bool AConfirma, bool ARetaining) {
+  if (AConfirma)
+    ARetaining ? ATrans.CommitRetaining() : ATrans.Commit();
+  else
+    ARetaining ? ATrans.RollbackRetaining() : ATrans.Rollback();
+}
 
 QString ComoTexto(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return QString();
@@ -197,50 +203,58 @@ FbAttachment& TfxDAC::Attachment() {
 
 // ---------------------------------------------------------------- transactions
 
-FbTransaction& TfxDAC::Transacao(const QString& ATrans) {
+FbTipoTransacao TfxDAC::TipoTransacao(const QString& ATrans) {
+  return ATrans.compare(QLatin1String("update"), Qt::CaseInsensitive) == 0 ? FbTipoTransacao::Atualizacao
+                                                                           : FbTipoTransacao::Leitura;
+}
+
+FbTransaction& TfxDAC::Transacao(FbTipoTransacao ATipo) {
   if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  return EhUpdate(ATrans) ? *update_ : *default_;
+  return ATipo == FbTipoTransacao::Atualizacao ? *update_ : *default_;
 }
 
 bool TfxDAC::StartDefaultTransaction() {
-  Transacao(QStringLiteral("Default")).Start();
+  Transacao(FbTipoTransacao::Leitura).Start();
   return true;
 }
 
 bool TfxDAC::StartUpdateTransaction() {
-  Transacao(QStringLiteral("Update")).Start();
+  Transacao(FbTipoTransacao::Atualizacao).Start();
   return true;
 }
 
 bool TfxDAC::CommitDefaultTransaction(bool ARetaining) {
-  return ARetaining ? CommitRetainingTrans(QStringLiteral("Default")) : CommitTrans(QStringLiteral("Default"));
+  if (Conectado()) Conclui(Transacao(FbTipoTransacao::Leitura), true, ARetaining);
+  return true;
 }
 
 bool TfxDAC::CommitUpdateTransaction(bool ARetaining) {
-  return ARetaining ? CommitRetainingTrans(QStringLiteral("Update")) : CommitTrans(QStringLiteral("Update"));
+  if (Conectado()) Conclui(Transacao(FbTipoTransacao::Atualizacao), true, ARetaining);
+  return true;
 }
 
 bool TfxDAC::RollbackUpdateTransaction(bool ARetaining) {
-  return ARetaining ? RollbackRetainingTrans(QStringLiteral("Update")) : RollbackTrans(QStringLiteral("Update"));
+  if (Conectado()) Conclui(Transacao(FbTipoTransacao::Atualizacao), false, ARetaining);
+  return true;
 }
 
 bool TfxDAC::CommitTrans(const QString& ATrans) {
-  if (Conectado()) Transacao(ATrans).Commit();
+  if (Conectado()) Conclui(Transacao(ATrans), true, false);
   return true;
 }
 
 bool TfxDAC::CommitRetainingTrans(const QString& ATrans) {
-  if (Conectado()) Transacao(ATrans).CommitRetaining();
+  if (Conectado()) Conclui(Transacao(ATrans), true, true);
   return true;
 }
 
 bool TfxDAC::RollbackTrans(const QString& ATrans) {
-  if (Conectado()) Transacao(ATrans).Rollback();
+  if (Conectado()) Conclui(Transacao(ATrans), false, false);
   return true;
 }
 
 bool TfxDAC::RollbackRetainingTrans(const QString& ATrans) {
-  if (Conectado()) Transacao(ATrans).RollbackRetaining();
+  if (Conectado()) Conclui(Transacao(ATrans), false, true);
   return true;
 }
 
@@ -361,7 +375,9 @@ std::unique_ptr<TfxQuery> TfxDAC::GetSelectDataSet(const QString& ASQL, const QS
   // Datasets name their transaction the other way round: "default" is the
   // read transaction and anything else the update one.
   const bool leitura = ATrans.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
-  auto q = InstanciaQuery(leitura ? QStringLiteral("Default") : QStringLiteral("Update"), true);
+  FbTransaction& t = Transacao(leitura ? FbTipoTransacao::Leitura : FbTipoTransacao::Atualizacao);
+  t.Start();
+  auto q = std::make_unique<TfxQuery>(Attachment(), t);
   q->SQL = ASQL;
   q->Params = AParams;
   q->Open();

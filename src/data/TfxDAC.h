@@ -91,8 +91,12 @@ class TfxDAC : public QObject {
   bool RollbackRetainingTrans(const QString& ATrans);
   qint64 GetNextTransaction();
   QString GetDefaultInstance() const;
-  // "update" (any case) is the update transaction, anything else the read one.
-  FbTransaction& Transacao(const QString& ATrans);
+  // The transaction a name selects: "update" (any case) is the update
+  // transaction, anything else the read one. Names stop at these public
+  // operations; inside, the module works with FbTipoTransacao.
+  static FbTipoTransacao TipoTransacao(const QString& ATrans);
+  FbTransaction& Transacao(const QString& ATrans) { return Transacao(TipoTransacao(ATrans)); }
+  FbTransaction& Transacao(FbTipoTransacao ATipo);
   FbTransaction& DefaultTransaction() { return *default_; }
   FbTransaction& UpdateTransaction() { return *update_; }
 
