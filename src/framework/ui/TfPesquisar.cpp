@@ -12,10 +12,7 @@ TfPesquisarDialogo::TfPesquisarDialogo(const QString& ACaption, const QString& A
     : TfzPesquisa(AParent) {
   setObjectName(QStringLiteral("fPesquisar") + ADataSet.mid(2));
   setWindowTitle(ACaption);
-  if (!ADac) {
-    prvProprio = std::make_unique<TfDAC>();
-    ADac = prvProprio.get();
-  }
+  if (!ADac) ADac = AdotaModuloDados(std::make_unique<TfDAC>());
   fdm = ADac;
   DefineDataSet(fdm, ADataSet);
   OrderText = AOrdem;

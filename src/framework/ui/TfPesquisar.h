@@ -26,9 +26,6 @@ class TfPesquisarDialogo : public TfzPesquisa {
  protected:
   void closeEvent(QCloseEvent* AEvento) override;
   void keyPressEvent(QKeyEvent* AEvento) override;
-
- private:
-  std::unique_ptr<TfDAC> prvProprio;
 };
 
 class TfPesquisarProfissional : public TfPesquisarDialogo {

@@ -294,6 +294,11 @@ void TfzPesquisa::AplicaTags() {
 
 // ---- dataset and query -------------------------------------------------------------
 
+TfDAC* TfzPesquisa::AdotaModuloDados(std::unique_ptr<TfDAC> ADac) {
+  prvModuloProprio = std::move(ADac);
+  return prvModuloProprio.get();
+}
+
 void TfzPesquisa::DefineDataSet(TfDAC* ADac, const QString& ANomeDataSet) {
   prvDac = ADac;
   prvNomeDataSet = ANomeDataSet;

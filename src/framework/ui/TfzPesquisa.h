@@ -83,9 +83,13 @@ class TfzPesquisa : public TfzFormBar {
   QString prvOrigin;
 
   // The dataset the window lists, of the application module ADac (owned by
-  // the subclass). Sets QueryText to the dataset's select text with
+  // this window, see AdotaModuloDados, or by the caller for a dialog that
+  // borrows one). Sets QueryText to the dataset's select text with
   // " where <key> is not null " when it is empty.
   void DefineDataSet(TfDAC* ADac, const QString& ANomeDataSet);
+  // The window takes ownership of its data module. It is declared before the
+  // grid's model, so every dataset is freed before its connection.
+  TfDAC* AdotaModuloDados(std::unique_ptr<TfDAC> ADac);
   TfDAC* Dac() const { return prvDac; }
   const QString& NomeDataSet() const { return prvNomeDataSet; }
   TTabelaDataSet* Modelo() const { return prvModelo.get(); }
@@ -162,6 +166,7 @@ class TfzPesquisa : public TfzFormBar {
   void MontaJanela();
   QString SqlOrdem(int AColuna, bool ADesc) const;
 
+  std::unique_ptr<TfDAC> prvModuloProprio;  // before the model: outlives it
   TfDAC* prvDac = nullptr;
   QString prvNomeDataSet;
   std::unique_ptr<TTabelaDataSet> prvModelo;

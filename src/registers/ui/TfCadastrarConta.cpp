@@ -54,11 +54,11 @@ constexpr int kTentativasChave = 20;
 TfCadastrarConta::TfCadastrarConta(QWidget* AParent) : TfCadastrarConta(std::make_unique<TfDAC>(), AParent) {}
 
 TfCadastrarConta::TfCadastrarConta(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzRegistro(AParent), prvDac(std::move(ADac)) {
+    : TfzRegistro(AParent) {
   setObjectName(QStringLiteral("fCadastrarConta"));
   setWindowTitle(QStringLiteral("Cadastrar Contas"));
   HelpContextJanela = 130;
-  fdm = prvDac.get();
+  fdm = AdotaModuloDados(std::move(ADac));
   KeyNames = fdm->GetKeyNames(QStringLiteral("CONTA"), QStringLiteral("Default"));
   DefineDataSet(fdm, QStringLiteral("DSConta"));
   OrderText = QStringLiteral(" order by A.ID_GRUPO, A.ID_CONTA ");

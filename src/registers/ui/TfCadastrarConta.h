@@ -53,7 +53,6 @@ class TfCadastrarConta : public TfzRegistro {
   void Monta();
   void MostraGrupo();
   bool SalvaInclusao();
-  std::unique_ptr<TfDAC> prvDac;
 };
 
 // The open account register, if any.

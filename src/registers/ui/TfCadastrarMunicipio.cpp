@@ -30,11 +30,11 @@ TfCadastrarMunicipio::TfCadastrarMunicipio(QWidget* AParent)
     : TfCadastrarMunicipio(std::make_unique<TfDAC>(), AParent) {}
 
 TfCadastrarMunicipio::TfCadastrarMunicipio(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzRegistro(AParent), prvDac(std::move(ADac)) {
+    : TfzRegistro(AParent) {
   setObjectName(QStringLiteral("fCadastrarMunicipio"));
   setWindowTitle(QStringLiteral("Cadastrar Municípios"));
   HelpContextJanela = 170;
-  fdm = prvDac.get();
+  fdm = AdotaModuloDados(std::move(ADac));
   KeyNames = fdm->GetKeyNames(QStringLiteral("MUNICIPIO"), QStringLiteral("Default"));
   DefineDataSet(fdm, QStringLiteral("DSMunicipio"));
   OrderText = QStringLiteral(" order by ID_MUNICIPIO ");

@@ -49,7 +49,6 @@ class TfCadastrarMunicipio : public TfzRegistro {
 
  private:
   void Monta();
-  std::unique_ptr<TfDAC> prvDac;
 };
 
 class TfCadastrarFeriado : public QDialog {

@@ -22,11 +22,11 @@ TfCadastrarPessoa::TfCadastrarPessoa(QWidget* AParent)
     : TfCadastrarPessoa(std::make_unique<TfDAC>(), AParent) {}
 
 TfCadastrarPessoa::TfCadastrarPessoa(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzRegistro(AParent), prvDac(std::move(ADac)) {
+    : TfzRegistro(AParent) {
   setObjectName(QStringLiteral("fCadastrarPessoa"));
   setWindowTitle(QStringLiteral("Cadastrar Pessoas"));
   HelpContextJanela = 120;
-  fdm = prvDac.get();
+  fdm = AdotaModuloDados(std::move(ADac));
   KeyNames = fdm->GetKeyNames(QStringLiteral("PESSOA"), QStringLiteral("Default"));
   DefineDataSet(fdm, QStringLiteral("DSPessoa"));
   OrderText = QStringLiteral(" order by ID_PESSOA ");

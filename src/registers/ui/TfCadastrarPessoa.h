@@ -49,7 +49,6 @@ class TfCadastrarPessoa : public TfzRegistro {
 
  private:
   void Monta();
-  std::unique_ptr<TfDAC> prvDac;
 };
 
 // The open person register, if any (the main window brings it to the front).

@@ -28,12 +28,12 @@ TfCadastrarProfissional::TfCadastrarProfissional(QWidget* AParent)
     : TfCadastrarProfissional(std::make_unique<TfDAC>(), AParent) {}
 
 TfCadastrarProfissional::TfCadastrarProfissional(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzRegistro(AParent), prvDac(std::move(ADac)) {
+    : TfzRegistro(AParent) {
   setObjectName(QStringLiteral("fCadastrarProfissional"));
   setWindowTitle(QStringLiteral("Cadastrar Profissionais"));
   HelpContextJanela = 110;
   resize(760, 680);
-  fdm = prvDac.get();
+  fdm = AdotaModuloDados(std::move(ADac));
   KeyNames = fdm->GetKeyNames(QStringLiteral("PROFISSIONAL"), QStringLiteral("Default"));
   DefineDataSet(fdm, QStringLiteral("DSProfissional"));
   OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");

@@ -88,7 +88,6 @@ class TfCadastrarProfissional : public TfzRegistro {
  private:
   void Monta();
   void AjustaTelefones();
-  std::unique_ptr<TfDAC> prvDac;
 };
 
 class TfParametrizarProfissional : public QDialog {
