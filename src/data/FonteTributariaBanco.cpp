@@ -1,6 +1,7 @@
 #include "data/FonteTributariaBanco.h"
 
 #include "data/TfxDAC.h"
+#include "framework/ktFuncs.h"
 
 namespace {
 
@@ -9,11 +10,15 @@ std::optional<double> Opcional(const QVariant& AValor) {
   return AValor.toDouble();
 }
 
-// The IR columns that older schemas lack, with the field each fills.
+// A DOUBLE PRECISION amount (a null reads as 0) in whole cents.
+Dinheiro Valor(const QVariant& AValor) { return Dinheiro::DeReais(AValor.toDouble()); }
+
+// The IR columns that older schemas lack, with the field each fills: an
+// amount of the row or of its reduction, or the reduction's factor.
 struct TColunaOpcionalIR {
   const char* Nome;
-  double TLinhaIR::*Campo;
-  double TReducaoIR::*Reducao;
+  Dinheiro TLinhaIR::*Campo;
+  Dinheiro TReducaoIR::*Reducao;
 };
 
 const TColunaOpcionalIR kColunasIR[] = {
@@ -22,10 +27,18 @@ const TColunaOpcionalIR kColunasIR[] = {
     {"VR_REDUCAO_MAXIMA", nullptr, &TReducaoIR::ReducaoMaxima},
     {"VR_REDUCAO_TETO", nullptr, &TReducaoIR::LimiteParcial},
     {"VR_REDUCAO_CONSTANTE", nullptr, &TReducaoIR::Constante},
-    {"FATOR_REDUCAO", nullptr, &TReducaoIR::Fator},
+    {"FATOR_REDUCAO", nullptr, nullptr},
 };
 
 }  // namespace
+
+Dinheiro LeValorMinimoIR(const QString& AArquivoPreferencias) {
+  const Dinheiro padrao = Dinheiro::DeCentavos(1000);
+  if (AArquivoPreferencias.isEmpty()) return padrao;
+  const QString texto = LeIni(AArquivoPreferencias, QStringLiteral("Operacional"),
+                              QStringLiteral("Valor Mínimo IR"), QStringLiteral("10,00"));
+  return Dinheiro::Le(texto).value_or(padrao);
+}
 
 bool FonteTributariaBanco::TemColunaIR(const QString& AColuna) {
   if (prvColunasIR.contains(AColuna)) return true;
@@ -50,15 +63,16 @@ QList<TLinhaIR> FonteTributariaBanco::LinhasIR(const QDate& AAte, const QString&
     TLinhaIR l;
     l.Data = rs.Valor(0).toDate();
     l.Faixa = rs.Valor(1).toInt();
-    l.VrInicial = rs.Valor(2).toDouble();
-    l.VrFinal = rs.Valor(3).toDouble();
+    l.VrInicial = Valor(rs.Valor(2));
+    l.VrFinal = Valor(rs.Valor(3));
     l.Percentual = rs.Valor(4).toDouble();
-    l.VrDeducao = rs.Valor(5).toDouble();
-    l.VrDependente = rs.Valor(6).toDouble();
+    l.VrDeducao = Valor(rs.Valor(5));
+    l.VrDependente = Valor(rs.Valor(6));
     for (int i = 0; i < opcionais.size(); ++i) {
-      const double v = rs.Valor(7 + i).toDouble();  // null reads as 0
-      if (opcionais[i]->Campo) l.*(opcionais[i]->Campo) = v;
-      else l.Reducao.*(opcionais[i]->Reducao) = v;
+      const QVariant v = rs.Valor(7 + i);  // null reads as 0
+      if (opcionais[i]->Campo) l.*(opcionais[i]->Campo) = Valor(v);
+      else if (opcionais[i]->Reducao) l.Reducao.*(opcionais[i]->Reducao) = Valor(v);
+      else l.Reducao.Fator = v.toDouble();
     }
     out << l;
   }
@@ -75,8 +89,8 @@ QList<TLinhaINSS> FonteTributariaBanco::LinhasINSS(const QDate& AAte, const QStr
   while (rs.Next()) {
     TLinhaINSS l;
     l.Data = rs.Valor(0).toDate();
-    l.VrMinimo = rs.Valor(1).toDouble();
-    l.VrMaximo = rs.Valor(2).toDouble();
+    l.VrMinimo = Valor(rs.Valor(1));
+    l.VrMaximo = Valor(rs.Valor(2));
     l.AliquotaGeral = rs.Valor(3).toDouble();
     l.AliquotaSimplificado = rs.Valor(4).toDouble();
     out << l;
@@ -126,31 +140,39 @@ std::optional<TProfissionalTributario> FonteTributariaBanco::Profissional(int AI
   return p;
 }
 
-double FonteTributariaBanco::SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
-                                                   const QString& ATrans) {
-  return prvDac.ComandoSelectDbl(
-      QStringLiteral("select coalesce(sum(VALOR), 0) from TRANSACAO "
-                     "where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and RUBRICA = ?"),
-      ATrans, {AIdProfissional, AAno, AMes, ARubrica});
+Dinheiro FonteTributariaBanco::SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes,
+                                                     const QString& ARubrica, const QString& ATrans) {
+  // Each posting in cents, added exactly.
+  Dinheiro soma;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select VALOR from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and RUBRICA = ?"),
+      {AIdProfissional, AAno, AMes, ARubrica});
+  while (rs.Next()) soma += Valor(rs.Valor(0));
+  return soma;
 }
 
 QList<TSomaConta> FonteTributariaBanco::SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                                       const QString& ATrans) {
+  // The postings one by one, in cents, grouped here: money is never added as
+  // doubles, not even by the database.
   QList<TSomaConta> out;
   FbResultSet rs = prvDac.Attachment().Abre(
       prvDac.Transacao(ATrans),
-      QStringLiteral("select C.RUBRICA, sum(T.VALOR), C.PERCENTUAL_IR, C.PERCENTUAL_INSS from TRANSACAO T "
+      QStringLiteral("select C.RUBRICA, T.VALOR, C.PERCENTUAL_IR, C.PERCENTUAL_INSS from TRANSACAO T "
                      "join CONTA C on C.RUBRICA = T.RUBRICA "
                      "where T.ID_PROFISSIONAL = ? and T.ID_GRUPO = ? and T.ANO = ? and T.MES = ? "
-                     "group by C.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS order by C.RUBRICA"),
+                     "order by C.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS"),
       {AIdProfissional, AIdGrupo, AAno, AMes});
   while (rs.Next()) {
-    TSomaConta s;
-    s.Rubrica = rs.Valor(0).toString();
-    s.Valor = rs.Valor(1).toDouble();
-    s.PercentualIR = Opcional(rs.Valor(2));
-    s.PercentualINSS = Opcional(rs.Valor(3));
-    out << s;
+    TSomaConta conta;
+    conta.Rubrica = rs.Valor(0).toString();
+    conta.PercentualIR = Opcional(rs.Valor(2));
+    conta.PercentualINSS = Opcional(rs.Valor(3));
+    if (out.isEmpty() || out.last().Rubrica != conta.Rubrica || out.last().PercentualIR != conta.PercentualIR ||
+        out.last().PercentualINSS != conta.PercentualINSS)
+      out << conta;
+    out.last().Valor += Valor(rs.Valor(1));
   }
   return out;
 }

@@ -6,6 +6,11 @@
 
 class TfxDAC;
 
+// The preference "Valor Mínimo IR" (section "Operacional" of the preferences
+// file AArquivoPreferencias): the smallest income tax withheld. R$ 10,00 when
+// the file, the key or a readable amount is missing.
+Dinheiro LeValorMinimoIR(const QString& AArquivoPreferencias);
+
 class FonteTributariaBanco : public FonteTributaria {
  public:
   explicit FonteTributariaBanco(TfxDAC& ADac) : prvDac(ADac) {}
@@ -16,8 +21,8 @@ class FonteTributariaBanco : public FonteTributaria {
   QString RubricaMapeamento(const QString& ASigla, const QString& ATrans) override;
   std::optional<TContaTributaria> Conta(int AIdGrupo, int AIdConta, const QString& ATrans) override;
   std::optional<TProfissionalTributario> Profissional(int AIdProfissional, const QString& ATrans) override;
-  double SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
-                               const QString& ATrans) override;
+  Dinheiro SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
+                                 const QString& ATrans) override;
   QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                   const QString& ATrans) override;
   bool ExisteFeriado(int AIdMunicipio, const QDate& AData, const QString& ATrans) override;

@@ -105,10 +105,7 @@ QString FormataEscalado(qint64 AEscalado, int ADecimais) {
   return out;
 }
 
-Dinheiro Dinheiro::DeReais(double AReais) {
-  if (!std::isfinite(AReais)) return Dinheiro();
-  return Dinheiro(std::llround(Arredonda(AReais, 2) * 100.0));
-}
+Dinheiro Dinheiro::DeReais(double AReais) { return Dinheiro(ArredondaEscalado(AReais, 2).value_or(0)); }
 
 std::optional<Dinheiro> Dinheiro::Le(const QString& ATexto) {
   QString t = ATexto.trimmed();

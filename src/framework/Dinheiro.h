@@ -46,6 +46,7 @@ class Dinheiro {
   constexpr Dinheiro operator+(Dinheiro AOutro) const { return Dinheiro(centavos_ + AOutro.centavos_); }
   constexpr Dinheiro operator-(Dinheiro AOutro) const { return Dinheiro(centavos_ - AOutro.centavos_); }
   constexpr Dinheiro operator-() const { return Dinheiro(-centavos_); }
+  constexpr Dinheiro operator*(qint64 AVezes) const { return Dinheiro(centavos_ * AVezes); }
   constexpr Dinheiro& operator+=(Dinheiro AOutro) { centavos_ += AOutro.centavos_; return *this; }
   constexpr Dinheiro& operator-=(Dinheiro AOutro) { centavos_ -= AOutro.centavos_; return *this; }
   constexpr auto operator<=>(const Dinheiro&) const = default;
@@ -66,3 +67,15 @@ std::optional<qint64> LeNumeroBrasileiro(const QString& ATexto, int ADecimais);
 // The integer AEscalado / 10^ADecimais as "1.234,5600" (thousands points,
 // decimal comma, exactly ADecimais decimals; "-" before a negative value).
 QString FormataEscalado(qint64 AEscalado, int ADecimais);
+
+// AValor rounded to ADecimais places by the rule of Arredonda, as the
+// integer value * 10^ADecimais (ArredondaEscalado(0.285, 2) is 29,
+// ArredondaEscalado(-0.285, 2) is -28); nullopt when the value is not finite
+// or does not fit.
+std::optional<qint64> ArredondaEscalado(double AValor, int ADecimais);
+// AValor rounded by the rule of Arredonda and written with exactly ADecimais
+// decimals, the decimal comma and (with AMilhares) thousands points:
+// "1.234.567,90"; "-" before a value that stays negative. Every number shown
+// in a window or a report is written by it, so for two decimals it is
+// Dinheiro::DeReais(AValor).Formata().
+QString FormataArredondado(double AValor, int ADecimais, bool AMilhares = true);

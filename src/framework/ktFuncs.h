@@ -98,7 +98,8 @@ bool CompactaArquivo(const QStringList& AArquivos, const QString& AContainer);
 
 // ---- Regional formats ----------------------------------------------------
 
-// "1.234,56" (two decimals, halves away from zero on the value a person reads).
+// "1.234,56": rounded by the rule of Arredonda (halves of positive values up,
+// negative values cut towards zero), so two decimals give Dinheiro::Formata.
 QString FormataValor(double AValor, int ADecimais = 2);
 // "R$ 1.234,56"; a negative value as "(R$ 1.234,56)".
 QString FormataMoeda(double AValor);

@@ -1,4 +1,5 @@
 // Money, numbers, regional number formats, CPF/CNPJ and edit masks.
+#include "framework/Dinheiro.h"
 #include "framework/ktFuncs.h"
 #include "framework/ktFuncsInterno.h"
 
@@ -91,28 +92,9 @@ using namespace ktfuncs_interno;
 
 // ---- Regional formats ------------------------------------------------------
 
-QString FormataValor(double AValor, int ADecimais) {
-  const QString fixo = TextoFixo(AValor, ADecimais);
-  const bool negativo = fixo.startsWith(u'-');
-  const QString semSinal = negativo ? fixo.mid(1) : fixo;
-  const int ponto = semSinal.indexOf(u'.');
-  const QString inteiro = ponto < 0 ? semSinal : semSinal.left(ponto);
-  QString agrupado;
-  for (int i = 0; i < inteiro.size(); ++i) {
-    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += u'.';
-    agrupado += inteiro[i];
-  }
-  QString out = negativo ? QStringLiteral("-") : QString();
-  out += agrupado;
-  if (ponto >= 0) out += u',' + semSinal.mid(ponto + 1);
-  return out;
-}
+QString FormataValor(double AValor, int ADecimais) { return FormataArredondado(AValor, ADecimais); }
 
-QString FormataMoeda(double AValor) {
-  const QString valor = FormataValor(AValor, 2);
-  if (valor.startsWith(u'-')) return QStringLiteral("(R$ ") + valor.mid(1) + u')';
-  return QStringLiteral("R$ ") + valor;
-}
+QString FormataMoeda(double AValor) { return Dinheiro::DeReais(AValor).FormataMoeda(); }
 
 // ---- Money in words --------------------------------------------------------
 
@@ -169,7 +151,7 @@ QString AjustaExtenso(QString s) {
 QString ValorPorExtenso(double AValor) {
   const QString nada = QStringLiteral("***");
   if (!std::isfinite(AValor) || AValor <= 0.0 || AValor >= 1e15) return nada;
-  const long long centavosTotal = std::llround(Arredonda(AValor, 2) * 100.0);
+  const long long centavosTotal = Dinheiro::DeReais(AValor).Centavos();
   if (centavosTotal <= 0) return nada;
   const long long reais = centavosTotal / 100;
   const int centavos = static_cast<int>(centavosTotal % 100);

@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QPrinter>
 
+#include "framework/Dinheiro.h"
 #include "reports/ReportFormat.h"
+
+#include <cmath>
 
 // One layout pass over the data: bands become positioned items on pages.
 class ReportLayouter {
@@ -25,7 +28,10 @@ class ReportLayouter {
       if (!b) return;
       for (const ReportObject& o : b->objects)
         for (const auto& p : o.expression.parts)
-          if (p.kind == ReportExpression::Part::Kind::Aggregate) aggregateIndex(p);
+          if (p.kind == ReportExpression::Part::Kind::Aggregate) {
+            Aggregate& a = aggregates_[aggregateIndex(p)];
+            if (a.decimals < 0) a.decimals = ReportFormatDecimals(o.format);
+          }
     };
     collect(t_.title);
     collect(t_.pageHeader);
@@ -36,6 +42,26 @@ class ReportLayouter {
     for (const ReportGroup& g : t_.groups) {
       collect(g.header);
       collect(g.footer);
+    }
+    // A sum of a field that the lines show with a number format adds the
+    // values as shown, in whole units of the last decimal place, so that the
+    // total is the sum of the printed lines (money in cents). Without such a
+    // line, the format of the total itself decides.
+    for (Aggregate& a : aggregates_) {
+      if (a.function != u"sum") {
+        a.decimals = -1;
+        continue;
+      }
+      if (!t_.masterData) continue;
+      for (const ReportObject& o : t_.masterData->objects) {
+        const int d = ReportFormatDecimals(o.format);
+        if (d < 0 || !o.expression.isSingleReference()) continue;
+        const auto& p = o.expression.parts[0];
+        if (p.kind == ReportExpression::Part::Kind::Field && p.dataset == a.dataset && p.field == a.field) {
+          a.decimals = d;
+          break;
+        }
+      }
     }
     scopes_.assign(t_.groups.size() + 2, std::vector<Acc>(aggregates_.size()));
   }
@@ -87,9 +113,12 @@ class ReportLayouter {
   struct Aggregate {
     QString function, dataset, field;
     int column = -1;  // in the master dataset; -1 counts nothing
+    int decimals = -1;  // a sum of values as shown with these decimals; -1 plain
   };
   struct Acc {
     double sum = 0;
+    qint64 scaled = 0;  // the shown values in units of the last decimal place
+    bool exact = true;  // every value fitted into scaled
     int count = 0;
   };
 
@@ -98,7 +127,7 @@ class ReportLayouter {
       if (aggregates_[i].function == p.text && aggregates_[i].dataset == p.dataset &&
           aggregates_[i].field == p.field)
         return int(i);
-    Aggregate a{p.text, p.dataset, p.field, -1};
+    Aggregate a{p.text, p.dataset, p.field, -1, -1};
     if (master_ && t_.masterData && p.dataset == t_.masterData->dataset)
       a.column = master_->columns.value(p.field, -1);
     aggregates_.push_back(a);
@@ -111,9 +140,14 @@ class ReportLayouter {
       const int c = aggregates_[k].column;
       if (c < 0 || c >= row.size() || row[c].isNull()) continue;
       const double v = row[c].toDouble();
+      const int d = aggregates_[k].decimals;
+      const std::optional<qint64> shown = d >= 0 ? ArredondaEscalado(v, d) : std::nullopt;
       for (size_t s = from; s < to; ++s) {
-        scopes_[s][k].sum += v;
-        scopes_[s][k].count += 1;
+        Acc& a = scopes_[s][k];
+        a.sum += v;
+        a.count += 1;
+        if (shown) a.scaled += *shown;
+        else a.exact = false;
       }
     }
   }
@@ -145,7 +179,10 @@ class ReportLayouter {
         const int k = aggregateIndex(p);
         if (k >= int(scopes_.front().size())) return 0.0;
         const Acc& a = scopes_[scopeIndex_][k];
-        return p.text == u"count" ? QVariant(a.count) : QVariant(a.sum);
+        if (p.text == u"count") return QVariant(a.count);
+        const int d = aggregates_[k].decimals;
+        if (d >= 0 && a.exact) return QVariant(double(a.scaled) / std::pow(10.0, d));
+        return QVariant(a.sum);
       }
       case Kind::System:
         if (p.text == u"pagina") return int(out_.pages.size());

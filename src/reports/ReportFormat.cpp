@@ -4,28 +4,12 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "framework/Dinheiro.h"
+
+// The one number formatter of the program (that of the windows): the rounding
+// rule of Arredonda, our separators, the machine's locale never involved.
 QString ReportFormatNumber(double AValue, int ADecimais, bool AThousands) {
-  // The fixed-point text of the C locale, then our separators: the machine's
-  // locale never takes part.
-  QString fixed = QString::number(AValue, 'f', ADecimais);
-  bool negative = fixed.startsWith(u'-');
-  if (negative) fixed.remove(0, 1);
-  int dot = fixed.indexOf(u'.');
-  QString whole = dot < 0 ? fixed : fixed.left(dot);
-  QString frac = dot < 0 ? QString() : fixed.mid(dot + 1);
-  QString grouped;
-  grouped.reserve(whole.size() + whole.size() / 3 + 4);
-  for (int i = 0; i < whole.size(); ++i) {
-    if (AThousands && i > 0 && (whole.size() - i) % 3 == 0) grouped += u'.';
-    grouped += whole[i];
-  }
-  bool zero = true;
-  for (QChar c : whole + frac)
-    if (c != u'0') zero = false;
-  QString result = (negative && !zero) ? QStringLiteral("-") : QString();
-  result += grouped;
-  if (!frac.isEmpty()) result += u',' + frac;
-  return result;
+  return FormataArredondado(AValue, ADecimais, AThousands);
 }
 
 namespace {
@@ -35,7 +19,13 @@ bool isNumericFormat(const QString& f) {
   return f.contains(u'#') || f.contains(u'0');
 }
 
-QString formatNumeric(double v, const QString& f) {
+struct NumericPattern {
+  QString prefix, suffix;
+  int decimals = 0;
+  bool thousands = false;
+};
+
+NumericPattern numericPattern(const QString& f) {
   int first = -1, last = -1;
   for (int i = 0; i < f.size(); ++i) {
     QChar c = f[i];
@@ -52,7 +42,12 @@ QString formatNumeric(double v, const QString& f) {
   int point = pattern.indexOf(u'.');
   int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
   bool thousands = pattern.left(point < 0 ? pattern.size() : point).contains(u',');
-  return prefix + ReportFormatNumber(v, decimals, thousands) + suffix;
+  return {prefix, suffix, decimals, thousands};
+}
+
+QString formatNumeric(double v, const QString& f) {
+  const NumericPattern p = numericPattern(f);
+  return p.prefix + ReportFormatNumber(v, p.decimals, p.thousands) + p.suffix;
 }
 
 QString formatDate(const QDateTime& dt, bool hasTime, const QString& f) {
@@ -85,6 +80,11 @@ QString formatDate(const QDateTime& dt, bool hasTime, const QString& f) {
 }
 
 }  // namespace
+
+int ReportFormatDecimals(const QString& AFormat) {
+  if (AFormat.isEmpty() || !isNumericFormat(AFormat)) return -1;
+  return numericPattern(AFormat).decimals;
+}
 
 QString ReportFormatValue(const QVariant& AValue, const QString& AFormat) {
   if (!AValue.isValid() || AValue.isNull()) return QString();

@@ -10,5 +10,10 @@
 
 // Formats AValue with AFormat; null values give an empty text.
 QString ReportFormatValue(const QVariant& AValue, const QString& AFormat);
-// 1234.5 -> "1.234,50" (ADecimais places, thousands dot, decimal comma).
+// 1234.5 -> "1.234,50" (ADecimais places, thousands dot, decimal comma),
+// rounded as the windows round (FormataArredondado): 0.285 -> "0,29",
+// -0.285 -> "-0,28".
 QString ReportFormatNumber(double AValue, int ADecimais, bool AThousands = true);
+// Decimals shown by a numeric format ("#,##0.00" 2, "#,##0" 0); -1 for an
+// empty or a date format.
+int ReportFormatDecimals(const QString& AFormat);

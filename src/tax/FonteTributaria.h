@@ -1,7 +1,7 @@
 #pragma once
 // The reads of the tax computations. The application data module answers
 // them from the database in the named transaction ("Default" or "Update");
-// the arithmetic only ever sees plain values.
+// the arithmetic only ever sees plain values, amounts already in whole cents.
 #include "tax/TabelasTributarias.h"
 
 #include <QDate>
@@ -21,7 +21,7 @@ struct TContaTributaria {
 // account's current percentages.
 struct TSomaConta {
   QString Rubrica;
-  double Valor = 0;
+  Dinheiro Valor;
   std::optional<double> PercentualIR;
   std::optional<double> PercentualINSS;
 };
@@ -56,8 +56,8 @@ class FonteTributaria {
   // Sum of VALOR of the professional's transactions of that year and month
   // posted to ARubrica; 0 when there are none or the professional does not
   // exist.
-  virtual double SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes,
-                                       const QString& ARubrica, const QString& ATrans) = 0;
+  virtual Dinheiro SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes,
+                                         const QString& ARubrica, const QString& ATrans) = 0;
   // The professional's transactions of that group, year and month summed by
   // account (joined to CONTA on RUBRICA).
   virtual QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,

@@ -1,7 +1,5 @@
 #include "tax/ServicoTributario.h"
 
-#include "framework/Mensagens.h"
-#include "framework/ktFuncs.h"
 #include "tax/Feriados.h"
 
 #include <stdexcept>
@@ -19,7 +17,7 @@ constexpr double kAliquotaISSPadrao = 5.0;
 // together never come near it).
 constexpr int kPassosPrazo = 31;
 
-double CentavoNaoNegativo(double AValor) { return AValor > 0 ? Arredonda(AValor, 2) : 0.0; }
+Dinheiro NaoNegativo(Dinheiro AValor) { return AValor.Negativo() ? Dinheiro() : AValor; }
 
 // A stored number as the field's own text: shortest form, decimal comma.
 QString TextoNumero(double AValor) {
@@ -46,25 +44,25 @@ TTabelaIRRF TServicoTributario::RecuperaTabelaIRRF(int AAnoRef, int AMesRef, con
   return TTabelaIRRF(VersaoEmVigor(prvFonte.LinhasIR(ref, ATrans), ref));
 }
 
-double TServicoTributario::CalculaImpostoRenda(double AVrBase, int AQtDependentes, int AAnoRef,
-                                               int AMesRef, const QString& ATrans) {
-  if (AVrBase < 0) return 0.0;
+Dinheiro TServicoTributario::CalculaImpostoRenda(Dinheiro AVrBase, int AQtDependentes, int AAnoRef,
+                                                 int AMesRef, const QString& ATrans) {
+  if (AVrBase.Negativo()) return Dinheiro();
   const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans);
-  if (tabela.Vazia()) return 0.0;
-  const double base = AVrBase - AQtDependentes * tabela.ValorDependente();
-  if (base < 0) return 0.0;
-  return tabela.ImpostoTabela(CentavoNaoNegativo(base));
+  if (tabela.Vazia()) return Dinheiro();
+  const Dinheiro base = AVrBase - tabela.ValorDependente() * AQtDependentes;
+  if (base.Negativo()) return Dinheiro();
+  return tabela.ImpostoTabela(base);
 }
 
-TApuracaoIR TServicoTributario::ApuraImpostoRenda(double ARendimento, const TDeducoesIR& ADeducoes,
+TApuracaoIR TServicoTributario::ApuraImpostoRenda(Dinheiro ARendimento, const TDeducoesIR& ADeducoes,
                                                   int AAnoRef, int AMesRef, const QString& ATrans) {
   return ::ApuraImpostoRenda(RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans), ARendimento, ADeducoes);
 }
 
-TRegIRRF TServicoTributario::RecuperaRegIRRF(double AVrBase, int AAnoRef, int AMesRef,
+TRegIRRF TServicoTributario::RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int AMesRef,
                                              const QString& ATrans) {
   TRegIRRF r;
-  if (AVrBase < 0) return r;
+  if (AVrBase.Negativo()) return r;
   const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans);
   if (const TLinhaIR* f = tabela.FaixaDe(AVrBase)) {
     r.Aliquota = f->Percentual;
@@ -74,13 +72,15 @@ TRegIRRF TServicoTributario::RecuperaRegIRRF(double AVrBase, int AAnoRef, int AM
   return r;
 }
 
-double TServicoTributario::RecuperaValorDependente(int AAno, int AMes, const QString& ATrans) {
+std::optional<Dinheiro> TServicoTributario::RecuperaValorDependente(int AAno, int AMes,
+                                                                    const QString& ATrans) {
   const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAno, AMes, ATrans);
-  if (tabela.Vazia()) {
-    MensagemAviso(QStringLiteral("Não foi possível recuperar o valor por dependente!"));
-    return 0.0;
-  }
+  if (tabela.Vazia()) return std::nullopt;
   return tabela.Faixas().last().VrDependente;
+}
+
+QString TServicoTributario::MensagemSemValorDependente() {
+  return QStringLiteral("Não foi possível recuperar o valor por dependente!");
 }
 
 TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes, const QString& ATrans) {
@@ -92,16 +92,20 @@ TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes, const QString& 
 QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACampo,
                                          const QString& ATrans) {
   const QString campo = ACampo.trimmed().toUpper();
-  double TLinhaINSS::*coluna = nullptr;
-  if (campo == QLatin1String("VR_MINIMO")) coluna = &TLinhaINSS::VrMinimo;
-  else if (campo == QLatin1String("VR_MAXIMO")) coluna = &TLinhaINSS::VrMaximo;
-  else if (campo == QLatin1String("ALIQUOTA_GERAL")) coluna = &TLinhaINSS::AliquotaGeral;
-  else if (campo == QLatin1String("ALIQUOTA_SIMPLIFICADO")) coluna = &TLinhaINSS::AliquotaSimplificado;
+  double (*coluna)(const TLinhaINSS&) = nullptr;
+  if (campo == QLatin1String("VR_MINIMO"))
+    coluna = [](const TLinhaINSS& l) { return l.VrMinimo.Reais(); };
+  else if (campo == QLatin1String("VR_MAXIMO"))
+    coluna = [](const TLinhaINSS& l) { return l.VrMaximo.Reais(); };
+  else if (campo == QLatin1String("ALIQUOTA_GERAL"))
+    coluna = [](const TLinhaINSS& l) { return l.AliquotaGeral; };
+  else if (campo == QLatin1String("ALIQUOTA_SIMPLIFICADO"))
+    coluna = [](const TLinhaINSS& l) { return l.AliquotaSimplificado; };
   else throw std::invalid_argument("unknown INSS column " + ACampo.toStdString());
 
   const QDate ref = DataReferencia(AAno, AMes);
   const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref, ATrans), ref);
-  return versao.isEmpty() ? QString() : TextoNumero(versao.first().*coluna);
+  return versao.isEmpty() ? QString() : TextoNumero(coluna(versao.first()));
 }
 
 QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo,
@@ -125,17 +129,17 @@ double TServicoTributario::AliquotaSESTSENAT(int AAno, int AMes, const QString& 
 
 // ---- The month's sums --------------------------------------------------------------
 
-double TServicoTributario::RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes,
-                                                 const QString& ATrans) {
+Dinheiro TServicoTributario::RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes,
+                                                   const QString& ATrans) {
   const QString rubrica = prvFonte.RubricaMapeamento(QStringLiteral("INSS"), ATrans).trimmed();
-  if (rubrica.isEmpty()) return 0.0;
+  if (rubrica.isEmpty()) return Dinheiro();
   return prvFonte.SomaTransacoesRubrica(AIdProfissional, AAno, AMes, rubrica, ATrans);
 }
 
-double TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno,
-                                               int AMes, const QString& ARedutor,
-                                               const QString& ATrans) {
-  if (AIdGrupo != 1 && AIdGrupo != 2) return 0.0;
+Dinheiro TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno,
+                                                 int AMes, const QString& ARedutor,
+                                                 const QString& ATrans) {
+  if (AIdGrupo != 1 && AIdGrupo != 2) return Dinheiro();
   const QString redutor = ARedutor.trimmed().toUpper();
   std::optional<double> TSomaConta::*percentual = nullptr;
   if (redutor == QLatin1String("INSS")) percentual = &TSomaConta::PercentualINSS;
@@ -143,9 +147,9 @@ double TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGrupo
   else if (!redutor.isEmpty())
     throw std::invalid_argument("unknown income reducer " + ARedutor.toStdString());
 
-  double total = 0.0;
+  Dinheiro total;
   for (const TSomaConta& s : prvFonte.SomasPorConta(AIdProfissional, AIdGrupo, AAno, AMes, ATrans))
-    total += percentual ? s.Valor * (s.*percentual).value_or(100.0) / 100.0 : s.Valor;
+    total += percentual ? s.Valor.Percentual((s.*percentual).value_or(100.0)) : s.Valor;
   return total;
 }
 
@@ -184,27 +188,27 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
 
   // What was withheld this month before this RPA; an RPA being altered has
   // its own amount among the month's postings.
-  double acumulado = RecuperaINSSAcumulado(AEntrada.IdProfissional, ano, mes, kUpdate);
+  Dinheiro acumulado = RecuperaINSSAcumulado(AEntrada.IdProfissional, ano, mes, kUpdate);
   if (AEntrada.Alteracao) acumulado -= AEntrada.VrINSSOriginal;
-  r.INSSAcumulado = CentavoNaoNegativo(acumulado);
+  r.INSSAcumulado = NaoNegativo(acumulado);
 
   // The month's withholding is limited to the rate times the ceiling of the
   // contribution base.
   const TRegINSS inss = RecuperaRegINSS(ano, mes, kUpdate);
-  r.ContribuicaoMaxima = CentavoNaoNegativo(inss.ValorMaximo * r.AliqINSS / 100.0);
+  r.ContribuicaoMaxima = NaoNegativo(inss.ValorMaximo.Percentual(r.AliqINSS));
 
-  const double servico = AEntrada.VrServico > 0 ? AEntrada.VrServico : 0.0;
+  const Dinheiro servico = NaoNegativo(AEntrada.VrServico);
   const double percentualINSS = conta ? conta->PercentualINSS.value_or(100.0) : 100.0;
-  r.VrBaseINSS = CentavoNaoNegativo(servico * percentualINSS / 100.0);
-  r.VrINSS = CentavoNaoNegativo(r.AliqINSS / 100.0 * r.VrBaseINSS);
-  r.VrISS = CentavoNaoNegativo(r.AliqISS / 100.0 * r.VrBaseINSS);
-  r.VrSestSenat = CentavoNaoNegativo(r.AliqSS / 100.0 * r.VrBaseINSS);
+  r.VrBaseINSS = NaoNegativo(servico.Percentual(percentualINSS));
+  r.VrINSS = NaoNegativo(r.VrBaseINSS.Percentual(r.AliqINSS));
+  r.VrISS = NaoNegativo(r.VrBaseINSS.Percentual(r.AliqISS));
+  r.VrSestSenat = NaoNegativo(r.VrBaseINSS.Percentual(r.AliqSS));
 
-  const std::int64_t folga = EmCentavos(r.ContribuicaoMaxima) - EmCentavos(r.INSSAcumulado);
-  if (folga <= 0)
-    r.VrINSS = 0.0;
-  else if (EmCentavos(r.VrINSS) >= folga)
-    r.VrINSS = static_cast<double>(folga) / 100.0;
+  const Dinheiro folga = r.ContribuicaoMaxima - r.INSSAcumulado;
+  if (!folga.Positivo())
+    r.VrINSS = Dinheiro();
+  else if (r.VrINSS >= folga)
+    r.VrINSS = folga;
 
   // Income tax on the taxable share of the service, less the social security
   // just withheld and the dependants, or the simplified discount.
@@ -212,8 +216,8 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
   TDeducoesIR deducoes;
   deducoes.Previdencia = r.VrINSS;
   deducoes.QtDependentes = prof ? prof->QtDependentes : 0;
-  r.ApuracaoIRRF = ApuraImpostoRenda(servico * percentualIR / 100.0, deducoes, ano, mes, kDefault);
-  r.VrIRRF = AplicaValorMinimoIR(r.ApuracaoIRRF.Imposto, AEntrada.ValorMinimoIR);
+  r.ApuracaoIRRF = ApuraImpostoRenda(servico.Percentual(percentualIR), deducoes, ano, mes, kDefault);
+  r.VrIRRF = AplicaValorMinimoIR(r.ApuracaoIRRF.Imposto, prvValorMinimoIR);
   return r;
 }
 

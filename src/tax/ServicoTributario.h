@@ -2,13 +2,16 @@
 // The tax lookups and computations of the application data module, over the
 // reads of a FonteTributaria: the rate-table versions in force, the monthly
 // income tax, the month's sums, the withholdings of an RPA, holidays and due
-// dates. Nothing here writes.
+// dates. Nothing here writes, reads preferences or talks to the user: what
+// the user must be told comes back as an error (Erro) or in the result.
 #include "tax/FonteTributaria.h"
 #include "tax/TabelasTributarias.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 // Inputs of the withholdings of an RPA that the professional issues to a
 // paying company.
@@ -17,38 +20,43 @@ struct TEntradaRPA {
   QDate Data;
   int IdGrupo = 0;
   int IdConta = 0;
-  double VrServico = 0;
-  bool Alteracao = false;        // the RPA is being altered
-  double VrINSSOriginal = 0;     // its VR_INSS when the alteration began
-  double ValorMinimoIR = 10.0;   // preference "Valor Mínimo IR"
+  Dinheiro VrServico;
+  bool Alteracao = false;    // the RPA is being altered
+  Dinheiro VrINSSOriginal;   // its VR_INSS when the alteration began
 };
 
 // Withholdings of an RPA (the RPA columns of the same names).
 struct TRetencoesRPA {
   QString Rubrica;
-  double VrServico = 0;
+  Dinheiro VrServico;
   double AliqSS = 0;
   double AliqISS = 0;
   double AliqINSS = 0;
-  double INSSAcumulado = 0;
-  double VrBaseINSS = 0;
-  double VrINSS = 0;
-  double VrISS = 0;
-  double VrSestSenat = 0;
-  double VrIRRF = 0;
+  Dinheiro INSSAcumulado;
+  Dinheiro VrBaseINSS;
+  Dinheiro VrINSS;
+  Dinheiro VrISS;
+  Dinheiro VrSestSenat;
+  Dinheiro VrIRRF;
   // The month's largest INSS withholding ("Contribuição Máxima"): the rate
   // times the ceiling of the contribution base.
-  double ContribuicaoMaxima = 0;
+  Dinheiro ContribuicaoMaxima;
   // The income tax step by step, before the minimum.
   TApuracaoIR ApuracaoIRRF;
 
   // Net value of the RPA.
-  double VrLiquido() const { return VrServico - VrINSS - VrIRRF - VrISS - VrSestSenat; }
+  Dinheiro VrLiquido() const { return VrServico - VrINSS - VrIRRF - VrISS - VrSestSenat; }
 };
 
 class TServicoTributario {
  public:
   explicit TServicoTributario(FonteTributaria& AFonte) : prvFonte(AFonte) {}
+
+  // The smallest income tax that is withheld (the preference "Valor Mínimo
+  // IR", which the program reads and sets here): a tax not above it is not
+  // collected. R$ 10,00 until set.
+  void DefineValorMinimoIR(Dinheiro AValor) { prvValorMinimoIR = AValor; }
+  Dinheiro ValorMinimoIR() const { return prvValorMinimoIR; }
 
   // ---- Rate tables ----------------------------------------------------------
 
@@ -59,23 +67,24 @@ class TServicoTributario {
   // dependant: the highest band reached wins; to the cent, never negative; 0
   // for a negative base or without a table. The simplified discount and the
   // monthly reduction are not applied here (see ApuraImpostoRenda).
-  double CalculaImpostoRenda(double AVrBase, int AQtDependentes, int AAnoRef, int AMesRef,
-                             const QString& ATrans);
+  Dinheiro CalculaImpostoRenda(Dinheiro AVrBase, int AQtDependentes, int AAnoRef, int AMesRef,
+                               const QString& ATrans);
 
   // The month's income tax on the taxable income with its deductions: the
   // simplified discount when larger than the legal deductions, the table and
   // the monthly reduction of the version in force.
-  TApuracaoIR ApuraImpostoRenda(double ARendimento, const TDeducoesIR& ADeducoes, int AAnoRef,
+  TApuracaoIR ApuraImpostoRenda(Dinheiro ARendimento, const TDeducoesIR& ADeducoes, int AAnoRef,
                                 int AMesRef, const QString& ATrans);
 
   // The band into which AVrBase falls, without any deduction; zeros for a
   // negative base or without a table.
-  TRegIRRF RecuperaRegIRRF(double AVrBase, int AAnoRef, int AMesRef, const QString& ATrans);
+  TRegIRRF RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int AMesRef, const QString& ATrans);
 
-  // Deduction per dependant in force (that of the version's highest band).
-  // Without a table the user is told "Não foi possível recuperar o valor por
-  // dependente!" and the result is 0.
-  double RecuperaValorDependente(int AAno, int AMes, const QString& ATrans);
+  // Deduction per dependant in force (that of the version's highest band);
+  // nullopt without a table, when the caller tells the user
+  // MensagemSemValorDependente() and counts no deduction.
+  std::optional<Dinheiro> RecuperaValorDependente(int AAno, int AMes, const QString& ATrans);
+  static QString MensagemSemValorDependente();
 
   TRegINSS RecuperaRegINSS(int AAno, int AMes, const QString& ATrans);
   // Value of the column ACampo ("VR_MINIMO", "VR_MAXIMO", "ALIQUOTA_GERAL",
@@ -91,17 +100,19 @@ class TServicoTributario {
 
   // Sum of the month's transactions posted to the social-security account
   // (mapping "INSS").
-  double RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes, const QString& ATrans);
+  Dinheiro RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes, const QString& ATrans);
 
   // The month's income of group 1 or 2 (0 for any other group, without
   // reading): ARedutor empty sums the amounts, "INSS" or "IR" (any case)
-  // weights each account's sum by its percentage (null counts as 100).
-  // std::invalid_argument for another reducer.
-  double RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
-                             const QString& ARedutor, const QString& ATrans);
+  // weights each account's sum by its percentage (null counts as 100), each
+  // account's share rounded to the cent. std::invalid_argument for another
+  // reducer.
+  Dinheiro RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
+                               const QString& ARedutor, const QString& ATrans);
 
   // ---- RPA ----------------------------------------------------------------------
 
+  // The income tax withheld is 0 when not above ValorMinimoIR().
   TRetencoesRPA CalculaRetencoesRPA(const TEntradaRPA& AEntrada);
 
   // ---- Holidays and due dates ----------------------------------------------------
@@ -126,4 +137,5 @@ class TServicoTributario {
 
  private:
   FonteTributaria& prvFonte;
+  Dinheiro prvValorMinimoIR = Dinheiro::DeCentavos(1000);
 };

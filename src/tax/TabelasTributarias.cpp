@@ -1,18 +1,13 @@
 #include "tax/TabelasTributarias.h"
 
-#include "framework/ktFuncs.h"
-
-#include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-// Rounds to the cent a value that must not be negative.
-double CentavoNaoNegativo(double AValor) { return AValor > 0 ? Arredonda(AValor, 2) : 0.0; }
+Dinheiro NaoNegativo(Dinheiro AValor) { return AValor.Negativo() ? Dinheiro() : AValor; }
 
 }  // namespace
-
-std::int64_t EmCentavos(double AValor) { return std::llround(AValor * 100.0); }
 
 QDate DataReferencia(int AAno, int AMes) {
   const QDate d(AAno, AMes, 1);
@@ -30,10 +25,10 @@ TRegINSS MontaRegINSS(const TLinhaINSS* ALinha) {
     r.AliquotaGeral = ALinha->AliquotaGeral;
     r.AliquotaSimplificado = ALinha->AliquotaSimplificado;
   }
-  r.DescMinimoGeral = CentavoNaoNegativo(r.ValorMinimo * r.AliquotaGeral / 100.0);
-  r.DescMaximoGeral = CentavoNaoNegativo(r.ValorMaximo * r.AliquotaGeral / 100.0);
-  r.DescMinimoSimplificado = CentavoNaoNegativo(r.ValorMinimo * r.AliquotaSimplificado / 100.0);
-  r.DescMaximoSimplificado = CentavoNaoNegativo(r.ValorMaximo * r.AliquotaSimplificado / 100.0);
+  r.DescMinimoGeral = NaoNegativo(r.ValorMinimo.Percentual(r.AliquotaGeral));
+  r.DescMaximoGeral = NaoNegativo(r.ValorMaximo.Percentual(r.AliquotaGeral));
+  r.DescMinimoSimplificado = NaoNegativo(r.ValorMinimo.Percentual(r.AliquotaSimplificado));
+  r.DescMaximoSimplificado = NaoNegativo(r.ValorMaximo.Percentual(r.AliquotaSimplificado));
   return r;
 }
 
@@ -44,65 +39,61 @@ TTabelaIRRF::TTabelaIRRF(QList<TLinhaIR> AFaixas) : prvFaixas(std::move(AFaixas)
 
 QDate TTabelaIRRF::Data() const { return Vazia() ? QDate() : prvFaixas.first().Data; }
 
-double TTabelaIRRF::ValorDependente() const { return Vazia() ? 0.0 : prvFaixas.first().VrDependente; }
+Dinheiro TTabelaIRRF::ValorDependente() const { return Vazia() ? Dinheiro() : prvFaixas.first().VrDependente; }
 
-double TTabelaIRRF::DescontoSimplificado() const {
-  return Vazia() ? 0.0 : prvFaixas.first().VrDeducaoSimples;
+Dinheiro TTabelaIRRF::DescontoSimplificado() const {
+  return Vazia() ? Dinheiro() : prvFaixas.first().VrDeducaoSimples;
 }
 
 TReducaoIR TTabelaIRRF::Reducao() const { return Vazia() ? TReducaoIR{} : prvFaixas.first().Reducao; }
 
-const TLinhaIR* TTabelaIRRF::FaixaDe(double ABase) const {
-  const std::int64_t base = EmCentavos(ABase);
+const TLinhaIR* TTabelaIRRF::FaixaDe(Dinheiro ABase) const {
   const TLinhaIR* faixa = nullptr;
   for (const TLinhaIR& f : prvFaixas)
-    if (base >= EmCentavos(f.VrInicial)) faixa = &f;
+    if (ABase >= f.VrInicial) faixa = &f;
   return faixa;
 }
 
-double TTabelaIRRF::ImpostoTabela(double ABase) const {
+Dinheiro TTabelaIRRF::ImpostoTabela(Dinheiro ABase) const {
   const TLinhaIR* f = FaixaDe(ABase);
-  if (!f) return 0.0;
-  return CentavoNaoNegativo(ABase * f->Percentual / 100.0 - f->VrDeducao);
+  if (!f) return Dinheiro();
+  // One rounding of rate x base - deduction, as the official tables state it.
+  return NaoNegativo(Dinheiro::DeReais(ABase.Reais() * f->Percentual / 100.0 - f->VrDeducao.Reais()));
 }
 
-double ReducaoMensalIR(const TReducaoIR& AReducao, double ARendimento, double AImposto) {
-  if (!AReducao.Vigente() || AImposto <= 0) return 0.0;
-  const std::int64_t rendimento = EmCentavos(ARendimento);
-  double reducao = 0.0;
-  if (rendimento <= EmCentavos(AReducao.LimiteIntegral))
+Dinheiro ReducaoMensalIR(const TReducaoIR& AReducao, Dinheiro ARendimento, Dinheiro AImposto) {
+  if (!AReducao.Vigente() || !AImposto.Positivo()) return Dinheiro();
+  Dinheiro reducao;
+  if (ARendimento <= AReducao.LimiteIntegral)
     reducao = AReducao.ReducaoMaxima;
-  else if (rendimento <= EmCentavos(AReducao.LimiteParcial))
-    reducao = AReducao.Constante - AReducao.Fator * ARendimento;
-  reducao = CentavoNaoNegativo(reducao);
-  return EmCentavos(reducao) > EmCentavos(AImposto) ? AImposto : reducao;
+  else if (ARendimento <= AReducao.LimiteParcial)
+    reducao = Dinheiro::DeReais(AReducao.Constante.Reais() - AReducao.Fator * ARendimento.Reais());
+  reducao = NaoNegativo(reducao);
+  return reducao > AImposto ? AImposto : reducao;
 }
 
-TApuracaoIR ApuraImpostoRenda(const TTabelaIRRF& ATabela, double ARendimento,
+TApuracaoIR ApuraImpostoRenda(const TTabelaIRRF& ATabela, Dinheiro ARendimento,
                               const TDeducoesIR& ADeducoes) {
   TApuracaoIR r;
-  r.Rendimento = CentavoNaoNegativo(ARendimento);
+  r.Rendimento = NaoNegativo(ARendimento);
   if (ATabela.Vazia()) return r;
 
-  const auto positivo = [](double v) { return v > 0 ? v : 0.0; };
   const int dependentes = ADeducoes.QtDependentes > 0 ? ADeducoes.QtDependentes : 0;
-  r.DeducoesLegais = CentavoNaoNegativo(positivo(ADeducoes.Previdencia) +
-                                        dependentes * ATabela.ValorDependente() +
-                                        positivo(ADeducoes.Pensao) +
-                                        positivo(ADeducoes.PrevidenciaPrivada));
-  r.DescontoSimplificado = CentavoNaoNegativo(ATabela.DescontoSimplificado());
-  r.UsouDescontoSimplificado = EmCentavos(r.DescontoSimplificado) > EmCentavos(r.DeducoesLegais);
-  r.LivroCaixa = CentavoNaoNegativo(ADeducoes.LivroCaixa);
+  r.DeducoesLegais = NaoNegativo(ADeducoes.Previdencia) + ATabela.ValorDependente() * dependentes +
+                     NaoNegativo(ADeducoes.Pensao) + NaoNegativo(ADeducoes.PrevidenciaPrivada);
+  r.DescontoSimplificado = NaoNegativo(ATabela.DescontoSimplificado());
+  r.UsouDescontoSimplificado = r.DescontoSimplificado > r.DeducoesLegais;
+  r.LivroCaixa = NaoNegativo(ADeducoes.LivroCaixa);
 
-  const double deducao = r.UsouDescontoSimplificado ? r.DescontoSimplificado : r.DeducoesLegais;
-  r.Base = CentavoNaoNegativo(r.Rendimento - deducao - r.LivroCaixa);
+  const Dinheiro deducao = r.UsouDescontoSimplificado ? r.DescontoSimplificado : r.DeducoesLegais;
+  r.Base = NaoNegativo(r.Rendimento - deducao - r.LivroCaixa);
   r.ImpostoTabela = ATabela.ImpostoTabela(r.Base);
   r.Reducao = ReducaoMensalIR(ATabela.Reducao(), r.Rendimento, r.ImpostoTabela);
-  r.Imposto = CentavoNaoNegativo(r.ImpostoTabela - r.Reducao);
+  r.Imposto = NaoNegativo(r.ImpostoTabela - r.Reducao);
   return r;
 }
 
-double AplicaValorMinimoIR(double AImposto, double AValorMinimo) {
-  if (EmCentavos(AImposto) <= 0) return 0.0;
-  return EmCentavos(AImposto) <= EmCentavos(AValorMinimo) ? 0.0 : AImposto;
+Dinheiro AplicaValorMinimoIR(Dinheiro AImposto, Dinheiro AValorMinimo) {
+  if (!AImposto.Positivo() || AImposto <= AValorMinimo) return Dinheiro();
+  return AImposto;
 }

@@ -332,8 +332,8 @@ TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
   EXPECT_EQ(QDate(2023, 5, 1), ir[1].Data);
   EXPECT_EQ(2, ir[1].Faixa);
   EXPECT_EQ(7.5, ir[1].Percentual);
-  EXPECT_EQ(158.4, ir[1].VrDeducao);
-  EXPECT_EQ(0, ir[1].VrDeducaoSimples);
+  EXPECT_EQ(158.4, ir[1].VrDeducao.Reais());
+  EXPECT_EQ(0, ir[1].VrDeducaoSimples.Reais());
 
   for (const char* s : {"alter table IR add VR_DEDUCAO_SIMPLES double precision default 0",
                         "alter table IR add VR_REDUCAO_LIMITE double precision",
@@ -350,17 +350,17 @@ TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
   dac->CommitUpdateTransaction();
   ir = f.LinhasIR(QDate(2026, 1, 1), "Default");
   ASSERT_EQ(4, ir.size());
-  EXPECT_EQ(607.20, ir[3].VrDeducaoSimples);
-  EXPECT_EQ(5000, ir[3].Reducao.LimiteIntegral);
-  EXPECT_EQ(312.89, ir[3].Reducao.ReducaoMaxima);
-  EXPECT_EQ(7350, ir[3].Reducao.LimiteParcial);
-  EXPECT_EQ(978.62, ir[3].Reducao.Constante);
+  EXPECT_EQ(607.20, ir[3].VrDeducaoSimples.Reais());
+  EXPECT_EQ(5000, ir[3].Reducao.LimiteIntegral.Reais());
+  EXPECT_EQ(312.89, ir[3].Reducao.ReducaoMaxima.Reais());
+  EXPECT_EQ(7350, ir[3].Reducao.LimiteParcial.Reais());
+  EXPECT_EQ(978.62, ir[3].Reducao.Constante.Reais());
   EXPECT_EQ(0.133145, ir[3].Reducao.Fator);
   EXPECT_FALSE(ir[0].Reducao.Vigente());
 
   const QList<TLinhaINSS> inss = f.LinhasINSS(QDate(2024, 6, 1), "Default");
   ASSERT_EQ(2, inss.size());
-  EXPECT_EQ(7786.02, inss[1].VrMaximo);
+  EXPECT_EQ(7786.02, inss[1].VrMaximo.Reais());
   EXPECT_EQ(11, inss[1].AliquotaSimplificado);
   ASSERT_EQ(1, f.LinhasSESTSENAT(QDate(2024, 6, 1), "Default").size());
   EXPECT_EQ(1.5, f.LinhasSESTSENAT(QDate(2024, 6, 1), "Default").first().AliquotaSest);
@@ -384,13 +384,13 @@ TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
   EXPECT_FALSE(p2->AliquotaISS.has_value());
   EXPECT_FALSE(f.Profissional(3, "Default").has_value());
 
-  EXPECT_DOUBLE_EQ(1334.56, f.SomaTransacoesRubrica(1, 2024, 3, "1-001", "Default"));
-  EXPECT_EQ(0, f.SomaTransacoesRubrica(2, 2024, 3, "1-001", "Default"));
+  EXPECT_EQ(133456, f.SomaTransacoesRubrica(1, 2024, 3, "1-001", "Default").Centavos());
+  EXPECT_EQ(0, f.SomaTransacoesRubrica(2, 2024, 3, "1-001", "Default").Centavos());
   const QList<TSomaConta> somas = f.SomasPorConta(1, 1, 2024, 3, "Default");
   ASSERT_EQ(2, somas.size());
   EXPECT_EQ("1-001", S(somas[0].Rubrica));
-  EXPECT_DOUBLE_EQ(1334.56, somas[0].Valor);
-  EXPECT_EQ(500, somas[1].Valor);
+  EXPECT_EQ(133456, somas[0].Valor.Centavos());
+  EXPECT_EQ(50000, somas[1].Valor.Centavos());
   EXPECT_FALSE(somas[1].PercentualINSS.has_value());
   EXPECT_TRUE(f.SomasPorConta(1, 2, 2024, 3, "Default").isEmpty());
 

@@ -42,14 +42,16 @@ TEST_F(TributosBancoTest, ShippedTablesGiveThePublishedIncomeTax) {
       {2026, 12, 8000.00, 7392.80, 1124.29, 0.00, 1124.29},
   };
   for (const Caso& c : casos) {
-    const TApuracaoIR ir = dac_->Tributos().ApuraImpostoRenda(c.rendimento, {}, c.ano, c.mes, "Default");
+    const TApuracaoIR ir =
+        dac_->Tributos().ApuraImpostoRenda(Dinheiro::DeReais(c.rendimento), {}, c.ano, c.mes, "Default");
     SCOPED_TRACE(c.rendimento);
-    EXPECT_NEAR(c.base, ir.Base, 0.001);
-    EXPECT_NEAR(c.impostoTabela, ir.ImpostoTabela, 0.001);
-    EXPECT_NEAR(c.reducao, ir.Reducao, 0.001);
-    EXPECT_NEAR(c.imposto, ir.Imposto, 0.001);
+    EXPECT_EQ(Dinheiro::DeReais(c.base), ir.Base);
+    EXPECT_EQ(Dinheiro::DeReais(c.impostoTabela), ir.ImpostoTabela);
+    EXPECT_EQ(Dinheiro::DeReais(c.reducao), ir.Reducao);
+    EXPECT_EQ(Dinheiro::DeReais(c.imposto), ir.Imposto);
   }
-  EXPECT_NEAR(562.63, dac_->Tributos().CalculaImpostoRenda(5350.40, 0, 2026, 1, "Default"), 0.001);
+  EXPECT_EQ(Dinheiro::DeCentavos(56263),
+            dac_->Tributos().CalculaImpostoRenda(Dinheiro::DeReais(5350.40), 0, 2026, 1, "Default"));
 }
 
 TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {

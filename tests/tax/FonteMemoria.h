@@ -9,8 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <tuple>
+
+// Amounts in assertion messages as the user reads them.
+inline void PrintTo(const Dinheiro& AValor, std::ostream* AOut) { *AOut << AValor.Formata().toStdString(); }
+
+// An amount of a case table, written in reais.
+inline Dinheiro Rs(double AReais) { return Dinheiro::DeReais(AReais); }
 
 // Records of a reference-data file: the lines between its start and end
 // markers, header line left out, split at ";".
@@ -44,6 +51,10 @@ inline double NumeroReferencia(const QStringList& ACampos, int AIndice) {
   return v;
 }
 
+inline Dinheiro ValorReferencia(const QStringList& ACampos, int AIndice) {
+  return Dinheiro::DeReais(NumeroReferencia(ACampos, AIndice));
+}
+
 inline QDate DataReferenciaArquivo(const QString& ATexto) {
   return QDate::fromString(ATexto, QStringLiteral("dd/MM/yyyy"));
 }
@@ -54,16 +65,16 @@ inline QList<TLinhaIR> TabelaIROficial() {
     TLinhaIR l;
     l.Data = DataReferenciaArquivo(c[0]);
     l.Faixa = c[1].toInt();
-    l.VrInicial = NumeroReferencia(c, 4);
-    l.VrFinal = NumeroReferencia(c, 5);
+    l.VrInicial = ValorReferencia(c, 4);
+    l.VrFinal = ValorReferencia(c, 5);
     l.Percentual = NumeroReferencia(c, 6);
-    l.VrDeducao = NumeroReferencia(c, 7);
-    l.VrDependente = NumeroReferencia(c, 8);
-    l.VrDeducaoSimples = NumeroReferencia(c, 9);
-    l.Reducao.LimiteIntegral = NumeroReferencia(c, 10);
-    l.Reducao.ReducaoMaxima = NumeroReferencia(c, 11);
-    l.Reducao.LimiteParcial = NumeroReferencia(c, 12);
-    l.Reducao.Constante = NumeroReferencia(c, 13);
+    l.VrDeducao = ValorReferencia(c, 7);
+    l.VrDependente = ValorReferencia(c, 8);
+    l.VrDeducaoSimples = ValorReferencia(c, 9);
+    l.Reducao.LimiteIntegral = ValorReferencia(c, 10);
+    l.Reducao.ReducaoMaxima = ValorReferencia(c, 11);
+    l.Reducao.LimiteParcial = ValorReferencia(c, 12);
+    l.Reducao.Constante = ValorReferencia(c, 13);
     l.Reducao.Fator = NumeroReferencia(c, 14);
     linhas.append(l);
   }
@@ -73,7 +84,7 @@ inline QList<TLinhaIR> TabelaIROficial() {
 inline QList<TLinhaINSS> TabelaINSSOficial() {
   QList<TLinhaINSS> linhas;
   for (const QStringList& c : LeRegistrosReferencia(QStringLiteral("inss_quintar_aliquotas.txt")))
-    linhas.append({DataReferenciaArquivo(c[0]), NumeroReferencia(c, 3), NumeroReferencia(c, 4),
+    linhas.append({DataReferenciaArquivo(c[0]), ValorReferencia(c, 3), ValorReferencia(c, 4),
                    NumeroReferencia(c, 5), NumeroReferencia(c, 6)});
   return linhas;
 }
@@ -157,13 +168,13 @@ class FonteMemoria : public FonteTributaria {
     if (!Profissionais.contains(AId)) return std::nullopt;
     return Profissionais.value(AId);
   }
-  double SomaTransacoesRubrica(int AId, int AAno, int AMes, const QString& ARubrica,
-                               const QString&) override {
+  Dinheiro SomaTransacoesRubrica(int AId, int AAno, int AMes, const QString& ARubrica,
+                                 const QString&) override {
     ++Leituras;
-    double s = 0;
+    Dinheiro s;
     for (const auto& t : Transacoes)
       if (t.IdProfissional == AId && t.Ano == AAno && t.Mes == AMes && t.Rubrica == ARubrica)
-        s += t.Valor;
+        s += Dinheiro::DeReais(t.Valor);
     return s;
   }
   QList<TSomaConta> SomasPorConta(int AId, int AIdGrupo, int AAno, int AMes,
@@ -177,7 +188,7 @@ class FonteMemoria : public FonteTributaria {
         if (c.Rubrica != t.Rubrica) continue;
         TSomaConta& s = somas[t.Rubrica];
         s.Rubrica = t.Rubrica;
-        s.Valor += t.Valor;
+        s.Valor += Dinheiro::DeReais(t.Valor);
         s.PercentualIR = c.PercentualIR;
         s.PercentualINSS = c.PercentualINSS;
       }

@@ -13,10 +13,10 @@ TLinhaIR Faixa(QDate AData, int AFaixa, double AInicial, double APercentual, dou
   TLinhaIR l;
   l.Data = AData;
   l.Faixa = AFaixa;
-  l.VrInicial = AInicial;
+  l.VrInicial = Rs(AInicial);
   l.Percentual = APercentual;
-  l.VrDeducao = ADeducao;
-  l.VrDependente = ADependente;
+  l.VrDeducao = Rs(ADeducao);
+  l.VrDependente = Rs(ADependente);
   return l;
 }
 
@@ -65,22 +65,21 @@ TEST_F(ImpostoRendaExemplo, CalculaImpostoRendaPelaFaixaMaisAltaAlcancada) {
   for (const CasoImposto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes << " base " << c.Base << " dep "
                                     << c.Dependentes);
-    EXPECT_EQ(EmCentavos(servico.CalculaImpostoRenda(c.Base, c.Dependentes, c.Ano, c.Mes, "Default")),
-              EmCentavos(c.Esperado));
+    EXPECT_EQ(servico.CalculaImpostoRenda(Rs(c.Base), c.Dependentes, c.Ano, c.Mes, "Default"), Rs(c.Esperado));
   }
 }
 
 TEST_F(ImpostoRendaExemplo, NegativeBaseReadsNothing) {
   fonte.Leituras = 0;
-  EXPECT_EQ(servico.CalculaImpostoRenda(-0.01, 0, 2020, 6, "Default"), 0.0);
-  const TRegIRRF r = servico.RecuperaRegIRRF(-0.01, 2020, 6, "Default");
+  EXPECT_EQ(servico.CalculaImpostoRenda(Rs(-0.01), 0, 2020, 6, "Default"), Dinheiro());
+  const TRegIRRF r = servico.RecuperaRegIRRF(Rs(-0.01), 2020, 6, "Default");
   EXPECT_EQ(r.Aliquota, 0.0);
-  EXPECT_EQ(r.ValorDependente, 0.0);
+  EXPECT_EQ(r.ValorDependente, Dinheiro());
   EXPECT_EQ(fonte.Leituras, 0);
 }
 
 TEST_F(ImpostoRendaExemplo, InvalidMonthIsRefused) {
-  EXPECT_THROW(servico.CalculaImpostoRenda(1000, 0, 2024, 13, "Default"), std::invalid_argument);
+  EXPECT_THROW(servico.CalculaImpostoRenda(Rs(1000), 0, 2024, 13, "Default"), std::invalid_argument);
 }
 
 // ---- Official tables ----------------------------------------------------------------
@@ -116,32 +115,39 @@ TEST_F(ImpostoRendaOficial, CalculaImpostoRendaComTabelasOficiais) {
   for (const CasoImposto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes << " base " << c.Base << " dep "
                                     << c.Dependentes);
-    EXPECT_EQ(EmCentavos(servico.CalculaImpostoRenda(c.Base, c.Dependentes, c.Ano, c.Mes, "Default")),
-              EmCentavos(c.Esperado));
+    EXPECT_EQ(servico.CalculaImpostoRenda(Rs(c.Base), c.Dependentes, c.Ano, c.Mes, "Default"), Rs(c.Esperado));
   }
 }
 
 TEST_F(ImpostoRendaOficial, RecuperaRegIRRFGivesTheBandWithoutDependants) {
-  const TRegIRRF r = servico.RecuperaRegIRRF(3751.06, 2026, 1, "Default");
+  const TRegIRRF r = servico.RecuperaRegIRRF(Rs(3751.06), 2026, 1, "Default");
   EXPECT_DOUBLE_EQ(r.Aliquota, 22.5);
-  EXPECT_DOUBLE_EQ(r.ValorDeduzir, 675.49);
-  EXPECT_DOUBLE_EQ(r.ValorDependente, 189.59);
-  const TRegIRRF isento = servico.RecuperaRegIRRF(0.0, 2026, 1, "Default");
+  EXPECT_EQ(r.ValorDeduzir, Rs(675.49));
+  EXPECT_EQ(r.ValorDependente, Rs(189.59));
+  const TRegIRRF isento = servico.RecuperaRegIRRF(Dinheiro(), 2026, 1, "Default");
   EXPECT_DOUBLE_EQ(isento.Aliquota, 0.0);
-  EXPECT_DOUBLE_EQ(isento.ValorDependente, 189.59);
+  EXPECT_EQ(isento.ValorDependente, Rs(189.59));
 }
 
-TEST_F(ImpostoRendaOficial, ValorDependenteAndItsMessageWithoutTable) {
-  EXPECT_DOUBLE_EQ(servico.RecuperaValorDependente(2024, 3, "Default"), 189.59);
+TEST_F(ImpostoRendaOficial, ValorDependenteOrNothingWithoutTableAndNoMessageBox) {
+  EXPECT_EQ(servico.RecuperaValorDependente(2024, 3, "Default"), Rs(189.59));
 
+  // The library never talks to the user: the caller shows the message.
   QStringList mensagens;
   const ManipuladorMensagem anterior = DefineManipuladorMensagem([&](const PedidoMensagem& p) {
     mensagens << p.Texto;
     return int(mbOK);
   });
-  EXPECT_EQ(servico.RecuperaValorDependente(2014, 12, "Default"), 0.0);
+  EXPECT_EQ(servico.RecuperaValorDependente(2014, 12, "Default"), std::nullopt);
   DefineManipuladorMensagem(anterior);
-  EXPECT_EQ(mensagens, QStringList{"Não foi possível recuperar o valor por dependente!"});
+  EXPECT_TRUE(mensagens.isEmpty());
+  EXPECT_EQ(TServicoTributario::MensagemSemValorDependente(),
+            "Não foi possível recuperar o valor por dependente!");
+}
+
+TDeducoesIR Deducoes(double APrevidencia, int ADependentes = 0, double APensao = 0, double APrivada = 0,
+                     double ALivroCaixa = 0) {
+  return {Rs(APrevidencia), ADependentes, Rs(APensao), Rs(APrivada), Rs(ALivroCaixa)};
 }
 
 // The month's tax with the simplified discount and the 2026 reduction.
@@ -161,25 +167,25 @@ TEST_F(ImpostoRendaOficial, ApuraImpostoRendaDoMes) {
       {"2026: 5.000,01, partial reduction", 2026, 3, 5000.01, {}, true, 4392.81, 312.89, 312.89, 0.00},
       {"2026: 7.350,00, reduction rounds to nothing", 2026, 1, 7350.00, {}, true, 6742.80, 945.54, 0.00, 945.54},
       {"2026: above 7.350,00 no reduction", 2026, 1, 8000.00, {}, true, 7392.80, 1124.29, 0.00, 1124.29},
-      {"2026: reduction never above the tax", 2026, 1, 5200.00, {570.00, 2}, false, 4250.82, 280.94, 280.94, 0.00},
-      {"2026: legal deductions larger", 2026, 1, 6000.00, {1000.00}, false, 5000.00, 466.27, 179.75, 286.52},
-      {"2026: cash-book expenses on top of the discount", 2026, 1, 6000.00, {0, 0, 0, 0, 1000.00}, true, 4392.80, 312.89, 179.75, 133.14},
+      {"2026: reduction never above the tax", 2026, 1, 5200.00, Deducoes(570.00, 2), false, 4250.82, 280.94, 280.94, 0.00},
+      {"2026: legal deductions larger", 2026, 1, 6000.00, Deducoes(1000.00), false, 5000.00, 466.27, 179.75, 286.52},
+      {"2026: cash-book expenses on top of the discount", 2026, 1, 6000.00, Deducoes(0, 0, 0, 0, 1000.00), true, 4392.80, 312.89, 179.75, 133.14},
       {"2025: no reduction yet", 2025, 12, 6000.00, {}, true, 5392.80, 574.29, 0.00, 574.29},
-      {"2024: discount beats social security", 2024, 3, 3000.00, {330.00}, true, 2435.20, 13.20, 0, 13.20},
-      {"2024: social security and dependants beat it", 2024, 3, 3000.00, {330.00, 2}, false, 2290.82, 2.37, 0, 2.37},
-      {"2024: alimony and private pension", 2024, 3, 3000.00, {0, 0, 300.00, 300.00}, false, 2400.00, 10.56, 0, 10.56},
+      {"2024: discount beats social security", 2024, 3, 3000.00, Deducoes(330.00), true, 2435.20, 13.20, 0, 13.20},
+      {"2024: social security and dependants beat it", 2024, 3, 3000.00, Deducoes(330.00, 2), false, 2290.82, 2.37, 0, 2.37},
+      {"2024: alimony and private pension", 2024, 3, 3000.00, Deducoes(0, 0, 300.00, 300.00), false, 2400.00, 10.56, 0, 10.56},
       {"April 2023: no discount in the table", 2023, 4, 3000.00, {}, false, 3000.00, 95.20, 0, 95.20},
       {"May 2023: discount 528,00", 2023, 5, 3000.00, {}, true, 2472.00, 27.00, 0, 27.00},
-      {"expenses above the income", 2024, 3, 1000.00, {0, 0, 0, 0, 2000.00}, true, 0.00, 0.00, 0, 0.00},
+      {"expenses above the income", 2024, 3, 1000.00, Deducoes(0, 0, 0, 0, 2000.00), true, 0.00, 0.00, 0, 0.00},
   };
   for (const CasoApuracao& c : casos) {
     SCOPED_TRACE(c.Nome);
-    const TApuracaoIR r = servico.ApuraImpostoRenda(c.Rendimento, c.Deducoes, c.Ano, c.Mes, "Default");
+    const TApuracaoIR r = servico.ApuraImpostoRenda(Rs(c.Rendimento), c.Deducoes, c.Ano, c.Mes, "Default");
     EXPECT_EQ(r.UsouDescontoSimplificado, c.Simplificado);
-    EXPECT_EQ(EmCentavos(r.Base), EmCentavos(c.Base));
-    EXPECT_EQ(EmCentavos(r.ImpostoTabela), EmCentavos(c.ImpostoTabela));
-    EXPECT_EQ(EmCentavos(r.Reducao), EmCentavos(c.Reducao));
-    EXPECT_EQ(EmCentavos(r.Imposto), EmCentavos(c.Imposto));
+    EXPECT_EQ(r.Base, Rs(c.Base));
+    EXPECT_EQ(r.ImpostoTabela, Rs(c.ImpostoTabela));
+    EXPECT_EQ(r.Reducao, Rs(c.Reducao));
+    EXPECT_EQ(r.Imposto, Rs(c.Imposto));
   }
 }
 
@@ -189,7 +195,7 @@ TEST(ValorMinimoIR, TaxNotAboveTheMinimumIsNotCollected) {
   } casos[] = {{10.00, 10.00, 0.00}, {10.01, 10.00, 10.01}, {9.99, 10.00, 0.00},
                {10.00, 0.00, 10.00}, {0.00, 0.00, 0.00}};
   for (const auto& c : casos)
-    EXPECT_EQ(EmCentavos(AplicaValorMinimoIR(c.Imposto, c.Minimo)), EmCentavos(c.Esperado))
+    EXPECT_EQ(AplicaValorMinimoIR(Rs(c.Imposto), Rs(c.Minimo)), Rs(c.Esperado))
         << c.Imposto << " / " << c.Minimo;
 }
 

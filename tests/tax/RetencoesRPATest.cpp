@@ -43,12 +43,12 @@ TEST_F(TributosOficiais, RecuperaRegINSSByVersion) {
   for (const auto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes);
     const TRegINSS r = servico.RecuperaRegINSS(c.Ano, c.Mes, "Default");
-    EXPECT_EQ(EmCentavos(r.ValorMinimo), EmCentavos(c.Minimo));
-    EXPECT_EQ(EmCentavos(r.ValorMaximo), EmCentavos(c.Maximo));
-    EXPECT_EQ(EmCentavos(r.DescMinimoGeral), EmCentavos(c.DescMinGeral));
-    EXPECT_EQ(EmCentavos(r.DescMaximoGeral), EmCentavos(c.DescMaxGeral));
-    EXPECT_EQ(EmCentavos(r.DescMinimoSimplificado), EmCentavos(c.DescMinSimpl));
-    EXPECT_EQ(EmCentavos(r.DescMaximoSimplificado), EmCentavos(c.DescMaxSimpl));
+    EXPECT_EQ(r.ValorMinimo, Rs(c.Minimo));
+    EXPECT_EQ(r.ValorMaximo, Rs(c.Maximo));
+    EXPECT_EQ(r.DescMinimoGeral, Rs(c.DescMinGeral));
+    EXPECT_EQ(r.DescMaximoGeral, Rs(c.DescMaxGeral));
+    EXPECT_EQ(r.DescMinimoSimplificado, Rs(c.DescMinSimpl));
+    EXPECT_EQ(r.DescMaximoSimplificado, Rs(c.DescMaxSimpl));
   }
 }
 
@@ -62,11 +62,11 @@ TEST_F(TributosOficiais, ColumnLookupsAsText) {
 }
 
 TEST_F(TributosOficiais, RecuperaINSSAcumuladoSumsTheSocialSecurityAccount) {
-  EXPECT_DOUBLE_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4, "Update"), 600.00);
-  EXPECT_DOUBLE_EQ(servico.RecuperaINSSAcumulado(1, 2024, 5, "Update"), 900.00);
-  EXPECT_DOUBLE_EQ(servico.RecuperaINSSAcumulado(1, 2024, 3, "Update"), 0.0);
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4, "Update"), Rs(600.00));
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 5, "Update"), Rs(900.00));
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 3, "Update"), Dinheiro());
   fonte.Mapeamento.remove("INSS");
-  EXPECT_DOUBLE_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4, "Update"), 0.0);
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4, "Update"), Dinheiro());
 }
 
 TEST_F(TributosOficiais, RecuperaRendimentosPlainAndWeighted) {
@@ -87,12 +87,11 @@ TEST_F(TributosOficiais, RecuperaRendimentosPlainAndWeighted) {
       {1, "", 500.00},  {2, " Inss ", 1700.00},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(EmCentavos(servico.RecuperaRendimentos(1, c.Grupo, 2024, 3, c.Redutor, "Default")),
-              EmCentavos(c.Esperado))
+    EXPECT_EQ(servico.RecuperaRendimentos(1, c.Grupo, 2024, 3, c.Redutor, "Default"), Rs(c.Esperado))
         << c.Grupo << " " << c.Redutor;
 
   fonte.Leituras = 0;
-  EXPECT_EQ(servico.RecuperaRendimentos(1, 3, 2024, 3, "", "Default"), 0.0);
+  EXPECT_EQ(servico.RecuperaRendimentos(1, 3, 2024, 3, "", "Default"), Dinheiro());
   EXPECT_EQ(fonte.Leituras, 0);
   EXPECT_THROW(servico.RecuperaRendimentos(1, 2, 2024, 3, "ISS", "Default"), std::invalid_argument);
 }
@@ -101,11 +100,12 @@ struct CasoRPA {
   const char* Nome;
   TEntradaRPA Entrada;
   double AliqSS, AliqISS, Acumulado, Maxima, Base, INSS, ISS, SestSenat, IRRF;
+  double MinimoIR = 10.00;  // the service's setting from the preference
 };
 
 TEntradaRPA RPA(int AProf, QDate AData, int AGrupo, int AConta, double AServico,
-                bool AAlteracao = false, double AOriginal = 0, double AMinimo = 10.0) {
-  return {AProf, AData, AGrupo, AConta, AServico, AAlteracao, AOriginal, AMinimo};
+                bool AAlteracao = false, double AOriginal = 0) {
+  return {AProf, AData, AGrupo, AConta, Rs(AServico), AAlteracao, Rs(AOriginal)};
 }
 
 TEST_F(TributosOficiais, CalculaRetencoesRPA) {
@@ -130,38 +130,41 @@ TEST_F(TributosOficiais, CalculaRetencoesRPA) {
        0, 5, 0, 856.46, 2957.33, 325.31, 147.87, 0, 0.00},
       {"income tax one cent above the minimum", RPA(1, {2024, 3, 10}, 2, 1, 2957.47),
        0, 5, 0, 856.46, 2957.47, 325.32, 147.87, 0, 10.01},
-      {"minimum set to zero", RPA(1, {2024, 3, 10}, 2, 1, 2957.33, false, 0, 0.0),
-       0, 5, 0, 856.46, 2957.33, 325.31, 147.87, 0, 10.00},
+      {"minimum set to zero", RPA(1, {2024, 3, 10}, 2, 1, 2957.33),
+       0, 5, 0, 856.46, 2957.33, 325.31, 147.87, 0, 10.00, 0.00},
+      {"minimum raised to 20,00", RPA(1, {2024, 3, 10}, 2, 1, 2957.47),
+       0, 5, 0, 856.46, 2957.47, 325.32, 147.87, 0, 0.00, 20.00},
       {"no rate table in force", RPA(1, {2014, 6, 10}, 2, 1, 1000.00),
        0, 5, 0, 0.00, 1000.00, 0.00, 50.00, 0, 0.00},
   };
   for (const CasoRPA& c : casos) {
     SCOPED_TRACE(c.Nome);
+    servico.DefineValorMinimoIR(Rs(c.MinimoIR));
     const TRetencoesRPA r = servico.CalculaRetencoesRPA(c.Entrada);
     EXPECT_DOUBLE_EQ(r.AliqINSS, 11.0);
     EXPECT_DOUBLE_EQ(r.AliqSS, c.AliqSS);
     EXPECT_DOUBLE_EQ(r.AliqISS, c.AliqISS);
-    EXPECT_EQ(EmCentavos(r.INSSAcumulado), EmCentavos(c.Acumulado));
-    EXPECT_EQ(EmCentavos(r.ContribuicaoMaxima), EmCentavos(c.Maxima));
-    EXPECT_EQ(EmCentavos(r.VrBaseINSS), EmCentavos(c.Base));
-    EXPECT_EQ(EmCentavos(r.VrINSS), EmCentavos(c.INSS));
-    EXPECT_EQ(EmCentavos(r.VrISS), EmCentavos(c.ISS));
-    EXPECT_EQ(EmCentavos(r.VrSestSenat), EmCentavos(c.SestSenat));
-    EXPECT_EQ(EmCentavos(r.VrIRRF), EmCentavos(c.IRRF));
+    EXPECT_EQ(r.INSSAcumulado, Rs(c.Acumulado));
+    EXPECT_EQ(r.ContribuicaoMaxima, Rs(c.Maxima));
+    EXPECT_EQ(r.VrBaseINSS, Rs(c.Base));
+    EXPECT_EQ(r.VrINSS, Rs(c.INSS));
+    EXPECT_EQ(r.VrISS, Rs(c.ISS));
+    EXPECT_EQ(r.VrSestSenat, Rs(c.SestSenat));
+    EXPECT_EQ(r.VrIRRF, Rs(c.IRRF));
   }
 }
 
 TEST_F(TributosOficiais, RPACarriesItsAccountAndNetValue) {
   const TRetencoesRPA r = servico.CalculaRetencoesRPA(RPA(1, {2024, 3, 10}, 2, 1, 5000.00));
   EXPECT_EQ(r.Rubrica, "2-001");
-  EXPECT_EQ(EmCentavos(r.VrLiquido()), EmCentavos(5000.00 - 550.00 - 335.15 - 250.00));
+  EXPECT_EQ(r.VrLiquido(), Rs(5000.00 - 550.00 - 335.15 - 250.00));
 }
 
 TEST_F(TributosOficiais, TransportWithoutItsMappingHasNoSestSenat) {
   fonte.Mapeamento.remove("CARGA_PJ");
   const TRetencoesRPA r = servico.CalculaRetencoesRPA(RPA(1, {2024, 3, 10}, 2, 5, 10000.00));
   EXPECT_EQ(r.AliqSS, 0.0);
-  EXPECT_EQ(r.VrSestSenat, 0.0);
+  EXPECT_EQ(r.VrSestSenat, Dinheiro());
 }
 
 }  // namespace
