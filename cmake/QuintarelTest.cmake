@@ -1,14 +1,16 @@
 # quintarel_add_test(NAME [GUI] SOURCES... LIBS ...)
 # One GoogleTest executable; CTest lists each of its test cases (discovered
 # before the run), so a failure names its case. GUI tests get a QApplication
-# (Qt's offscreen platform), the others a QCoreApplication.
+# (Qt's offscreen platform) and QTest's input simulation, the others a
+# QCoreApplication.
 include(GoogleTest)
+find_package(Qt6 REQUIRED COMPONENTS Test)
 
 function(quintarel_add_test name)
   cmake_parse_arguments(QT "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(QT_GUI)
     set(main ${CMAKE_SOURCE_DIR}/tests/support/MainGui.cpp)
-    set(qtlib Qt6::Widgets)
+    set(qtlib Qt6::Widgets Qt6::Test)
   else()
     set(main ${CMAKE_SOURCE_DIR}/tests/support/MainCore.cpp)
     set(qtlib Qt6::Core)

@@ -1,16 +1,21 @@
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "reports/ui/ReportPreview.h"
 
 #include "ServicoRelatorioTeste.h"
+#include "framework/ktFuncs.h"
+#include "framework/ui/TCampoData.h"
+#include "framework/ui/TfPesquisar.h"
 #include "reports/ui/TfRptContas.h"
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
@@ -33,8 +38,29 @@ class ReportListWindows : public ServicoRelatorioTeste {
     return w;
   }
   static void Periodo(TfRptPeriodo* AJanela, QDate AInicio, QDate AFim) {
-    AJanela->edDtInicial->setDate(AInicio);
-    AJanela->edDtFinal->setDate(AFim);
+    AJanela->edDtInicial->DefineData(AInicio);
+    AJanela->edDtFinal->DefineData(AFim);
+  }
+  // Shows the window as the active one, as the user has it.
+  static void Ativa(QWidget* AJanela) {
+    AJanela->show();
+    AJanela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(AJanela));
+  }
+  // Runs AAcao on the professional search as soon as it shows.
+  static void NaPesquisa(std::function<void(TfPesquisarProfissional*)> AAcao) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, AAcao] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TfPesquisarProfissional*>(w); d && d->isVisible()) {
+          timer->stop();
+          timer->deleteLater();
+          AAcao(d);
+          return;
+        }
+    });
+    timer->start();
   }
   std::unique_ptr<QWidget> janela_;
 };
@@ -47,8 +73,8 @@ TEST_F(ReportListWindows, OpensOnTheLastProfessionalAndTheCurrentMonth) {
   EXPECT_EQ("Maria Souza", w->edNoProfissional->text());
   EXPECT_EQ("Motorista", w->edOcupacao->text());
   const QDate hoje = QDate::currentDate();
-  EXPECT_EQ(QDate(hoje.year(), hoje.month(), 1), w->edDtInicial->date());
-  EXPECT_EQ(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), w->edDtFinal->date());
+  EXPECT_EQ(QDate(hoje.year(), hoje.month(), 1), w->edDtInicial->Data());
+  EXPECT_EQ(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), w->edDtFinal->Data());
   EXPECT_TRUE(mensagens_.isEmpty());
 }
 
@@ -69,11 +95,14 @@ TEST_F(ReportListWindows, FailuresAreReportedAndNothingIsProduced) {
   const struct {
     const char* Id;
     QDate Inicio;
+    const char* Final;  // the final date's text when not the initial + 30
     const char* Mensagem;
   } casos[] = {
-      {"", QDate(2024, 3, 1), "O campo \"Profissional\" deve conter valor!"},
-      {"99", QDate(2024, 3, 1), "Profissional \"99\" não registrado!"},
-      {"1", QDate(2020, 1, 1), "Não existem dados no período!"},
+      {"", QDate(2024, 3, 1), nullptr, "O campo \"Profissional\" deve conter valor!"},
+      {"99", QDate(2024, 3, 1), nullptr, "Profissional \"99\" não registrado!"},
+      {"1", QDate(2020, 1, 1), nullptr, "Não existem dados no período!"},
+      {"1", QDate(2024, 3, 1), "", "O campo \"Data Final\" deve conter valor!"},
+      {"1", QDate(2024, 3, 1), "31/02/2024", "O campo \"Data Final\" não contém valor válido!"},
   };
   auto* w = Abre<TfRptObrigacoes>();
   for (const auto& c : casos) {
@@ -82,6 +111,7 @@ TEST_F(ReportListWindows, FailuresAreReportedAndNothingIsProduced) {
     w->edIdProfissional->setText(c.Id);
     w->edIdProfissional->setFocus();
     Periodo(w, c.Inicio, c.Inicio.addDays(30));
+    if (c.Final) w->edDtFinal->setText(QString::fromUtf8(c.Final));
     w->btnVisualizar->click();
     ASSERT_FALSE(mensagens_.isEmpty());
     EXPECT_EQ(QString::fromUtf8(c.Mensagem), mensagens_.first());
@@ -156,6 +186,112 @@ TEST_F(ReportListWindows, RealPreviewShowsTheListWithTheQuickPdfExport) {
   EXPECT_TRUE(pdfRapido);
   EXPECT_TRUE(ArquivosTrabalho().isEmpty());
   DefineJanelasRelatorio(j);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportListWindows, TypedPeriodReachesTheReport) {
+  // The keys a user types into the period fields, with and without slashes,
+  // give the dates of the report's file name.
+  GravaConsulta("id_profissional", "1");
+  auto* w = Abre<TfRptTransacoes>();
+  Ativa(w);
+  ASSERT_NE(nullptr, qobject_cast<TCampoData*>(w->edDtInicial));
+  const struct {
+    TCampoData* Campo;
+    const char* Teclas;
+  } digitacao[] = {{w->edDtInicial, "01032024"}, {w->edDtFinal, "15/3/2024"}};
+  for (const auto& d : digitacao) {
+    d.Campo->setFocus(Qt::TabFocusReason);
+    d.Campo->selectAll();
+    QTest::keyClicks(d.Campo, d.Teclas);
+    QTest::keyClick(d.Campo, Qt::Key_Tab);
+  }
+  EXPECT_EQ("01/03/2024", w->edDtInicial->text());
+  EXPECT_EQ("15/03/2024", w->edDtFinal->text());
+  w->rbPdf->click();
+  w->btnVisualizar->click();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
+  EXPECT_EQ(QStringList{G().WorkFolder + "Lista_Transações_MariaSouza_01-03-2024_a_15-03-2024.pdf"}, abertos_);
+
+  // An impossible date is refused on leaving the field, naming it.
+  w->edDtInicial->setFocus(Qt::TabFocusReason);
+  w->edDtInicial->selectAll();
+  QTest::keyClicks(w->edDtInicial, "30/02/2024");
+  QTest::keyClick(w->edDtInicial, Qt::Key_Tab);
+  EXPECT_EQ(QStringList{"O campo \"Data Inicial\" não contém valor válido!"}, mensagens_);
+  EXPECT_EQ(w->edDtInicial, QApplication::focusWidget());
+}
+
+TEST_F(ReportListWindows, TheSearchButtonPicksTheProfessional) {
+  auto* w = Abre<TfRptObrigacoes>();
+  Ativa(w);
+  // Cancelled: the field keeps what it had.
+  w->edIdProfissional->setText("1");
+  NaPesquisa([](TfPesquisarProfissional* d) { d->close(); });
+  w->btnPesquisaProfissional->click();
+  EXPECT_EQ("1", w->edIdProfissional->text());
+  // A double click on the second professional's row.
+  QString titulo;
+  NaPesquisa([&titulo](TfPesquisarProfissional* d) {
+    titulo = d->windowTitle();
+    QTableView* grade = d->DBGrid;
+    for (int r = 0; r < grade->model()->rowCount(); ++r)
+      if (grade->model()->index(r, 0).data().toString() == "2") grade->setCurrentIndex(grade->model()->index(r, 1));
+    d->DBGridDblClick();
+  });
+  w->btnPesquisaProfissional->click();
+  EXPECT_EQ("Pesquisar Profissionais", titulo);
+  EXPECT_EQ("2", w->edIdProfissional->text());
+  EXPECT_EQ("José Ninguém", w->edNoProfissional->text());
+  EXPECT_NE(w->edIdProfissional, w->focusWidget());  // the focus moved on
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
+}
+
+TEST_F(ReportListWindows, ClosingWithAnUnknownProfessionalTypedLooksNothingUp) {
+  // The window goes away with the focus in the professional field holding an
+  // id that is not registered: no lookup runs on the closing window.
+  for (const bool apagar : {false, true}) {
+    SCOPED_TRACE(apagar ? "deleted" : "closed");
+    mensagens_.clear();
+    QPointer<TfRptTransacoes> w = new TfRptTransacoes(*reports_, nullptr, dac_.get());
+    Ativa(w);
+    w->edIdProfissional->setFocus(Qt::TabFocusReason);
+    w->edIdProfissional->clear();
+    QTest::keyClicks(w->edIdProfissional, "99");
+    if (apagar)
+      delete w.data();
+    else
+      w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
+  }
+}
+
+TEST_F(ReportListWindows, DialogOpensCentredOnTheMainWindowShowingItsWholeContent) {
+  QWidget principal;
+  principal.setGeometry(40, 30, 720, 540);  // within the 800 x 600 offscreen screen
+  principal.show();
+  AmbienteForm().JanelaPrincipal = &principal;
+  // A stored size smaller than the content is not kept.
+  QTemporaryDir pasta;
+  const QString layoutAnterior = AmbienteForm().LayoutFile;
+  AmbienteForm().LayoutFile = pasta.filePath("rzPreferences.ini");
+  GravaIni(AmbienteForm().LayoutFile, "fRptObrigacoesFormState", "Left", "5");
+  GravaIni(AmbienteForm().LayoutFile, "fRptObrigacoesFormState", "Top", "5");
+  GravaIni(AmbienteForm().LayoutFile, "fRptObrigacoesFormState", "Right", "125");
+  GravaIni(AmbienteForm().LayoutFile, "fRptObrigacoesFormState", "Bottom", "65");
+  auto* w = Abre<TfRptObrigacoes>();
+  AmbienteForm().LayoutFile = layoutAnterior;
+  AmbienteForm().JanelaPrincipal = nullptr;
+  EXPECT_GE(w->width(), w->sizeHint().width());
+  EXPECT_GE(w->height(), w->sizeHint().height());
+  const QPoint centro = w->frameGeometry().center(), esperado = principal.frameGeometry().center();
+  EXPECT_LE((centro - esperado).manhattanLength(), 4) << centro.x() << "," << centro.y();
 }
 
 }  // namespace

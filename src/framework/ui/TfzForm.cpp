@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 
 TfzAmbiente& AmbienteForm() {
@@ -82,6 +84,34 @@ QString TextoControle(QWidget* W) {
 
 }  // namespace
 
+// Follows the MDI frame of a child window: a move or resize that the user
+// makes with the mouse becomes the window's own placement; the geometry an
+// arrangement of the children gives it does not.
+class TFiltroMoldura : public QObject {
+ public:
+  TFiltroMoldura(TfzForm* AForm, QWidget* AMoldura) : QObject(AForm), prvForm(AForm), prvMoldura(AMoldura) {
+    AMoldura->installEventFilter(this);
+  }
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AObjeto != prvMoldura) return false;
+    if (AEvento->type() == QEvent::MouseButtonPress) {
+      prvAntes = prvMoldura->geometry();
+      prvArrastando = true;
+    } else if (AEvento->type() == QEvent::MouseButtonRelease && prvArrastando) {
+      prvArrastando = false;
+      const QRect agora = prvMoldura->geometry();
+      if (agora != prvAntes && !prvMoldura->isMaximized() && !prvMoldura->isMinimized()) prvForm->prvPosicao = agora;
+    }
+    return false;
+  }
+
+ private:
+  TfzForm* prvForm;
+  QWidget* prvMoldura;
+  QRect prvAntes;
+  bool prvArrastando = false;
+};
+
 TfzForm::TfzForm(QWidget* AParent) : QWidget(AParent) {
   setAttribute(Qt::WA_DeleteOnClose);
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -90,6 +120,10 @@ TfzForm::TfzForm(QWidget* AParent) : QWidget(AParent) {
 }
 
 TfzForm::~TfzForm() {
+  // The window's own parts are gone already, but its controls still signal
+  // while QWidget tears them down (a focus-out ends an edit): cut every
+  // connection from a control to this window first.
+  for (QObject* filho : findChildren<QObject*>()) QObject::disconnect(filho, nullptr, this, nullptr);
   if (!PageControl) return;
   for (int i = PageControl->count() - 1; i >= 0; --i)
     if (PageControl->tabData(i).toString() == objectName()) PageControl->removeTab(i);
@@ -115,6 +149,7 @@ bool TfzForm::EhFilhoMDI() const { return qobject_cast<QMdiSubWindow*>(parentWid
 // ---- show, activation, close ------------------------------------------------
 
 void TfzForm::showEvent(QShowEvent* AEvento) {
+  prvFechando = false;
   QWidget::showEvent(AEvento);
   if (!mostrado_) {
     mostrado_ = true;
@@ -127,6 +162,7 @@ void TfzForm::FormShow() {
   AtivaAba();
   if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = HelpContextJanela ? HelpContextJanela : 10;
   AplicaAparencia();
+  if (EhFilhoMDI()) AcompanhaMoldura();
   if (EhFilhoMDI() &&
       LeIni(AmbienteForm().LayoutFile, kFormPadrao, QStringLiteral("WindowState"), QStringLiteral("wsNormal")) ==
           QLatin1String("wsMaximized")) {
@@ -136,6 +172,33 @@ void TfzForm::FormShow() {
   }
   RestauraPosicao();
   AplicaPosicaoPreferida();
+  if (!EhFilhoMDI() && isWindow() && windowModality() != Qt::NonModal) AjustaDialogo();
+  QWidget* w = Janela();
+  if (!w->isMaximized() && !w->isMinimized()) prvPosicao = w->geometry();
+}
+
+void TfzForm::AcompanhaMoldura() {
+  if (!findChild<TFiltroMoldura*>(QString(), Qt::FindDirectChildrenOnly)) new TFiltroMoldura(this, Janela());
+}
+
+void TfzForm::AjustaDialogo() {
+  if (!isWindow()) return;
+  QWidget* dono = AmbienteForm().JanelaPrincipal;
+  if (dono == this || (dono && !dono->isVisible())) dono = nullptr;
+  if (!dono && parentWidget()) dono = parentWidget()->window();
+  QScreen* tela = dono ? dono->screen() : screen();
+  const QRect disponivel = tela ? tela->availableGeometry() : QRect(0, 0, 1024, 768);
+  // The whole content, within the screen.
+  if (layout()) layout()->activate();
+  const QSize alvo = size().expandedTo(sizeHint()).expandedTo(minimumSizeHint()).boundedTo(disponivel.size());
+  if (alvo != size()) resize(alvo);
+  const QPoint centro = dono ? dono->frameGeometry().center() : disponivel.center();
+  QRect r(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
+  r.moveCenter(centro);
+  // Kept on the screen.
+  r.moveLeft(std::clamp(r.left(), disponivel.left(), std::max(disponivel.left(), disponivel.right() - r.width() + 1)));
+  r.moveTop(std::clamp(r.top(), disponivel.top(), std::max(disponivel.top(), disponivel.bottom() - r.height() + 1)));
+  move(r.topLeft());
 }
 
 void TfzForm::FormActivate() {
@@ -169,6 +232,7 @@ void TfzForm::closeEvent(QCloseEvent* AEvento) {
   SalvaLarguras();
   SalvaPosicao();
   SalvaEstadoMDI();
+  prvFechando = true;
   AEvento->accept();
 }
 
@@ -190,12 +254,20 @@ void TfzForm::SalvaPosicao() const {
   if (arq.isEmpty()) return;
   const QString secao = objectName().section(u'_', 0, 0) + QStringLiteral("FormState");
   QWidget* w = Janela();
-  const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+  // An MDI child keeps its own placement, not the one a maximised state or
+  // an arrangement gave it; without one known the stored one stays.
+  QRect r;
+  if (EhFilhoMDI())
+    r = prvPosicao.isValid() ? prvPosicao : (w->isMaximized() || w->isMinimized() ? QRect() : w->geometry());
+  else
+    r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
   bool ok = GravaIni(arq, secao, QStringLiteral("Maximized"), w->isMaximized() ? "1" : "0");
-  ok = GravaIni(arq, secao, QStringLiteral("Left"), QString::number(r.left())) && ok;
-  ok = GravaIni(arq, secao, QStringLiteral("Top"), QString::number(r.top())) && ok;
-  ok = GravaIni(arq, secao, QStringLiteral("Right"), QString::number(r.left() + r.width())) && ok;
-  ok = GravaIni(arq, secao, QStringLiteral("Bottom"), QString::number(r.top() + r.height())) && ok;
+  if (r.isValid()) {
+    ok = GravaIni(arq, secao, QStringLiteral("Left"), QString::number(r.left())) && ok;
+    ok = GravaIni(arq, secao, QStringLiteral("Top"), QString::number(r.top())) && ok;
+    ok = GravaIni(arq, secao, QStringLiteral("Right"), QString::number(r.left() + r.width())) && ok;
+    ok = GravaIni(arq, secao, QStringLiteral("Bottom"), QString::number(r.top() + r.height())) && ok;
+  }
   ok = GravaIni(arq, secao, QStringLiteral("Saved"), QStringLiteral("1")) && ok;
   if (!ok) MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arq));
 }
@@ -218,6 +290,7 @@ void TfzForm::RestauraPosicao() {
     visivel = QGuiApplication::screenAt(r.topLeft()) != nullptr;
   if (!visivel) r.moveTopLeft(QPoint(0, 0));
   w->setGeometry(r);
+  prvPosicao = r;
   if (LeIni(AmbienteForm().LayoutFile, secao, QStringLiteral("Maximized")).trimmed() == QLatin1String("1"))
     w->showMaximized();
 }

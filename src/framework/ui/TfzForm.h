@@ -24,6 +24,7 @@ struct TfzAmbiente {
   int SidePanelWidth = 0;
   int SidePanelTop = 0;
   QString CommandStyle = QStringLiteral("ToolBar");
+  QPointer<QWidget> JanelaPrincipal;  // dialogs open centred on it
 };
 TfzAmbiente& AmbienteForm();
 
@@ -44,6 +45,9 @@ class TfzForm : public QWidget {
 
   // True while a record is being edited; closing then asks first.
   virtual bool EmEdicao() const { return false; }
+  // True from an accepted close until the window is shown again: handlers
+  // of the controls (a focus-out ends an edit) have nothing to do then.
+  bool Fechando() const { return prvFechando; }
 
   bool ValidaCampo(QWidget* AControle);
   void Aviso(const QString& ATexto);
@@ -59,6 +63,13 @@ class TfzForm : public QWidget {
   void RestauraPosicao();
   void SalvaEstadoMDI() const;
   void AplicaAparencia();
+  // A dialog shows its whole content and opens centred on the main window
+  // (on its owner's window, else on the screen).
+  void AjustaDialogo();
+  // The normal placement the window keeps: the stored or first one, then
+  // the user's moves and resizes; an arrangement of the MDI children
+  // (cascade, tile) does not change it. Invalid while unknown.
+  QRect PosicaoPropria() const { return prvPosicao; }
 
   // The widget that is the window on screen: the MDI frame of a child, else
   // this widget.
@@ -76,7 +87,11 @@ class TfzForm : public QWidget {
  private:
   void AtivaAba();
   void AplicaPosicaoPreferida();
+  void AcompanhaMoldura();
   bool mostrado_ = false;
+  bool prvFechando = false;
+  QRect prvPosicao;
+  friend class TFiltroMoldura;
 };
 
 // A base window with a toolbar holding the close button; the toolbar is shown

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,10 +12,10 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/TCampoData.h"
+#include "framework/ui/TfPesquisar.h"
 #include "reports/TfReports.h"
 #include "shell/Globais.h"
-
-std::function<QString(QWidget*)> TfRptPeriodo::PesquisaProfissional;
 
 TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
     : TfzRptForm(AReports, AParent), prvDac(ADac ? ADac : new TfDAC(this)) {
@@ -27,7 +26,9 @@ TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
   edIdProfissional->setToolTip(QStringLiteral("Profissional;Obrigatório"));
   edIdProfissional->setMaximumWidth(80);
   btnPesquisaProfissional = new QToolButton(pnlCampos);
+  btnPesquisaProfissional->setObjectName(QStringLiteral("btnPesquisaProfissional"));
   btnPesquisaProfissional->setText(QStringLiteral("..."));
+  btnPesquisaProfissional->setToolTip(QStringLiteral("Pesquisar Profissionais"));
   btnPesquisaProfissional->setFocusPolicy(Qt::NoFocus);
   edNoProfissional = new QLineEdit(pnlCampos);
   edNoProfissional->setObjectName(QStringLiteral("edNoProfissional"));
@@ -45,38 +46,42 @@ TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
 
   auto* periodo = new QGroupBox(QStringLiteral("Período"), pnlCampos);
   auto* lyPeriodo = new QFormLayout(periodo);
-  edDtInicial = new QDateEdit(periodo);
+  edDtInicial = new TCampoData(periodo);
   edDtInicial->setObjectName(QStringLiteral("edDtInicial"));
   edDtInicial->setToolTip(QStringLiteral("Data Inicial;Obrigatório"));
-  edDtFinal = new QDateEdit(periodo);
+  edDtFinal = new TCampoData(periodo);
   edDtFinal->setObjectName(QStringLiteral("edDtFinal"));
   edDtFinal->setToolTip(QStringLiteral("Data Final;Obrigatório"));
-  for (QDateEdit* d : {edDtInicial, edDtFinal}) {
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-  }
   lyPeriodo->addRow(QStringLiteral("Data Inicial"), edDtInicial);
   lyPeriodo->addRow(QStringLiteral("Data Final"), edDtFinal);
   lyCampos->addLayout(form);
   lyCampos->addWidget(periodo);
 
-  connect(edIdProfissional, &QLineEdit::editingFinished, this, [this] { VerificaProfissional(); });
-  connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
-    if (!PesquisaProfissional) return;
-    const QString id = PesquisaProfissional(this);
-    if (id.isEmpty()) return;
-    edIdProfissional->setText(id);
-    VerificaProfissional();
-    focusNextChild();
+  // A window that is closing looks nothing up; the base window cuts these
+  // connections before the window's parts are gone.
+  connect(edIdProfissional, &QLineEdit::editingFinished, this, [this] {
+    if (isVisible() && !Fechando()) VerificaProfissional();
   });
+  connect(btnPesquisaProfissional, &QToolButton::clicked, this, &TfRptPeriodo::btnPesquisaProfissionalClick);
+}
+
+void TfRptPeriodo::btnPesquisaProfissionalClick() {
+  TfPesquisarProfissional dlg(nullptr, prvDac);
+  if (dlg.ExecutaModal() != 41) return;
+  const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
+  if (!id.isValid()) return;
+  edIdProfissional->setText(id.toString());
+  VerificaProfissional();
+  edIdProfissional->setFocus(Qt::OtherFocusReason);
+  focusNextChild();
 }
 
 void TfRptPeriodo::FormShow() {
   TfzRptForm::FormShow();
   edIdProfissional->setText(LeConsulta(QStringLiteral("id_profissional")));
   const QDate hoje = QDate::currentDate();
-  edDtInicial->setDate(QDate(hoje.year(), hoje.month(), 1));
-  edDtFinal->setDate(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+  edDtInicial->DefineData(QDate(hoje.year(), hoje.month(), 1));
+  edDtFinal->DefineData(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
   VerificaProfissional();
 }
 
@@ -108,7 +113,8 @@ QString TfRptPeriodo::DtFinal() const { return edDtFinal->text(); }
 bool TfRptPeriodo::ValidaCampos() {
   // Leaving the current field runs its lookup first.
   if (QWidget* atual = focusWidget(); atual == edIdProfissional) VerificaProfissional();
-  return ValidaCampo(edIdProfissional) && ValidaCampo(edDtInicial) && ValidaCampo(edDtFinal);
+  return ValidaCampo(edIdProfissional) && ValidaCampo(edDtInicial) && edDtInicial->Valida() &&
+         ValidaCampo(edDtFinal) && edDtFinal->Valida();
 }
 
 QString TfRptPeriodo::NomeArquivo() const {

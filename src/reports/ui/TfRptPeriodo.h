@@ -1,12 +1,11 @@
 #pragma once
 // A list-report window over a professional's period: the professional (with
-// his name and occupation looked up), the initial and the final date.
-#include <functional>
-
+// his name and occupation looked up, or picked in the professional search),
+// the initial and the final date.
 #include "reports/ui/TfzRptForm.h"
 
-class QDateEdit;
 class QLineEdit;
+class TCampoData;
 class QToolButton;
 class TfDAC;
 
@@ -17,16 +16,16 @@ class TfRptPeriodo : public TfzRptForm {
   // the window opens a data module of its own.
   TfRptPeriodo(TfReports& AReports, QWidget* AParent = nullptr, TfDAC* ADac = nullptr);
 
-  // The professional search: the id of the picked row, empty when cancelled.
-  static std::function<QString(QWidget* AOwner)> PesquisaProfissional;
-
   QLineEdit* edIdProfissional = nullptr;
   QToolButton* btnPesquisaProfissional = nullptr;
   QLineEdit *edNoProfissional = nullptr, *edOcupacao = nullptr;
-  QDateEdit *edDtInicial = nullptr, *edDtFinal = nullptr;
+  TCampoData *edDtInicial = nullptr, *edDtFinal = nullptr;
 
   // Looks the professional up; false when the id is not registered.
   bool VerificaProfissional();
+  // The "..." button: the professional search; a picked row fills the field
+  // and the focus moves on.
+  void btnPesquisaProfissionalClick();
 
   void btnVisualizarClick() override;
   void btnImprimirClick() override;

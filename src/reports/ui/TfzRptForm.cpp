@@ -6,10 +6,10 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "framework/Erro.h"
 #include "framework/Mensagens.h"
 #include "reports/TfReports.h"
 
@@ -93,7 +93,7 @@ void TfzRptForm::ExecutaLista(const std::function<void()>& AOperacao) {
   try {
     AOperacao();
   } catch (const std::exception& e) {
-    MensagemErro(QString::fromUtf8(e.what()));
+    MensagemErro(MensagemDe(e));
     return;
   }
   if (prvReports.SemDados()) MensagemAviso(QStringLiteral("Não existem dados no período!"));
@@ -101,10 +101,6 @@ void TfzRptForm::ExecutaLista(const std::function<void()>& AOperacao) {
 
 void TfzRptForm::FormShow() {
   TfzForm::FormShow();
-  // Centred on the main window (or the screen) when it is a top-level window.
-  if (!EhFilhoMDI() && isWindow()) {
-    const QWidget* ref = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = ref ? ref->frameGeometry() : screen()->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  // A dialog: its whole content, centred on the main window.
+  if (!EhFilhoMDI()) AjustaDialogo();
 }
