@@ -86,6 +86,13 @@ int ReportFormatDecimals(const QString& AFormat) {
   return numericPattern(AFormat).decimals;
 }
 
+double ReportShownNumber(double AValue, const QString& AFormat) {
+  const int decimals = ReportFormatDecimals(AFormat);
+  if (decimals < 0) return AValue;
+  const std::optional<qint64> shown = ArredondaEscalado(AValue, decimals);
+  return shown ? double(*shown) / std::pow(10.0, decimals) : AValue;
+}
+
 QString ReportFormatValue(const QVariant& AValue, const QString& AFormat) {
   if (!AValue.isValid() || AValue.isNull()) return QString();
   const int type = AValue.typeId();

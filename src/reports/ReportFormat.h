@@ -17,3 +17,7 @@ QString ReportFormatNumber(double AValue, int ADecimais, bool AThousands = true)
 // Decimals shown by a numeric format ("#,##0.00" 2, "#,##0" 0); -1 for an
 // empty or a date format.
 int ReportFormatDecimals(const QString& AFormat);
+// The number a numeric format shows, as a number: AValue rounded to the
+// format's decimals by the same rule (a spreadsheet cell then holds what the
+// printed page shows). AValue itself for an empty or a date format.
+double ReportShownNumber(double AValue, const QString& AFormat);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "reports/Report.h"
+#include "reports/ReportFormat.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ bool ReportWriteXlsx(const PreparedReport& AReport, const QString& APath, QStrin
       if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
           type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
         const bool integer = type != QMetaType::Double && type != QMetaType::Float;
-        e = worksheet_write_number(ws, r, c, it->value.toDouble(), formatFor(bold, excelNumberFormat(it->format, integer)));
+        // The number as printed, so the sheet shows and sums what the page shows.
+        e = worksheet_write_number(ws, r, c, ReportShownNumber(it->value.toDouble(), it->format),
+                                   formatFor(bold, excelNumberFormat(it->format, integer)));
       } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
         const QDateTime dt = type == QMetaType::QDate ? it->value.toDate().startOfDay() : it->value.toDateTime();
         lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QXmlStreamReader>
 
 #include "../data/BaseDadosTeste.h"
 #include "ReportTestSupport.h"
@@ -14,6 +15,19 @@
 #include "reports/ReportFormat.h"
 
 namespace {
+
+// The numeric cells of the first sheet of a spreadsheet, in sheet order.
+QList<double> NumerosPlanilha(const QString& APath) {
+  QList<double> out;
+  QXmlStreamReader x(runTool("unzip", {"-p", APath, "xl/worksheets/sheet1.xml"}));
+  bool numero = false;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == u"c") numero = x.attributes().value(QLatin1String("t")).isEmpty();
+    if (x.isStartElement() && x.name() == u"v" && numero) out << x.readElementText().toDouble();
+  }
+  return out;
+}
 
 class ValoresExibidosTest : public BaseDadosTeste {
  protected:
@@ -48,6 +62,7 @@ class ValoresExibidosTest : public BaseDadosTeste {
     QStringList linhas;
     QMap<int, QString> somaGrupo;  // group -> printed total
     QString somaGeral;
+    QList<double> celulas;  // the numbers of the spreadsheet export
   };
   Impresso TextosRelatorio() {
     Report r;
@@ -63,7 +78,11 @@ class ValoresExibidosTest : public BaseDadosTeste {
                     .ok());
     r.setDataSource("c", std::make_shared<DataSourceConsulta>(*dac_, "select G, V from VALORES order by ID"));
     EXPECT_TRUE(r.prepare().ok());
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath("valores.xlsx");
+    EXPECT_TRUE(r.exportTo(ReportExportFormat::Xlsx, planilha).ok());
     Impresso out;
+    out.celulas = NumerosPlanilha(planilha);
     int grupo = 1;
     for (const auto& page : r.pages().pages)
       for (const auto& it : page.items) {
@@ -102,6 +121,8 @@ TEST_F(ValoresExibidosTest, HalfCentsShowTheSameInWindowsAndReports) {
     SCOPED_TRACE(c.texto);
     EXPECT_EQ(janela[i], esperado);
     EXPECT_EQ(relatorio.linhas[i], esperado);
+    // The spreadsheet cell holds the number shown, not the stored one.
+    EXPECT_EQ(relatorio.celulas.value(i), Dinheiro::Le(esperado)->Reais());
     // The formatters themselves, and the money type, agree.
     EXPECT_EQ(FormataValor(c.valor), esperado);
     EXPECT_EQ(ReportFormatValue(c.valor, "#,##0.00"), esperado);
