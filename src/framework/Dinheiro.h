@@ -17,7 +17,8 @@ class Dinheiro {
 
   static constexpr Dinheiro DeCentavos(qint64 ACentavos) { return Dinheiro(ACentavos); }
   // A value in reais (a DOUBLE PRECISION column, a computed product) rounded
-  // to the cent by Arredonda.
+  // to the cent by Arredonda; 0 for a value that is not finite or does not
+  // fit in cents.
   static Dinheiro DeReais(double AReais);
   // An amount typed or shown: "1.234,56", "1234,5", "2.5" (a lone point
   // followed by one or two digits is the decimal comma), "R$ 1.234,56",

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(Dinheiro, LeTextosDigitados) {
@@ -57,6 +60,38 @@ TEST(Dinheiro, LeNumeroComOutrasCasas) {
   EXPECT_EQ(LeNumeroBrasileiro(QStringLiteral("11"), 4), 110000);
   EXPECT_EQ(LeNumeroBrasileiro(QStringLiteral("0,0125"), 4), 125);
   EXPECT_EQ(LeNumeroBrasileiro(QStringLiteral("0,00125"), 4), std::nullopt);
+}
+
+TEST(Dinheiro, ArredondaEFormataEmOutrasCasas) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double valor;
+    int decimais;
+    std::optional<qint64> escalado;
+    const char* texto;  // with thousands points
+  } casos[] = {
+      {0.285, 2, 29, "0,29"},
+      {-0.285, 2, -28, "-0,28"},
+      {-0.001, 2, 0, "0,00"},  // no "-0,00"
+      {2.5, 0, 3, "3"},
+      {-2.7, 0, -2, "-2"},
+      {0.0005, 3, 1, "0,001"},
+      {0.00049, 3, 0, "0,000"},
+      {99999.995, 2, 10000000, "100.000,00"},  // the carry runs through every digit
+      {1e17, 2, std::nullopt, "100.000.000.000.000.000,00"},
+      {-1e300, 0, std::nullopt, nullptr},
+      {inf, 2, std::nullopt, "inf"},
+      {std::nan(""), 2, std::nullopt, "nan"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.valor << " / " << c.decimais);
+    EXPECT_EQ(ArredondaEscalado(c.valor, c.decimais), c.escalado);
+    if (c.texto) EXPECT_EQ(FormataArredondado(c.valor, c.decimais), QString::fromUtf8(c.texto));
+  }
+  EXPECT_EQ(FormataArredondado(1234567.895, 2, false), QStringLiteral("1234567,90"));
+  // Amounts beyond cents in 64 bits are no amounts: nothing, never garbage.
+  EXPECT_EQ(Dinheiro::DeReais(1e17).Centavos(), 0);
+  EXPECT_EQ(Dinheiro::DeReais(inf).Centavos(), 0);
 }
 
 }  // namespace
