@@ -154,12 +154,17 @@ TEST(FormatosRegionais, ValorEMoeda) {
       {0.1 + 0.2, "0,30", "R$ 0,30"},
       {-0.001, "0,00", "R$ 0,00"},
       {100, "100,00", "R$ 100,00"},
+      // Halves of positive values go up; negative values are cut towards zero.
+      {0.285, "0,29", "R$ 0,29"},
+      {-0.285, "-0,28", "(R$ 0,28)"},
+      {-1.005, "-1,00", "(R$ 1,00)"},
   };
   for (const Caso& c : casos) {
     EXPECT_EQ(FormataValor(c.valor), QString::fromUtf8(c.valorTexto)) << c.valor;
     EXPECT_EQ(FormataMoeda(c.valor), QString::fromUtf8(c.moeda)) << c.valor;
   }
   EXPECT_EQ(FormataValor(1234.5, 0), QStringLiteral("1.235"));
+  EXPECT_EQ(FormataValor(-1234.5, 0), QStringLiteral("-1.234"));
 }
 
 TEST(FormatosRegionais, IndependemDoLocaleDoProcesso) {
