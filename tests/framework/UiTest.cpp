@@ -3,6 +3,8 @@
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/QStringGTest.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/TCampoTelefone.h"
 #include "framework/ui/ktFuncsUi.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -21,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -226,6 +231,80 @@ TEST(Shell, ExecutaArquivoPassaPeloDesktop) {
   EXPECT_FALSE(ExecutaArquivo(nullptr, U("   ")));
   QDesktopServices::unsetUrlHandler(U("quintarelteste"));
   EXPECT_EQ(receptor.abertos, QList<QUrl>{QUrl(U("quintarelteste://documentos/RPA.pdf"))});
+}
+
+void Digita(QWidget* AControle, const QString& ATexto) {
+  for (const QChar c : ATexto) {
+    QKeyEvent tecla(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(AControle, &tecla);
+  }
+}
+
+TEST(CampoNumerico, StoredValuesAreShownRoundedAndFormatted) {
+  TCampoNumerico campo;
+  campo.DefineValorMonetario();
+  struct Caso {
+    double Valor;
+    const char* Mostrado;
+  };
+  const Caso casos[] = {{1234.56, "1.234,56"}, {12.345, "12,35"}, {0.125, "0,13"},
+                        {1e6, "1.000.000,00"}, {0, "0,00"},       {std::nan(""), ""}};
+  for (const Caso& c : casos) {
+    campo.DefineValor(c.Valor);
+    EXPECT_EQ(campo.text(), U(c.Mostrado)) << c.Valor;
+    EXPECT_TRUE(campo.Valido()) << c.Valor;
+  }
+  campo.setText(U("1.234.567,8"));
+  ASSERT_TRUE(campo.Valor().has_value());
+  EXPECT_DOUBLE_EQ(*campo.Valor(), 1234567.8);
+}
+
+TEST(CampoNumerico, TheRefusalSaysWhatTheFieldTakes) {
+  struct Caso {
+    std::optional<double> Minimo, Maximo;
+    const char* Texto;
+    const char* Mensagem;  // empty: accepted
+  };
+  const Caso casos[] = {
+      {0.0, 100.0, "100,5", "O campo \"Taxa\" deve ser um número entre 0 e 100."},
+      {0.0, std::nullopt, "-0,01", "O campo \"Taxa\" deve ser um número maior ou igual a 0."},
+      {0.0, std::nullopt, "R$ 5", "O campo \"Taxa\" deve ser um número maior ou igual a 0."},
+      {std::nullopt, std::nullopt, "1,2,3", "O campo \"Taxa\" deve ser um número."},
+      {std::nullopt, std::nullopt, "-12,5", ""},
+      {0.5, 99.75, "99,75", ""},
+      {0.5, 99.75, "0,4", "O campo \"Taxa\" deve ser um número entre 0,50 e 99,75."},
+  };
+  for (const Caso& c : casos) {
+    TCampoNumerico campo;
+    campo.DefineFaixa(c.Minimo, c.Maximo);
+    campo.setText(U(c.Texto));
+    EXPECT_EQ(campo.Valido(), *c.Mensagem == 0) << c.Texto;
+    if (*c.Mensagem) EXPECT_EQ(campo.MensagemInvalido(U("Taxa")), U(c.Mensagem)) << c.Texto;
+  }
+  // A minus sign can be typed only where negatives are allowed.
+  TCampoNumerico valor, livre;
+  valor.DefineValorMonetario();
+  Digita(&valor, U("-3"));
+  Digita(&livre, U("-3"));
+  EXPECT_EQ(valor.text(), U("3"));
+  EXPECT_EQ(livre.text(), U("-3"));
+}
+
+TEST(CampoTelefone, TypingKeepsTheCursorAfterTheSameDigit) {
+  TCampoTelefone campo;
+  campo.DefineNumero(U("32221234"));
+  ASSERT_EQ(campo.text(), U("3222-1234"));
+  campo.setCursorPosition(2);
+  Digita(&campo, U("9"));
+  EXPECT_EQ(campo.text(), U("32922-1234"));
+  EXPECT_EQ(campo.cursorPosition(), 3);
+  campo.setCursorPosition(0);
+  Digita(&campo, U("11"));
+  EXPECT_EQ(campo.text(), U("(11) 32922-1234"));
+  EXPECT_EQ(campo.cursorPosition(), 3) << "after \"(11\"";
+  Digita(&campo, U("5a"));  // a twelfth digit and a letter
+  EXPECT_EQ(campo.text(), U("(11) 32922-1234"));
+  EXPECT_EQ(campo.Digitos(), U("11329221234"));
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 
 #include "JanelaCadastroTeste.h"
 #include "registers/RegrasCadastro.h"
+#include "data/FbClient.h"
+#include "data/TabelaDataSet.h"
+#include "framework/ui/TCampoNumerico.h"
 #include "registers/ui/TfCadastrarConta.h"
+
+#include <firebird/Interface.h>
 
 namespace {
 
@@ -166,6 +171,90 @@ TEST_F(CadastrarContaTest, ADescriptionIsRequired) {
   Inclui(5, QString());
   EXPECT_EQ(mensagens_, QStringList{QStringLiteral("O campo \"Descrição\" deve conter valor!")});
   EXPECT_TRUE(janela_->EmEdicao());
+}
+
+TEST_F(CadastrarContaTest, PercentagesTakeOnlyNumbersFrom0To100) {
+  Abre();
+  const QString recusa = QStringLiteral("O campo \"Percentual IR\" deve ser um número entre 0 e 100.");
+  struct Caso {
+    QString Texto;    // put in the field as it stands (pasted, or left by code)
+    bool Grava;
+    double Guardado;  // PERCENTUAL_IR when saved
+    QString Mostrado; // the field after the save
+  };
+  const Caso casos[] = {
+      {QStringLiteral("abc"), false, 0, {}},
+      {QStringLiteral("-5"), false, 0, {}},
+      {QStringLiteral("1.234,56"), false, 0, {}},
+      {QStringLiteral("100,01"), false, 0, {}},
+      {QStringLiteral("12,345"), false, 0, {}},
+      {QStringLiteral("2.5"), true, 2.5, QStringLiteral("2,50")},
+      {QStringLiteral("12,5"), true, 12.5, QStringLiteral("12,50")},
+      {QStringLiteral("0"), true, 0, QStringLiteral("0,00")},
+      {QStringLiteral("100"), true, 100, QStringLiteral("100,00")},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    const QString descricao = QStringLiteral("Conta %1").arg(++n);
+    mensagens_.clear();
+    janela_->btnIncluir->click();
+    janela_->DefineGrupo(3);
+    janela_->edDescricao->setText(descricao);
+    janela_->edPercentualIR->setText(c.Texto);
+    janela_->btnSalvar->click();
+    const std::string caso = c.Texto.toStdString();
+    if (c.Grava) {
+      EXPECT_TRUE(mensagens_.isEmpty()) << caso << ": " << mensagens_.join(u'|').toStdString();
+      EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select PERCENTUAL_IR from CONTA where DESCRICAO = ?"), {descricao}).toDouble(),
+                       c.Guardado)
+          << caso;
+      EXPECT_EQ(janela_->edPercentualIR->text(), c.Mostrado) << caso;
+    } else {
+      EXPECT_EQ(mensagens_, QStringList{recusa}) << caso;
+      EXPECT_TRUE(janela_->EmEdicao()) << caso;
+      EXPECT_EQ(janela_->focusWidget(), janela_->edPercentualIR) << caso;
+      EXPECT_EQ(janela_->edPercentualIR->text(), c.Texto) << "the input stays for the user";
+      EXPECT_EQ(Valor(QStringLiteral("select count(*) from CONTA where DESCRICAO = ?"), {descricao}), 0)
+          << caso;
+      janela_->btnCancelar->click();
+    }
+  }
+}
+
+TEST_F(CadastrarContaTest, TypingAPercentageKeepsOnlyWhatMakesANumber) {
+  Abre();
+  janela_->btnIncluir->click();
+  struct Caso {
+    QString Teclas, Digitado, AoSair;
+  };
+  const Caso casos[] = {
+      {QStringLiteral("a-1x2,345"), QStringLiteral("12,34"), QStringLiteral("12,34")},
+      {QStringLiteral("2.5"), QStringLiteral("2.5"), QStringLiteral("2,50")},
+      {QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("7,00")},
+      {QStringLiteral("250"), QStringLiteral("250"), QStringLiteral("250")},  // out of range: left for validation
+  };
+  for (const Caso& c : casos) {
+    janela_->edPercentualINSS->clear();
+    Digita(janela_->edPercentualINSS, c.Teclas);
+    EXPECT_EQ(janela_->edPercentualINSS->text(), c.Digitado) << c.Teclas.toStdString();
+    Sai(janela_->edPercentualINSS);
+    EXPECT_EQ(janela_->edPercentualINSS->text(), c.AoSair) << c.Teclas.toStdString();
+  }
+}
+
+TEST_F(CadastrarContaTest, EveryRealNumberColumnIsEditedAsANumber) {
+  Abre();
+  ASSERT_NE(janela_->Modelo(), nullptr);
+  int vistos = 0;
+  for (const FbColuna& c : janela_->Modelo()->Query().Fields()) {
+    const bool real = c.Tipo == SQL_DOUBLE || c.Tipo == SQL_FLOAT || c.Tipo == SQL_D_FLOAT ||
+                      ((c.Tipo == SQL_LONG || c.Tipo == SQL_INT64 || c.Tipo == SQL_SHORT) && c.Escala < 0);
+    QWidget* controle = janela_->ControleCampo(c.Nome);
+    if (!real || !controle) continue;
+    ++vistos;
+    EXPECT_NE(qobject_cast<TCampoNumerico*>(controle), nullptr) << c.Nome.toStdString();
+  }
+  EXPECT_EQ(vistos, 2) << "PERCENTUAL_IR and PERCENTUAL_INSS";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@
 #include "framework/Mensagens.h"
 #include "framework/ui/TfPesquisar.h"
 #include "registers/ui/TfCadastrarPessoa.h"
+
+#include "JanelaCadastroTeste.h"
 
 namespace {
 
@@ -51,6 +54,19 @@ class CadastrarPessoaTest : public ::testing::Test {
   QVariant Valor(const QString& ASQL, const QVariantList& AParams = {}) {
     TfxDAC outro(params_);
     return outro.ComandoSelectLista(ASQL, QStringLiteral("Default"), AParams).value(0);
+  }
+  void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
+    TfxDAC outro(params_);
+    outro.StartUpdateTransaction();
+    outro.ComandoExecute(ASQL, QStringLiteral("Update"), AParams);
+    outro.CommitUpdateTransaction();
+  }
+  // From now on the database refuses to insert a person named ANome.
+  void RecusaNome(const QString& ANome) {
+    Executa(QStringLiteral("create exception E_NOME_RECUSADO 'nome recusado'"));
+    Executa(QStringLiteral("create trigger T_NOME_RECUSADO for PESSOA before insert as begin "
+                           "if (new.NOME = '%1') then exception E_NOME_RECUSADO; end")
+                .arg(ANome));
   }
   qint64 Pessoas(const QString& ANome) {
     return Valor(QStringLiteral("select count(*) from PESSOA where NOME = ?"), {ANome}).toLongLong();
@@ -178,14 +194,17 @@ TEST_F(CadastrarPessoaTest, ValidationNamesTheFieldAndKeepsEditing) {
 }
 
 TEST_F(CadastrarPessoaTest, AFailedSaveKeepsTheInputAndTheEditMode) {
+  // A name too long for its column no longer reaches the database (the edit
+  // stops at the column's length): the database refuses this one itself.
+  RecusaNome(QStringLiteral("Recusado"));
   Clica(janela_->btnIncluir);
-  const QString longo(200, u'x');  // longer than the column
-  janela_->edNome->setText(longo);
+  janela_->edNome->setText(QStringLiteral("Recusado"));
   janela_->edCidade->setText(QStringLiteral("Recife"));
   Clica(janela_->btnSalvar);
-  EXPECT_EQ(mensagens_, QStringList{QStringLiteral("Truncamento de texto!")});
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_TRUE(mensagens_.first().startsWith(QStringLiteral("Ocorreu o erro"))) << mensagens_.first().toStdString();
   EXPECT_TRUE(janela_->EmEdicao());
-  EXPECT_EQ(janela_->edNome->text(), longo);
+  EXPECT_EQ(janela_->edNome->text(), QStringLiteral("Recusado"));
   EXPECT_EQ(janela_->edCidade->text(), QStringLiteral("Recife"));
   EXPECT_EQ(Valor(QStringLiteral("select count(*) from PESSOA where CIDADE = 'Recife'")), 0);
 
@@ -197,10 +216,90 @@ TEST_F(CadastrarPessoaTest, AFailedSaveKeepsTheInputAndTheEditMode) {
   EXPECT_EQ(Pessoas(QStringLiteral("Corrigido")), 1);
 }
 
+TEST_F(CadastrarPessoaTest, TextEditsStopAtTheirColumnsLength) {
+  // The lengths as the database declares them, read apart from the window.
+  QMap<QString, int> tamanhos;
+  for (const char* campo : {"NOME", "FANTASIA", "LOGRADOURO", "BAIRRO", "CIDADE", "PAIS", "EMAIL"})
+    tamanhos.insert(QString::fromLatin1(campo),
+                    Valor(QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf "
+                                         "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                         "where rf.RDB$RELATION_NAME = 'PESSOA' and rf.RDB$FIELD_NAME = ?"),
+                          {QString::fromLatin1(campo)})
+                        .toInt());
+  ASSERT_EQ(tamanhos.value(QStringLiteral("NOME")), 60);
+  int vistos = 0;
+  for (QLineEdit* e : {janela_->edNome, janela_->edFantasia, janela_->edLogradouro, janela_->edBairro,
+                       janela_->edCidade, janela_->edPais, janela_->edEmail}) {
+    const QString campo = e->property("campo").toString();
+    EXPECT_EQ(e->maxLength(), tamanhos.value(campo)) << campo.toStdString();
+    ++vistos;
+  }
+  EXPECT_EQ(vistos, 7);
+
+  Clica(janela_->btnIncluir);
+  janela_->edNome->setText(QString(70, u'x'));
+  Digita(janela_->edCidade, QString(45, u'y'));
+  EXPECT_EQ(janela_->edNome->text().size(), 60);
+  EXPECT_EQ(janela_->edCidade->text().size(), 40);
+  Clica(janela_->btnSalvar);
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(Pessoas(QString(60, u'x')), 1);
+}
+
+TEST_F(CadastrarPessoaTest, StoredTelephonesAreShownByTheirDigitCount) {
+  struct Caso {
+    QString Guardado, Mostrado;
+  };
+  const Caso casos[] = {
+      {QStringLiteral("32221234"), QStringLiteral("3222-1234")},
+      {QStringLiteral("987654321"), QStringLiteral("98765-4321")},
+      {QStringLiteral("1132221234"), QStringLiteral("(11) 3222-1234")},
+      {QStringLiteral("(11) 3222-1234"), QStringLiteral("(11) 3222-1234")},
+      {QStringLiteral("11 98765 4321"), QStringLiteral("(11) 98765-4321")},
+      {QStringLiteral("1322-1"), QStringLiteral("13221")},
+      {QStringLiteral("+55 11 98765-4321"), QStringLiteral("5511987654321")},
+  };
+  int id = 10;
+  for (const Caso& c : casos)
+    Executa(QStringLiteral("insert into PESSOA (ID_PESSOA, NOME, TIPO, TELEFONE_FIXO) values (?, 'Tel', 'Física', ?)"),
+            {++id, c.Guardado});
+  Clica(janela_->btnRefresh);
+  id = 10;
+  for (const Caso& c : casos) {
+    ASSERT_TRUE(Seleciona(++id));
+    EXPECT_EQ(janela_->edTelefoneFixo->text(), c.Mostrado) << c.Guardado.toStdString();
+  }
+
+  // A longer old number is shown whole and can be shortened key by key.
+  ASSERT_TRUE(Seleciona(id));
+  Clica(janela_->btnAlterar);
+  janela_->edTelefoneFixo->setCursorPosition(2);
+  for (int i = 0; i < 2; ++i) {
+    QKeyEvent apaga(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(janela_->edTelefoneFixo, &apaga);
+  }
+  EXPECT_EQ(janela_->edTelefoneFixo->text(), QStringLiteral("(11) 98765-4321"));
+  Clica(janela_->btnSalvar);
+  EXPECT_EQ(Valor(QStringLiteral("select TELEFONE_FIXO from PESSOA where ID_PESSOA = ?"), {id}).toString(),
+            QStringLiteral("11987654321"));
+}
+
+TEST_F(CadastrarPessoaTest, AMaskedCnpjFitsItsEdit) {
+  janela_->resize(200, 200);
+  Clica(janela_->btnIncluir);
+  janela_->edCNPJ->setText(QStringLiteral("11222333000181"));
+  QApplication::processEvents();
+  ASSERT_EQ(janela_->edCNPJ->displayText(), QStringLiteral("11.222.333/0001-81"));
+  const int texto = janela_->edCNPJ->fontMetrics().horizontalAdvance(janela_->edCNPJ->displayText());
+  // The text, the line edit's inner margins and its frame.
+  EXPECT_GE(janela_->edCNPJ->width(), texto + 8);
+}
+
 TEST_F(CadastrarPessoaTest, GravaRegistroLeavesTheTransactionToTheCaller) {
   TfDAC& dac = *janela_->fdm;
+  RecusaNome(QStringLiteral("Recusado"));
   Clica(janela_->btnIncluir);
-  janela_->edNome->setText(QString(200, u'x'));
+  janela_->edNome->setText(QStringLiteral("Recusado"));
   dac.StartUpdateTransaction();
   EXPECT_THROW(janela_->GravaRegistro(), FbError) << "an error reaches the caller";
   dac.RollbackUpdateTransaction();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "JanelaCadastroTeste.h"
+#include "framework/ui/TCampoNumerico.h"
 #include "registers/RegrasCadastro.h"
 #include "registers/ui/TfCadastrarProfissional.h"
 
@@ -50,28 +51,33 @@ TEST_F(CadastrarProfissionalTest, InsertNeedsANameAndStartsActive) {
             QStringLiteral("1/A/12345678900/1980-02-29"));
 }
 
-TEST_F(CadastrarProfissionalTest, TelephonesAreStoredAsDigitsAndMaskedByTheirCount) {
+TEST_F(CadastrarProfissionalTest, TelephonesAreStoredAsDigitsAndLaidOutByTheirCount) {
   Abre();
   struct Caso {
-    QString Digitado, Guardado, Mostrado;
+    QString Teclas, Guardado, Mostrado;
   };
   const Caso casos[] = {
       {QStringLiteral("98765-4321"), QStringLiteral("987654321"), QStringLiteral("98765-4321")},
       {QStringLiteral("3456-7890"), QStringLiteral("34567890"), QStringLiteral("3456-7890")},
-      {QStringLiteral("8134567890"), QStringLiteral("8134567890"), QStringLiteral("8134567890")},
+      {QStringLiteral("1132221234"), QStringLiteral("1132221234"), QStringLiteral("(11) 3222-1234")},
+      {QStringLiteral("(81) 3456-7890"), QStringLiteral("8134567890"), QStringLiteral("(81) 3456-7890")},
+      {QStringLiteral("11987654321"), QStringLiteral("11987654321"), QStringLiteral("(11) 98765-4321")},
+      // No twelfth digit.
+      {QStringLiteral("119876543210"), QStringLiteral("11987654321"), QStringLiteral("(11) 98765-4321")},
   };
   for (const Caso& c : casos) {
     janela_->btnIncluir->click();
-    janela_->edNome->setText(c.Digitado);
-    janela_->edTelefoneCelular->setInputMask(QString());
-    janela_->edTelefoneCelular->setText(c.Digitado);
-    janela_->TelefoneExit(janela_->edTelefoneCelular);
+    janela_->edNome->setText(c.Teclas);
+    Digita(janela_->edTelefoneCelular, c.Teclas);
+    EXPECT_EQ(janela_->edTelefoneCelular->text(), c.Mostrado) << "while typing " << c.Teclas.toStdString();
+    Sai(janela_->edTelefoneCelular);
     janela_->btnSalvar->click();
-    EXPECT_EQ(Valor(QStringLiteral("select TELEFONE_CELULAR from PROFISSIONAL where NOME = ?"), {c.Digitado})
+    EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select TELEFONE_CELULAR from PROFISSIONAL where NOME = ?"), {c.Teclas})
                   .toString()
                   .trimmed(),
               c.Guardado);
-    EXPECT_EQ(janela_->edTelefoneCelular->text(), c.Mostrado);
+    EXPECT_EQ(janela_->edTelefoneCelular->text(), c.Mostrado) << "the saved row " << c.Teclas.toStdString();
   }
 }
 
@@ -166,6 +172,73 @@ TEST_F(CadastrarProfissionalTest, ParametersAreSavedWithTheirMunicipality) {
                 .left(13),
             QStringLiteral("Trimestral/2."));
   dlg.close();
+}
+
+TEST_F(CadastrarProfissionalTest, TheParameterRateTakesOnlyANumberFrom0To100) {
+  Abre();
+  const int id = Inclui(QStringLiteral("Elisa Prado"));
+  Executa(QStringLiteral("insert into PARAMETROS (ID_PROFISSIONAL, APURACAO, ALIQUOTA_ISS) values (?, 'Mensal', 5)"),
+          {id});
+  TfParametrizarProfissional dlg(janela_->fdm);
+  dlg.edIdProfissional->setText(QString::number(id));
+  dlg.show();
+  EXPECT_EQ(dlg.edAliquota->text(), QStringLiteral("5,00"));
+  const QString recusa = QStringLiteral("O campo \"Alíquota\" deve ser um número entre 0 e 100.");
+  struct Caso {
+    QString Texto;
+    double Guardado;  // ALIQUOTA_ISS afterwards
+    QString Mensagem;
+  };
+  const Caso casos[] = {
+      {QStringLiteral("abc"), 5, recusa},
+      {QStringLiteral("-5"), 5, recusa},
+      {QStringLiteral("1.234,56"), 5, recusa},
+      {QStringLiteral("2.5"), 2.5, QStringLiteral("Dados gravados!")},
+      {QStringLiteral("100"), 100, QStringLiteral("Dados gravados!")},
+      {QString(), 0, QStringLiteral("Dados gravados!")},
+  };
+  for (const Caso& c : casos) {
+    mensagens_.clear();
+    dlg.edAliquota->setText(c.Texto);
+    EXPECT_EQ(dlg.btnGravarClick(), c.Mensagem != recusa) << c.Texto.toStdString();
+    EXPECT_EQ(mensagens_, QStringList{c.Mensagem}) << c.Texto.toStdString();
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select ALIQUOTA_ISS from PARAMETROS where ID_PROFISSIONAL = ?"), {id})
+                         .toDouble(),
+                     c.Guardado)
+        << c.Texto.toStdString();
+  }
+  EXPECT_EQ(dlg.edAliquota->text(), QStringLiteral("0,00")) << "reloaded after the save";
+  dlg.close();
+}
+
+TEST_F(CadastrarProfissionalTest, AFieldThatFailsIsShownOnItsTabAndNamedAsOnScreen) {
+  Abre();
+  struct Caso {
+    QLineEdit* Campo;
+    QWidget* Aba;     // where the field is
+    QWidget* Outra;   // where the user is when saving
+    QString Rotulo;
+  };
+  const Caso casos[] = {
+      {janela_->edDtNascimento, janela_->tabCadastro, janela_->tabComplementar, QStringLiteral("Data Nascimento")},
+      {janela_->edDtInscricao, janela_->tabComplementar, janela_->tabCadastro,
+       QStringLiteral("Data Inscrição Orgão de Classe")},
+  };
+  for (const Caso& c : casos) {
+    mensagens_.clear();
+    janela_->btnIncluir->click();
+    janela_->edNome->setText(QStringLiteral("Fábio Reis"));
+    c.Campo->setText(QStringLiteral("31/02/1980"));
+    janela_->PageDetalhe->setCurrentWidget(c.Outra);
+    janela_->btnSalvar->click();
+    ASSERT_EQ(mensagens_.size(), 1) << c.Rotulo.toStdString();
+    EXPECT_EQ(mensagens_.first(), QStringLiteral("O campo \"%1\" não contém valor válido!").arg(c.Rotulo));
+    EXPECT_EQ(janela_->PageDetalhe->currentWidget(), c.Aba) << c.Rotulo.toStdString();
+    EXPECT_EQ(janela_->focusWidget(), c.Campo) << c.Rotulo.toStdString();
+    EXPECT_TRUE(janela_->EmEdicao());
+    EXPECT_EQ(Conta(QStringLiteral("select count(*) from PROFISSIONAL")), 0);
+    janela_->btnCancelar->click();
+  }
 }
 
 }  // namespace

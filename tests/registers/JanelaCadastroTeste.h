@@ -3,7 +3,10 @@
 // the message boxes answered by the test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <memory>
@@ -12,6 +15,21 @@
 #include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
 #include "framework/ui/TfzForm.h"
+
+// Types ATexto into the control key by key, as the user would: validators
+// and the control's own reactions to typing see every key.
+inline void Digita(QWidget* AControle, const QString& ATexto) {
+  for (const QChar c : ATexto) {
+    QKeyEvent tecla(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(AControle, &tecla);
+  }
+}
+
+// The user leaves the control (Tab).
+inline void Sai(QWidget* AControle) {
+  QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(AControle, &saida);
+}
 
 template <class TJanela>
 class JanelaCadastroTeste : public ::testing::Test {

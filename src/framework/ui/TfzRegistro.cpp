@@ -1,22 +1,29 @@
 #include "framework/ui/TfzRegistro.h"
 
 #include "data/TfDAC.h"
+#include "framework/Dinheiro.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/TCampoTelefone.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <firebird/Interface.h>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -25,6 +32,19 @@ const char* kCampo = "campo";
 const char* kMascara = "mascara";
 const char* kSomenteLeitura = "somenteLeitura";
 constexpr int kTentativasChave = 20;
+
+// The mask's pattern as the user sees it filled ("99.999.999/9999-99").
+QString AmostraMascara(const QString& AMascaraQt) {
+  const QString padrao = AMascaraQt.section(u';', 0, 0);
+  QString out;
+  for (qsizetype i = 0; i < padrao.size(); ++i) {
+    const QChar c = padrao[i];
+    if (c == u'\\' && i + 1 < padrao.size()) out += padrao[++i];
+    else if (QStringLiteral("90AaNnXxHhBbDd#").contains(c)) out += u'9';
+    else if (!QStringLiteral("<>!").contains(c)) out += c;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -82,9 +102,16 @@ void TfzRegistro::FormShow() {
 
 void TfzRegistro::VinculaCampo(QWidget* AControle, const QString& ACampo, const QString& AMascara) {
   AControle->setProperty(kCampo, ACampo.toUpper());
-  if (!AMascara.isEmpty()) {
+  // A telephone lays itself out by its digit count; a fixed mask would cut it.
+  if (!AMascara.isEmpty() && !qobject_cast<TCampoTelefone*>(AControle)) {
     AControle->setProperty(kMascara, AMascara);
-    if (auto* e = qobject_cast<QLineEdit*>(AControle)) e->setInputMask(MascaraEntrada(AMascara));
+    if (auto* e = qobject_cast<QLineEdit*>(AControle)) {
+      e->setInputMask(MascaraEntrada(AMascara));
+      // The filled mask fits, whatever room the form would give it.
+      const QString amostra = AmostraMascara(e->inputMask());
+      if (!amostra.isEmpty())
+        e->setMinimumWidth(qMax(e->minimumWidth(), e->fontMetrics().horizontalAdvance(amostra + u'9') + 16));
+    }
   }
   if (!prvControles.contains(AControle)) prvControles << AControle;
 }
@@ -107,6 +134,7 @@ void TfzRegistro::DefineChaveAutomatica(const QString& ACampo, const QString& AT
 
 QString TfzRegistro::TextoCampo(const QString& ACampo) const {
   QWidget* w = ControleCampo(ACampo);
+  if (auto* t = qobject_cast<TCampoTelefone*>(w)) return t->Digitos();
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (!w->property(kMascara).toString().isEmpty()) return SoDigitos(e->text());
     return e->text();
@@ -120,7 +148,9 @@ QString TfzRegistro::TextoCampo(const QString& ACampo) const {
 
 void TfzRegistro::DefineTextoCampo(const QString& ACampo, const QString& ATexto) {
   QWidget* w = ControleCampo(ACampo);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ATexto);
+  if (auto* t = qobject_cast<TCampoTelefone*>(w)) t->DefineNumero(ATexto);
+  else if (auto* n = qobject_cast<TCampoNumerico*>(w)) n->DefineTexto(ATexto);
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ATexto);
   else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(ATexto);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(ATexto);
   else if (auto* d = qobject_cast<QDateEdit*>(w)) d->setDate(TextoParaData(ATexto));
@@ -129,17 +159,66 @@ void TfzRegistro::DefineTextoCampo(const QString& ACampo, const QString& ATexto)
 }
 
 QString TfzRegistro::Rotulo(const QString& ACampo) const {
+  if (QWidget* w = ControleCampo(ACampo)) {
+    const QString r = RotuloTela(w);
+    if (!r.isEmpty()) return r;
+  }
   const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
   const TCampoDataSet* c = d ? d->Campo(ACampo) : nullptr;
   return c && !c->Rotulo.isEmpty() ? c->Rotulo : ACampo;
 }
 
+QString TfzRegistro::RotuloTela(const QWidget* AControle) {
+  QString r = AControle->property("rotulo").toString();
+  if (r.isEmpty() && AControle->parentWidget())
+    if (auto* form = qobject_cast<QFormLayout*>(AControle->parentWidget()->layout()))
+      if (auto* l = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(AControle)))) r = l->text();
+  r.remove(u'&');
+  r = r.trimmed();
+  if (r.endsWith(u':')) r.chop(1);
+  return r.trimmed();
+}
+
+void TfzRegistro::MostraControle(QWidget* AControle) {
+  for (QWidget* p = AControle; p && p != this; p = p->parentWidget()) {
+    auto* pilha = qobject_cast<QStackedWidget*>(p->parentWidget());
+    auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
+    const int i = abas ? abas->indexOf(p) : -1;
+    if (i < 0) continue;
+    abas->setTabVisible(i, true);
+    abas->setCurrentIndex(i);
+  }
+}
+
+void TfzRegistro::LimitaTextos() {
+  TTabelaDataSet* m = Modelo();
+  if (!m) return;
+  for (QWidget* w : prvControles) {
+    const int col = m->Coluna(w->property(kCampo).toString());
+    if (col < 0) continue;
+    const FbColuna& f = m->Query().Fields()[col];
+    if ((f.Tipo != SQL_TEXT && f.Tipo != SQL_VARYING) || f.Tamanho == 0) continue;
+    const int tamanho = static_cast<int>(f.Tamanho);
+    QLineEdit* e = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) e = c->isEditable() ? c->lineEdit() : nullptr;
+    // A mask and a telephone's layout fix their own length.
+    if (!e || !e->inputMask().isEmpty() || qobject_cast<TCampoTelefone*>(w)) continue;
+    e->setMaxLength(tamanho);
+  }
+}
+
 void TfzRegistro::MostraRegistro() {
+  LimitaTextos();
   if (EmEdicao()) return;
   const int linha = LinhaAtual();
   for (QWidget* w : prvControles) {
     const QString campo = w->property(kCampo).toString();
     const QVariant v = linha >= 0 ? ValorCampo(campo, linha) : QVariant();
+    if (auto* n = qobject_cast<TCampoNumerico*>(w)) {
+      if (v.isNull() || !v.isValid()) n->clear();
+      else n->DefineValor(v.toDouble());
+      continue;
+    }
     const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
     const TCampoDataSet* c = d ? d->Campo(campo) : nullptr;
     QString texto = TextoExibicao(v, c ? c->Formato : QString());
@@ -257,34 +336,8 @@ bool TfzRegistro::LeControles(QMap<QString, QVariant>& AValores, QString* AErro)
     const QString campo = w->property(kCampo).toString();
     const int col = m ? m->Coluna(campo) : -1;
     if (col < 0) continue;
-    const FbColuna& f = m->Query().Fields()[col];
-    const QString texto = TextoCampo(campo).trimmed();
     QVariant valor;
-    bool ok = true;
-    if (!texto.isEmpty()) {
-      switch (f.Tipo) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64:
-          if (f.Escala < 0) valor = TextoParaValor(texto, 0);
-          else valor = texto.toLongLong(&ok);
-          break;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-          valor = ExtraiValor(texto);
-          break;
-        case SQL_TYPE_DATE:
-        case SQL_TIMESTAMP: {
-          const QDate d = DataValida(texto, false) ? TextoParaData(NormalizaData(texto)) : QDate();
-          ok = d.isValid();
-          valor = d;
-          break;
-        }
-        default:
-          valor = texto;
-      }
-    }
+    const bool ok = ValorControle(w, m->Query().Fields()[col], valor);
     if (!ok) {
       const QString msg = TextoCampoInvalido().replace(QStringLiteral("%s"), Rotulo(campo));
       if (AErro) *AErro = msg;
@@ -293,6 +346,50 @@ bool TfzRegistro::LeControles(QMap<QString, QVariant>& AValores, QString* AErro)
     AValores.insert(campo, valor);
   }
   return true;
+}
+
+bool TfzRegistro::ValorControle(QWidget* AControle, const FbColuna& AColuna, QVariant& AValor) const {
+  AValor = QVariant();
+  if (auto* n = qobject_cast<TCampoNumerico*>(AControle)) {
+    if (n->Vazio()) return true;
+    if (!n->Valido()) return false;
+    AValor = *n->Valor();
+    return true;
+  }
+  const QString texto = TextoCampo(AControle->property(kCampo).toString()).trimmed();
+  if (texto.isEmpty()) return true;
+  bool ok = true;
+  switch (AColuna.Tipo) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      if (AColuna.Escala < 0) {
+        const auto v = LeNumeroBrasileiro(texto, -AColuna.Escala);
+        ok = v.has_value();
+        if (ok) AValor = static_cast<double>(*v) / std::pow(10.0, -AColuna.Escala);
+      } else {
+        AValor = texto.toLongLong(&ok);
+      }
+      break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      const auto v = LeNumeroBrasileiro(texto, 8);
+      ok = v.has_value();
+      if (ok) AValor = static_cast<double>(*v) / 1e8;
+      break;
+    }
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP: {
+      const QDate d = DataValida(texto, false) ? TextoParaData(NormalizaData(texto)) : QDate();
+      ok = d.isValid();
+      AValor = d;
+      break;
+    }
+    default:
+      AValor = texto;
+  }
+  return ok;
 }
 
 void TfzRegistro::EscreveRegistro(const QMap<QString, QVariant>& AValores) {
@@ -423,19 +520,26 @@ void TfzRegistro::ConcluiGravacao(const QStringList& AChaves) {
 
 // ---- validation ----------------------------------------------------------------------
 
-bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget* ATab) {
+bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget*) {
+  TTabelaDataSet* m = Modelo();
   for (QWidget* w : AContainer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (!prvControles.contains(w) || !w->isEnabled()) continue;
     const int tag = w->property("tag").toInt();
-    if (tag != -1 && tag != -2) continue;
-    if (ATab)
-      if (auto* pagina = qobject_cast<QTabWidget*>(ATab->parentWidget() ? ATab->parentWidget()->parentWidget() : nullptr))
-        pagina->setCurrentWidget(ATab);
     const QString campo = w->property(kCampo).toString();
     const QString texto = TextoCampo(campo).trimmed();
     const QString dica = w->toolTip().toUpper();
     QString falha;
-    if (qobject_cast<QLineEdit*>(w)) {
+    // Whatever its rule, a value that its column cannot hold is refused
+    // here, before anything is written.
+    const int col = m ? m->Coluna(campo) : -1;
+    QVariant valor;
+    auto* numero = qobject_cast<TCampoNumerico*>(w);
+    if (numero && !numero->Valido()) falha = numero->MensagemInvalido(QStringLiteral("%s"));
+    else if (col >= 0 && !ValorControle(w, m->Query().Fields()[col], valor)) falha = TextoCampoInvalido();
+    else if (tag != -1 && tag != -2) continue;
+    else if (numero) {
+      if (tag == -1 && (numero->Vazio() || numero->Escalado().value_or(0) == 0)) falha = TextoCampoSemValor();
+    } else if (qobject_cast<QLineEdit*>(w)) {
       if (tag == -1 && texto.isEmpty()) falha = TextoCampoSemValor();
       else if (!texto.isEmpty() && dica.contains(QStringLiteral("CPF")) && !ValidaCPF(texto)) falha = TextoCampoInvalido();
       else if (!texto.isEmpty() && dica.contains(QStringLiteral("CNPJ")) && !ValidaCNPJ(texto)) falha = TextoCampoInvalido();
@@ -450,6 +554,9 @@ bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget* ATab) {
       }
     }
     if (!falha.isEmpty()) {
+      // The field's tab comes to the front so that the user sees what the
+      // message names.
+      MostraControle(w);
       Aviso(falha.replace(QStringLiteral("%s"), Rotulo(campo)));
       if (w->focusPolicy() != Qt::NoFocus) w->setFocus();
       return true;

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 class FbError;
+struct FbColuna;
 class TfxQuery;
 
 class TfzRegistro : public TfzPesquisa {
@@ -34,8 +35,10 @@ class TfzRegistro : public TfzPesquisa {
 
   // Binds a detail control (line edit, combo box, plain-text edit, spin box,
   // date edit) to a field of the dataset. AMascara names the kind of an edit
-  // mask (CPF, CNPJ, CEP, FONE...): the control shows the mask and the field
-  // stores the digits.
+  // mask (CPF, CNPJ, CEP...): the control shows the mask, is wide enough for
+  // it, and the field stores the digits; a TCampoTelefone lays out its own
+  // digits. An amount or rate is bound through a TCampoNumerico. Once the
+  // dataset is open, a text edit takes at most its column's length.
   void VinculaCampo(QWidget* AControle, const QString& ACampo, const QString& AMascara = {});
   QWidget* ControleCampo(const QString& ACampo) const;
   // The value a bound control shows, and setting it.
@@ -56,10 +59,18 @@ class TfzRegistro : public TfzPesquisa {
   virtual void ModoEdicao();
   virtual void ModoConsulta();
   virtual void RestauraConsulta();
-  // Validation pass over the bound controls directly inside AContainer;
-  // ATab is made current before a failing control takes the focus. True
-  // when a field failed.
+  // Validation pass over the bound controls directly inside AContainer: a
+  // value its column cannot hold (a number out of range, a text that is no
+  // number or date) whatever the control's rule, then the rule of tags -1
+  // and -2. A failing control's tab is brought to the front (ATab is kept
+  // for the callers; the control's own tabs are found), the message names
+  // the field by its caption on screen, and the control takes the focus.
+  // True when a field failed.
   virtual bool DataValidateControl(QWidget* AContainer, QWidget* ATab = nullptr);
+
+  // The caption a bound control has on screen: its "rotulo" property, else
+  // its label in a form layout; empty when it has none.
+  static QString RotuloTela(const QWidget* AControle);
 
   // The edit commands; a subclass that replaces one calls the inherited one.
   virtual void btnIncluirClick();
@@ -99,6 +110,13 @@ class TfzRegistro : public TfzPesquisa {
   bool LeControles(QMap<QString, QVariant>& AValores, QString* AErro);
   void EscreveRegistro(const QMap<QString, QVariant>& AValores);
   std::unique_ptr<TfxQuery> AbreLinha(const QStringList& AChaves);
+  // The control's value converted to the column's type (null when empty);
+  // false when it does not convert.
+  bool ValorControle(QWidget* AControle, const FbColuna& AColuna, QVariant& AValor) const;
+  // Brings to the front every tab that holds the control.
+  void MostraControle(QWidget* AControle);
+  // Text edits take at most their columns' lengths (open dataset needed).
+  void LimitaTextos();
   void MostraRegistro();
   void HabilitaControles(bool AEdicao);
   void DefineEstado(QToolButton* ABotao, bool AHabilitado);

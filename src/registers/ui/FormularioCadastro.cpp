@@ -1,6 +1,8 @@
 #include "registers/ui/FormularioCadastro.h"
 
 #include "data/TfDAC.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/TCampoTelefone.h"
 #include "framework/ui/TfzRegistro.h"
 
 #include <QComboBox>
@@ -19,8 +21,16 @@ QGroupBox* TFormularioCadastro::Grupo(QWidget* APagina, const QString& ANome, co
 
 QLineEdit* TFormularioCadastro::Edit(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo,
                                      const QString& ACampo, const QString& AMascara, int ATag) const {
-  auto* e = new QLineEdit(AGrupo);
+  const QString tipo = AMascara.trimmed().toUpper();
+  QLineEdit* e = tipo == u"FONE" || tipo == u"FONE9" ? new TCampoTelefone(AGrupo) : new QLineEdit(AGrupo);
   Posiciona(AGrupo, e, ANome, ARotulo, ACampo, AMascara, ATag);
+  return e;
+}
+
+TCampoNumerico* TFormularioCadastro::Numero(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo,
+                                            const QString& ACampo, int ATag) const {
+  auto* e = new TCampoNumerico(AGrupo);
+  Posiciona(AGrupo, e, ANome, ARotulo, ACampo, QString(), ATag);
   return e;
 }
 
@@ -36,6 +46,8 @@ void TFormularioCadastro::Posiciona(QGroupBox* AGrupo, QWidget* AControle, const
   AControle->setObjectName(ANome);
   AControle->setProperty("tag", ATag);
   AControle->setToolTip(ARotulo);
+  // Messages name the field as the form shows it.
+  AControle->setProperty("rotulo", ARotulo);
   static_cast<QFormLayout*>(AGrupo->layout())->addRow(ARotulo, AControle);
   prvJanela->VinculaCampo(AControle, ACampo, AMascara);
 }

@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QWidget;
+class TCampoNumerico;
 class TfDAC;
 class TfzRegistro;
 
@@ -22,9 +23,14 @@ class TFormularioCadastro {
   // A group with a form layout, added to APagina's layout.
   QGroupBox* Grupo(QWidget* APagina, const QString& ANome, const QString& ATitulo = {}) const;
   // A line edit on a new row of AGrupo's form, labelled and hinted by
-  // ARotulo, bound to ACampo with the mask kind AMascara.
+  // ARotulo, bound to ACampo with the mask kind AMascara. A telephone
+  // (FONE, FONE9) is a TCampoTelefone, laid out by its digit count.
   QLineEdit* Edit(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
                   const QString& AMascara = {}, int ATag = 0) const;
+  // A numeric editor of an amount or rate, bound like Edit; the caller
+  // sets its range (DefinePercentual, DefineValorMonetario).
+  TCampoNumerico* Numero(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
+                         int ATag = 0) const;
   // A combo box on a new row of AGrupo's form, bound like Edit.
   QComboBox* Combo(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
                    int ATag = 0) const;

@@ -3,6 +3,7 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/TCampoNumerico.h"
 #include "registers/RegrasCadastro.h"
 #include "registers/ui/FormularioCadastro.h"
 
@@ -112,10 +113,12 @@ void TfCadastrarConta::Monta() {
   cbLimite = f.Combo(grpRegistro, QStringLiteral("cbLimite"), QStringLiteral("Limite Livro Caixa"),
                      QStringLiteral("LIMITE"), -1);
   cbLimite->addItems({QStringLiteral("S"), QStringLiteral("N")});
-  edPercentualIR = f.Edit(grpRegistro, QStringLiteral("edPercentualIR"), QStringLiteral("Percentual IR"),
-                          QStringLiteral("PERCENTUAL_IR"));
-  edPercentualINSS = f.Edit(grpRegistro, QStringLiteral("edPercentualINSS"), QStringLiteral("Percentual INSS"),
-                            QStringLiteral("PERCENTUAL_INSS"));
+  edPercentualIR = f.Numero(grpRegistro, QStringLiteral("edPercentualIR"), QStringLiteral("Percentual IR"),
+                            QStringLiteral("PERCENTUAL_IR"));
+  edPercentualINSS = f.Numero(grpRegistro, QStringLiteral("edPercentualINSS"), QStringLiteral("Percentual INSS"),
+                              QStringLiteral("PERCENTUAL_INSS"));
+  edPercentualIR->DefinePercentual();
+  edPercentualINSS->DefinePercentual();
 }
 
 int TfCadastrarConta::Grupo() const { return cbIdGrupo->currentIndex() < 0 ? 0 : cbIdGrupo->currentData().toInt(); }

@@ -10,6 +10,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class TCampoNumerico;
 class TfDAC;
 
 class TfCadastrarConta : public TfzRegistro {
@@ -31,8 +32,9 @@ class TfCadastrarConta : public TfzRegistro {
   QLineEdit* edDescricao = nullptr;
   QComboBox* cbLivroCaixa = nullptr;
   QComboBox* cbLimite = nullptr;
-  QLineEdit* edPercentualIR = nullptr;
-  QLineEdit* edPercentualINSS = nullptr;
+  // Percentages of the amount that enter the IR and INSS bases: 0 to 100.
+  TCampoNumerico* edPercentualIR = nullptr;
+  TCampoNumerico* edPercentualINSS = nullptr;
 
   // The chosen group; 0 when none.
   int Grupo() const;

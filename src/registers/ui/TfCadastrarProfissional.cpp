@@ -3,6 +3,7 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/TfPesquisar.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "registers/RegrasCadastro.h"
@@ -98,10 +99,6 @@ void TfCadastrarProfissional::Monta() {
                           QStringLiteral("TELEFONE_FIXO"), QStringLiteral("FONE"));
   edTelefoneCelular = f.Edit(grpComunicacao, QStringLiteral("edTelefoneCelular"), QStringLiteral("Telefone Celular"),
                              QStringLiteral("TELEFONE_CELULAR"), QStringLiteral("FONE"));
-  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) {
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { TelefoneExit(e); });
-    e->installEventFilter(this);
-  }
   edEmail = f.Edit(grpComunicacao, QStringLiteral("edEmail"), QStringLiteral("Email"), QStringLiteral("EMAIL"));
   edSite = f.Edit(grpComunicacao, QStringLiteral("edSite"), QStringLiteral("Site"), QStringLiteral("SITE"));
 
@@ -151,44 +148,14 @@ void TfCadastrarProfissional::FormShow() {
   PageDetalhe->setCurrentWidget(tabCadastro);
 }
 
-void TfCadastrarProfissional::TelefoneExit(QLineEdit* AEdit) {
-  const QString digitos = SoDigitos(AEdit->text());
-  AEdit->setInputMask(MascaraEntrada(MascaraTelefone(digitos)));
-  AEdit->setText(digitos);
-}
-
-bool TfCadastrarProfissional::eventFilter(QObject* AObjeto, QEvent* AEvento) {
-  if (AEvento->type() == QEvent::FocusIn && EmEdicao() &&
-      (AObjeto == edTelefoneFixo || AObjeto == edTelefoneCelular)) {
-    auto* e = static_cast<QLineEdit*>(AObjeto);
-    const QString digitos = SoDigitos(e->text());
-    e->setInputMask(QString());
-    e->setText(digitos);
-  }
-  return TfzRegistro::eventFilter(AObjeto, AEvento);
-}
-
-void TfCadastrarProfissional::AjustaTelefones() {
-  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) TelefoneExit(e);
-}
-
-void TfCadastrarProfissional::LinhaMudou() {
-  // The row's number is shown whole first; its own mask follows.
-  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) e->setInputMask(QString());
-  TfzRegistro::LinhaMudou();
-  AjustaTelefones();
-}
-
 void TfCadastrarProfissional::ModoEdicao() {
   TfzRegistro::ModoEdicao();
   btnParametrizar->setEnabled(false);
 }
 
 void TfCadastrarProfissional::ModoConsulta() {
-  for (QLineEdit* e : {edTelefoneFixo, edTelefoneCelular}) e->setInputMask(QString());
   TfzRegistro::ModoConsulta();
   btnParametrizar->setEnabled(true);
-  AjustaTelefones();
 }
 
 void TfCadastrarProfissional::btnIncluirClick() {
@@ -218,7 +185,6 @@ void TfCadastrarProfissional::btnExcluirClick() {
 
 bool TfCadastrarProfissional::btnSalvarClick() {
   if (focusWidget()) focusWidget()->clearFocus();
-  AjustaTelefones();
   if (DataValidateControl(grpDadosBasicos, tabCadastro) || DataValidateControl(grpEndereco, tabCadastro) ||
       DataValidateControl(grpComunicacao, tabCadastro) || DataValidateControl(grpDocumentos, tabComplementar) ||
       DataValidateControl(grpDadosProfissionais, tabComplementar))
@@ -266,9 +232,9 @@ TfParametrizarProfissional::TfParametrizarProfissional(TfDAC* ADac, QWidget* APa
 
   auto* grpISS = new QGroupBox(QStringLiteral("Imposto Sobre Serviços"), this);
   auto* fISS = new QFormLayout(grpISS);
-  edAliquota = new QLineEdit(grpISS);
+  edAliquota = new TCampoNumerico(grpISS);
   edAliquota->setObjectName(QStringLiteral("edAliquota"));
-  edAliquota->setAlignment(Qt::AlignRight);
+  edAliquota->DefinePercentual();
   fISS->addRow(QStringLiteral("Alíquota"), edAliquota);
   raiz->addWidget(grpISS);
 
@@ -318,7 +284,7 @@ void TfParametrizarProfissional::FormShow() {
   const TParametrosProfissional p = LeParametros(*fdm, edIdProfissional->text().trimmed().toInt());
   if (p.Existe) {
     cbApuracao->setCurrentText(p.Apuracao);
-    edAliquota->setText(FormataValor(p.AliquotaISS, 2));
+    edAliquota->DefineValor(p.AliquotaISS);
     edIdMunicipio->setText(p.IdMunicipio.isNull() ? QString() : p.IdMunicipio.toString());
   } else {
     cbApuracao->setCurrentIndex(-1);
@@ -377,7 +343,13 @@ bool TfParametrizarProfissional::edIdMunicipioExit() {
 
 bool TfParametrizarProfissional::btnGravarClick() {
   const int id = edIdProfissional->text().trimmed().toInt();
-  const double aliquota = TfzForm::TextoParaValor(edAliquota->text(), 0);
+  // Nothing is written while the rate is no number between 0 and 100.
+  if (!edAliquota->Valido()) {
+    MensagemAviso(edAliquota->MensagemInvalido(QStringLiteral("Alíquota")));
+    edAliquota->setFocus();
+    return false;
+  }
+  const double aliquota = edAliquota->Valor().value_or(0.0);
   try {
     GravaParametros(*fdm, id, cbApuracao->currentText().trimmed(), aliquota, edIdMunicipio->text());
   } catch (const ErroCadastro& e) {

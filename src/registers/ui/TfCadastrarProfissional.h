@@ -16,6 +16,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class TCampoNumerico;
 class TfDAC;
 
 class TfCadastrarProfissional : public TfzRegistro {
@@ -76,18 +77,12 @@ class TfCadastrarProfissional : public TfzRegistro {
   void ModoConsulta() override;
   // Opens the parameters of the current row's professional.
   void btnParametrizarClick();
-  // Leaving a telephone field: digits only, mask by their count.
-  void TelefoneExit(QLineEdit* AEdit);
 
  protected:
   void FormShow() override;
-  void LinhaMudou() override;
-  // Typing in a telephone field is free; the mask comes back on leaving it.
-  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
  private:
   void Monta();
-  void AjustaTelefones();
 };
 
 class TfParametrizarProfissional : public QDialog {
@@ -103,7 +98,8 @@ class TfParametrizarProfissional : public QDialog {
   QLineEdit* edIdProfissional = nullptr;
   QLineEdit* edNomeProfissional = nullptr;
   QComboBox* cbApuracao = nullptr;
-  QLineEdit* edAliquota = nullptr;
+  // The ISS rate, 0 to 100.
+  TCampoNumerico* edAliquota = nullptr;
   QLineEdit* edIdMunicipio = nullptr;
   QToolButton* btnPesquisarMunicipio = nullptr;
   QLineEdit* edNomeMunicipio = nullptr;
