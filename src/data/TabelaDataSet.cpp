@@ -224,7 +224,9 @@ bool TTabelaDataSet::setData(const QModelIndex& AIndex, const QVariant& AValor, 
   const QString nome = headerData(col, Qt::Horizontal).toString();
   if (!Editavel(col)) return Recusa(QStringLiteral("O campo '%1' não pode ser alterado.").arg(nome));
   bool ok = false;
-  const QVariant valor = Converte(col, AValor, &ok);
+  const QVariant convertido = Converte(col, AValor, &ok);
+  // Money is written, and then shown, rounded to the cent.
+  const QVariant valor = ok ? ValorGravacao(prvQuery->Fields()[col], convertido) : convertido;
   if (!ok) return Recusa(QStringLiteral("'%1' não é um valor válido para o campo '%2'.").arg(AValor.toString(), nome));
   const TCampoDataSet* campo = CampoColuna(col);
   const bool vazio = !valor.isValid() || valor.isNull() ||

@@ -1,6 +1,25 @@
 #include "data/TfxQuery.h"
 
 #include "data/SqlNomes.h"
+#include "framework/Dinheiro.h"
+
+#include <firebird/Interface.h>
+#include <cmath>
+
+bool ColunaMonetaria(const FbColuna& AColuna) {
+  if (AColuna.Tipo != SQL_DOUBLE && AColuna.Tipo != SQL_FLOAT && AColuna.Tipo != SQL_D_FLOAT) return false;
+  const QString nome = (AColuna.Campo.isEmpty() ? AColuna.Nome : AColuna.Campo).trimmed().toUpper();
+  return nome.startsWith(QLatin1String("VR_")) || nome == QLatin1String("VALOR") || nome == QLatin1String("SALDO") ||
+         nome == QLatin1String("INSS_ACUMULADO");
+}
+
+QVariant ValorGravacao(const FbColuna& AColuna, const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull() || !ColunaMonetaria(AColuna)) return AValor;
+  bool ok = false;
+  const double v = AValor.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return AValor;
+  return Dinheiro::DeReais(v).Reais();
+}
 
 TfxQuery::TfxQuery(FbAttachment& AAttachment, FbTransaction& ATrans) : att_(AAttachment), trans_(ATrans) {}
 
@@ -182,6 +201,7 @@ void TfxQuery::Post() {
       if (!Gravavel(i)) continue;
       cols << colunas_[i].Campo;
       marcas << QStringLiteral("?");
+      edicao_[i] = ValorGravacao(colunas_[i], edicao_[i]);
       valores << edicao_[i];
     }
     att_.Executa(trans_,
@@ -204,16 +224,55 @@ void TfxQuery::AtualizaLinha(int ALinha, const QVector<QVariant>& AValores) {
   if (ALinha < 0 || ALinha >= linhas_.size()) return;
   QStringList sets;
   QVariantList valores;
+  QVector<QVariant> gravada = AValores;
   for (int i = 0; i < colunas_.size(); ++i) {
     if (!Gravavel(i)) continue;
     sets << colunas_[i].Campo + QStringLiteral(" = ?");
-    valores << AValores.value(i);
+    if (i < gravada.size()) gravada[i] = ValorGravacao(colunas_[i], gravada[i]);
+    valores << gravada.value(i);
   }
   valores << ValoresChave(linhas_[ALinha]);
   const qint64 n = att_.Executa(
       trans_, QStringLiteral("update %1 set %2 where %3").arg(tabela_, sets.join(u','), CondicaoChave()), valores);
   if (n == 0) throw FbError(QStringLiteral("O registro foi excluído ou alterado por outro usuário."));
-  linhas_[ALinha] = AValores;
+  linhas_[ALinha] = gravada;
+}
+
+bool TfxQuery::GravaAlteracoes(const QVector<QVariant>& AOriginal, const QHash<int, QVariant>& AAlteracoes) {
+  ExigeAtivo();
+  ExigeTabela();
+  if (Eof()) return false;
+  QStringList sets;
+  QVariantList valores;
+  QVector<QVariant> gravada = linhas_[atual_];
+  for (auto it = AAlteracoes.cbegin(); it != AAlteracoes.cend(); ++it) {
+    if (!Gravavel(it.key())) continue;
+    const QVariant v = ValorGravacao(colunas_[it.key()], it.value());
+    sets << colunas_[it.key()].Campo + QStringLiteral(" = ?");
+    valores << v;
+    gravada[it.key()] = v;
+  }
+  // The key as read, then every other stored column as read.
+  QStringList condicao{CondicaoChave()};
+  valores << ValoresChave(AOriginal);
+  for (int i = 0; i < colunas_.size(); ++i) {
+    const FbColuna& c = colunas_[i];
+    if (!Gravavel(i) || chaves_.contains(c.Campo.trimmed().toUpper())) continue;
+    if (c.Tipo == SQL_BLOB || c.Tipo == SQL_TIMESTAMP || c.Tipo == SQL_ARRAY) continue;
+    condicao << c.Campo + QStringLiteral(" is not distinct from ?");
+    valores << AOriginal.value(i);
+  }
+  if (sets.isEmpty()) {
+    // Nothing to write: the row only has to be as it was.
+    sets << chaves_.first() + QStringLiteral(" = ") + chaves_.first();
+  }
+  const qint64 n = att_.Executa(
+      trans_,
+      QStringLiteral("update %1 set %2 where %3").arg(tabela_, sets.join(u','), condicao.join(QStringLiteral(" and "))),
+      valores);
+  if (n == 0) return false;
+  linhas_[atual_] = gravada;
+  return true;
 }
 
 void TfxQuery::Cancel() {

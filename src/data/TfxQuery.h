@@ -4,11 +4,19 @@
 // edits and deletes back through bound parameters in its transaction.
 #include "data/FbClient.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <optional>
+
+// A DOUBLE PRECISION column that holds money (VALOR, SALDO, INSS_ACUMULADO
+// and the VR_ amounts; rates and percentages are not money).
+bool ColunaMonetaria(const FbColuna& AColuna);
+// The value as it is written to AColuna: money rounded to the cent by the
+// program's one rule; anything else unchanged.
+QVariant ValorGravacao(const FbColuna& AColuna, const QVariant& AValor);
 
 class TfxQuery {
  public:
@@ -73,6 +81,12 @@ class TfxQuery {
   void Delete();  // deletes the current row from the table and the buffer
   // Writes AValores into row ALinha by key (used by editable views).
   void AtualizaLinha(int ALinha, const QVector<QVariant>& AValores);
+  // Writes only the columns of AAlteracoes (column index -> value) into the
+  // current row, and only while the row still holds AOriginal, the values
+  // read when its edit began, in every column the table stores and the
+  // engine can compare (blobs and timestamps are not compared). False, with
+  // nothing written, when the row was changed or deleted since.
+  bool GravaAlteracoes(const QVector<QVariant>& AOriginal, const QHash<int, QVariant>& AAlteracoes);
 
  private:
   void ExigeAtivo() const;

@@ -39,3 +39,20 @@ void MensagemAviso(const QString& AMensagem) {
 void MensagemErro(const QString& AMensagem) {
   MensagemPadrao(AMensagem, TipoMensagem::Erro, mbOK, 0, mbOK);
 }
+
+QString MensagemExclusao(int ANumero) {
+  switch (ANumero) {
+    case 1:
+      return QStringLiteral("Excluir o registro?");
+    case 2:
+      return QStringLiteral("Obrigação já realizada!\rOperação não permitida.\rVocê poderá excluir a obrigação.");
+    case 3:
+      return QStringLiteral("Obrigação já realizada! \rAs transações associadas serão excluídas.\rDeseja continuar?");
+    case 4:
+      return QStringLiteral(
+          "A operação eliminará o registro e todas as transações\rassociadas (incluindo as oriundas de Obrigações "
+          "e RPAs.\rDeseja continuar?");
+    default:
+      return QString();
+  }
+}

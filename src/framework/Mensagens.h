@@ -38,3 +38,7 @@ bool Confirma(const QString& AMensagem, const QString& ADefault);
 void MensagemInformacao(const QString& AMensagem);
 void MensagemAviso(const QString& AMensagem);
 void MensagemErro(const QString& AMensagem);
+
+// The shared confirmation and refusal texts 1 to 4 (1 is the question before
+// a register deletes a row); empty for other numbers.
+QString MensagemExclusao(int ANumero);

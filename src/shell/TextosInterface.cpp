@@ -3,19 +3,6 @@
 #include <QCoreApplication>
 #include <QHash>
 
-QString MensagemExclusao(int ANumero) {
-  switch (ANumero) {
-    case 1: return QStringLiteral("Excluir o registro?");
-    case 2: return QStringLiteral("Obrigação já realizada!\rOperação não permitida.\rVocê poderá excluir a obrigação.");
-    case 3: return QStringLiteral("Obrigação já realizada! \rAs transações associadas serão excluídas.\rDeseja continuar?");
-    case 4:
-      return QStringLiteral(
-          "A operação eliminará o registro e todas as transações\rassociadas (incluindo as oriundas de Obrigações "
-          "e RPAs.\rDeseja continuar?");
-    default: return QString();
-  }
-}
-
 QString TTradutorPadrao::translate(const char* AContexto, const char* ATexto, const char*, int) const {
   static const QHash<QString, QString> textos = {
       {QStringLiteral("&Yes"), QStringLiteral("&Sim")},

@@ -3,8 +3,7 @@
 #include <QString>
 #include <QTranslator>
 
-// The shared confirmation and refusal texts 1 to 4; empty for other numbers.
-QString MensagemExclusao(int ANumero);
+#include "framework/Mensagens.h"  // MensagemExclusao, shared with the register windows
 
 // Standard texts of dialogs and record navigators, shared by every window.
 namespace TextosPadrao {

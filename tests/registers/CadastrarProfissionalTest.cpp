@@ -96,6 +96,7 @@ TEST_F(CadastrarProfissionalTest, DeletingSaysWhatGoesWithTheProfessional) {
   janela_->btnExcluir->click();
   ASSERT_EQ(mensagens_.size(), 1);
   const QString pergunta = mensagens_.first();
+  EXPECT_TRUE(pergunta.startsWith(MensagemExclusao(1) + u'\n')) << "the shared question comes first";
   EXPECT_TRUE(pergunta.contains(QStringLiteral("Carlos Souza"))) << pergunta.toStdString();
   EXPECT_TRUE(pergunta.contains(QStringLiteral("2 saldo(s) mensal(is) de caixa"))) << pergunta.toStdString();
   EXPECT_TRUE(pergunta.contains(QStringLiteral("1 parametrização"))) << pergunta.toStdString();

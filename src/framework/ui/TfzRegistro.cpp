@@ -14,10 +14,14 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -90,6 +94,85 @@ TfzRegistro::TfzRegistro(QWidget* AParent) : TfzPesquisa(AParent) {
   connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
   connect(btnCancelar, &QToolButton::clicked, this, [this] { btnCancelarClick(); });
   connect(btnRepeatInsert, &QToolButton::clicked, this, [this] { btnRepeatInsertClick(); });
+  MontaMenuNavegador();
+}
+
+// ---- menu and navigator ------------------------------------------------------------
+
+void TfzRegistro::MontaMenuNavegador() {
+  // The "Cadastro" menu runs the buttons' handlers with their keys; it takes
+  // the window's caption when the window is shown.
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  MainMenu->setNativeMenuBar(false);
+  MainMenu->addMenu(mnuOpcoes);
+  layout()->setMenuBar(MainMenu);
+
+  RzDBNavigator = new QWidget(pnlNavegador);
+  RzDBNavigator->setObjectName(QStringLiteral("RzDBNavigator"));
+  auto* nav = new QHBoxLayout(RzDBNavigator);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(0);
+  auto botao = [&](const QString& ANome, QStyle::StandardPixmap AIcone, const QString& ADica, Movimento AMov) {
+    auto* b = new QToolButton(RzDBNavigator);
+    b->setObjectName(ANome);
+    b->setIcon(style()->standardIcon(AIcone));
+    b->setToolTip(ADica);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    nav->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, AMov] { Navega(AMov); });
+    return b;
+  };
+  btnPrimeiro = botao(QStringLiteral("btnPrimeiro"), QStyle::SP_MediaSkipBackward, QStringLiteral("Primeiro registro"),
+                      Movimento::Primeiro);
+  btnAnterior = botao(QStringLiteral("btnAnterior"), QStyle::SP_MediaSeekBackward, QStringLiteral("Registro anterior"),
+                      Movimento::Anterior);
+  btnPosterior = botao(QStringLiteral("btnPosterior"), QStyle::SP_MediaSeekForward,
+                       QStringLiteral("Registro posterior"), Movimento::Posterior);
+  btnUltimo = botao(QStringLiteral("btnUltimo"), QStyle::SP_MediaSkipForward, QStringLiteral("Último registro"),
+                    Movimento::Ultimo);
+  pnlNavegador->layout()->addWidget(RzDBNavigator);
+  AtualizaNavegador();
+}
+
+void TfzRegistro::Navega(Movimento AMovimento) {
+  TTabelaDataSet* m = Modelo();
+  if (EmEdicao() || !m || m->rowCount() == 0) return;
+  const int atual = std::max(0, LinhaAtual());
+  int linha = atual;
+  switch (AMovimento) {
+    case Movimento::Primeiro:
+      linha = 0;
+      break;
+    case Movimento::Anterior:
+      linha = std::max(0, atual - 1);
+      break;
+    case Movimento::Posterior:
+      if (atual + 1 >= m->rowCount() && m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+      linha = std::min(atual + 1, m->rowCount() - 1);
+      break;
+    case Movimento::Ultimo:
+      while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+      linha = m->rowCount() - 1;
+      break;
+  }
+  DBGrid->setCurrentIndex(m->index(linha, std::max(0, DBGrid->currentIndex().column())));
+  DBGrid->scrollTo(DBGrid->currentIndex());
+  AtualizaNavegador();
+}
+
+void TfzRegistro::AtualizaNavegador() {
+  if (!btnPrimeiro) return;
+  TTabelaDataSet* m = Modelo();
+  const bool livre = !EmEdicao() && m && m->rowCount() > 0;
+  const int linha = LinhaAtual();
+  const bool antes = livre && linha > 0;
+  const bool depois = livre && (linha < m->rowCount() - 1 || m->canFetchMore(QModelIndex()));
+  btnPrimeiro->setEnabled(antes);
+  btnAnterior->setEnabled(antes);
+  btnPosterior->setEnabled(depois);
+  btnUltimo->setEnabled(depois);
 }
 
 void TfzRegistro::FormShow() {
@@ -228,7 +311,10 @@ void TfzRegistro::MostraRegistro() {
   }
 }
 
-void TfzRegistro::LinhaMudou() { MostraRegistro(); }
+void TfzRegistro::LinhaMudou() {
+  MostraRegistro();
+  AtualizaNavegador();
+}
 
 void TfzRegistro::HabilitaControles(bool AEdicao) {
   for (QWidget* w : prvControles) {
@@ -257,6 +343,7 @@ void TfzRegistro::ModoEdicao() {
   RzPageControl->setCurrentWidget(tabRegistro);
   RzPageControl->setTabVisible(RzPageControl->indexOf(tabConsulta), false);
   HabilitaControles(true);
+  AtualizaNavegador();
 }
 
 void TfzRegistro::ModoConsulta() {
@@ -269,6 +356,7 @@ void TfzRegistro::ModoConsulta() {
   AplicaTags();
   HabilitaControles(false);
   MostraRegistro();
+  AtualizaNavegador();
 }
 
 void TfzRegistro::RestauraConsulta() {
@@ -315,7 +403,7 @@ QStringList TfzRegistro::ChavesLinhaAtual() const {
   return out;
 }
 
-std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves) {
+std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves, const QString& ATrans) {
   const QStringList campos = CamposChave();
   QString sql = QueryText;
   QVariantList params;
@@ -324,7 +412,7 @@ std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves) {
     params << (i < AChaves.size() ? QVariant(AChaves[i]) : QVariant());
   }
   const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
-  return Dac()->GetUpdateDataSet(sql, d->TabelaUpdate, QStringLiteral("Update"), params);
+  return Dac()->GetUpdateDataSet(sql, d->TabelaUpdate, ATrans, params);
 }
 
 // ---- reading the controls ------------------------------------------------------------
@@ -392,19 +480,64 @@ bool TfzRegistro::ValorControle(QWidget* AControle, const FbColuna& AColuna, QVa
   return ok;
 }
 
+QHash<QString, QString> TfzRegistro::TextosControles() const {
+  QHash<QString, QString> out;
+  for (QWidget* w : prvControles) {
+    const QString campo = w->property(kCampo).toString();
+    out.insert(campo, TextoCampo(campo));
+  }
+  return out;
+}
+
+namespace {
+
+// Two stored values are the same (a value set by code may come as another
+// numeric type, a text with the padding of its column).
+bool MesmoValor(const QVariant& A, const QVariant& B) {
+  const bool nuloA = !A.isValid() || A.isNull();
+  const bool nuloB = !B.isValid() || B.isNull();
+  if (nuloA || nuloB) return nuloA == nuloB;
+  if (A.typeId() == B.typeId()) return A == B;
+  bool okA = false, okB = false;
+  const double a = A.toDouble(&okA), b = B.toDouble(&okB);
+  if (okA && okB) return a == b;
+  return A.toString().trimmed() == B.toString().trimmed();
+}
+
+}  // namespace
+
 void TfzRegistro::EscreveRegistro(const QMap<QString, QVariant>& AValores) {
   std::unique_ptr<TfxQuery> q;
   if (CurrentOperation == u"I") {
     q = AbreLinha({});  // no row has null keys: an empty set to insert into
     q->Insert();
-  } else {
-    q = AbreLinha(QueryBookmark);
-    if (q->IsEmpty()) throw FbError(QStringLiteral("O registro foi excluído por outro usuário."));
-    q->Edit();
+    for (auto it = AValores.cbegin(); it != AValores.cend(); ++it)
+      if (q->FieldIndex(it.key()) >= 0) q->SetFieldValue(it.key(), it.value());
+    q->Post();
+    return;
   }
-  for (auto it = AValores.cbegin(); it != AValores.cend(); ++it)
-    if (q->FieldIndex(it.key()) >= 0) q->SetFieldValue(it.key(), it.value());
-  q->Post();
+  q = AbreLinha(QueryBookmark);
+  if (q->IsEmpty()) throw FbError(TextoRegistroExcluido());
+  // Only what the user changed is written: a field another user saved in
+  // the meantime is not put back. A bound field counts as changed when its
+  // control shows another text than when the edit began, a value set by
+  // code when it was not set to that value then.
+  const QVector<QVariant> original = prvOriginal.size() == q->FieldCount()
+                                         ? prvOriginal
+                                         : QVector<QVariant>();
+  if (original.isEmpty()) throw FbError(TextoRegistroAlterado());
+  QHash<int, QVariant> alteracoes;
+  for (auto it = AValores.cbegin(); it != AValores.cend(); ++it) {
+    const int col = q->FieldIndex(it.key());
+    if (col < 0 || !q->Gravavel(col)) continue;
+    const bool mudou = prvTextosIniciais.contains(it.key())
+                           ? TextoCampo(it.key()) != prvTextosIniciais.value(it.key())
+                           : !prvExtrasIniciais.contains(it.key()) ||
+                                 !MesmoValor(it.value(), prvExtrasIniciais.value(it.key()));
+    if (mudou) alteracoes.insert(col, it.value());
+  }
+  if (alteracoes.isEmpty()) return;  // nothing of this user's to write
+  if (!q->GravaAlteracoes(original, alteracoes)) throw FbError(TextoRegistroAlterado());
 }
 
 // ---- edit commands ----------------------------------------------------------------
@@ -422,8 +555,35 @@ void TfzRegistro::btnIncluirClick() {
 
 void TfzRegistro::btnAlterarClick() {
   if (!btnAlterar->isEnabled() || !Dac() || EmEdicao() || LinhaAtual() < 0) return;
+  // The edit starts from the row as it is stored now; the save compares
+  // against these values.
+  const QStringList chaves = ChavesLinhaAtual();
+  QVector<QVariant> original;
+  try {
+    auto q = AbreLinha(chaves, QStringLiteral("Default"));
+    if (q->IsEmpty()) {
+      MensagemAviso(TextoRegistroExcluido());
+      AtualizaConsulta();
+      return;
+    }
+    for (int i = 0; i < q->FieldCount(); ++i) original << q->Value(i);
+  } catch (const FbError& e) {
+    MostraErroBanco(e);
+    return;
+  }
+  // A row changed since the list was read is shown as it is now.
+  TTabelaDataSet* m = Modelo();
+  bool igual = m && m->columnCount() == original.size();
+  for (int i = 0; igual && i < original.size(); ++i) igual = MesmoValor(m->Valor(LinhaAtual(), i), original[i]);
+  if (!igual) {
+    AtualizaConsulta();
+    if (!LocalizaRegistro(CamposChave(), chaves)) return;
+  }
+  prvOriginal = original;
   CurrentOperation = QStringLiteral("A");
   ModoEdicao();
+  prvTextosIniciais = TextosControles();
+  prvExtrasIniciais = prvExtras;
 }
 
 void TfzRegistro::btnExcluirClick() {
@@ -431,13 +591,12 @@ void TfzRegistro::btnExcluirClick() {
   CurrentOperation = QStringLiteral("E");
   const QStringList chaves = ChavesLinhaAtual();
   try {
-    if (!Dac()->UpdateTransaction().Active()) Dac()->StartUpdateTransaction();
+    FbUnidadeAtualizacao unidade(Dac()->UpdateTransaction());
     auto q = AbreLinha(chaves);
     if (!q->IsEmpty()) q->Delete();
-    q.reset();
-    Dac()->CommitUpdateTransaction();
+    q.reset();  // its cursor closes before the commit
+    unidade.Confirma();
   } catch (const FbError& e) {
-    if (Dac()->UpdateTransaction().Active()) Dac()->RollbackUpdateTransaction();
     MostraErroBanco(e);
     QueryBookmark = chaves;
   }
@@ -458,7 +617,7 @@ bool TfzRegistro::btnSalvarClick() {
   int ultimaChave = 0;
   for (int tentativa = 0;; ++tentativa) {
     try {
-      if (!Dac()->UpdateTransaction().Active()) Dac()->StartUpdateTransaction();
+      FbUnidadeAtualizacao unidade(Dac()->UpdateTransaction());
       if (chaveAuto) {
         const int chave = Dac()->GetMaxInteger(
             QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto), QStringLiteral("Update"));
@@ -468,14 +627,19 @@ bool TfzRegistro::btnSalvarClick() {
         valores.insert(prvCampoAuto, chave);
       }
       EscreveRegistro(valores);
-      Dac()->CommitUpdateTransaction();
+      unidade.Confirma();
       break;
     } catch (const FbError& e) {
-      if (Dac()->UpdateTransaction().Active()) Dac()->RollbackUpdateTransaction();
+      // The unit has rolled back; the window keeps the user's input.
       if (chaveAuto && e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativasChave &&
           e.Mensagem() != QLatin1String("Registro duplicado"))
         continue;
-      MostraErroBanco(e);
+      // Another user's uncommitted change of the row held it until he saved.
+      if (!inclusao && (e.Contem(FbCodigo::UpdateConflict) || e.Contem(FbCodigo::ConflitoBloqueio) ||
+                        e.Contem(FbCodigo::Deadlock)))
+        MensagemErro(TextoRegistroAlterado());
+      else
+        MostraErroBanco(e);
       return false;
     }
   }
@@ -512,6 +676,9 @@ QStringList TfzRegistro::GravaRegistro() {
 void TfzRegistro::ConcluiGravacao(const QStringList& AChaves) {
   CurrentOperation.clear();
   QueryBookmark.clear();
+  prvOriginal.clear();
+  prvTextosIniciais.clear();
+  prvExtrasIniciais.clear();
   AtualizaConsulta();
   ModoConsulta();
   if (!AChaves.isEmpty()) LocalizaRegistro(CamposChave(), AChaves);
@@ -587,3 +754,11 @@ QString TfzRegistro::TextoErroBanco(const FbError& AErro) {
 }
 
 void TfzRegistro::MostraErroBanco(const FbError& AErro) { MensagemErro(TextoErroBanco(AErro)); }
+
+QString TfzRegistro::TextoRegistroAlterado() {
+  return QStringLiteral(
+      "O registro foi alterado por outro usuário depois que você começou a editá-lo. Suas alterações não foram "
+      "gravadas; cancele a edição e altere o registro novamente.");
+}
+
+QString TfzRegistro::TextoRegistroExcluido() { return QStringLiteral("O registro foi excluído por outro usuário."); }

@@ -5,6 +5,7 @@
 // the window's update transaction and commits it as its last step.
 #include "framework/ui/TfzPesquisa.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 class FbError;
 struct FbColuna;
+class QMenuBar;
 class TfxQuery;
 
 class TfzRegistro : public TfzPesquisa {
@@ -25,6 +27,15 @@ class TfzRegistro : public TfzPesquisa {
   QToolButton* btnSalvar = nullptr;
   QToolButton* btnCancelar = nullptr;
   QToolButton* btnRepeatInsert = nullptr;
+  // The window's menu bar, holding the "Cadastro" menu (mnuOpcoes).
+  QMenuBar* MainMenu = nullptr;
+  // The record navigator beside the search box: first, previous, next and
+  // last row of the list; disabled while editing.
+  QWidget* RzDBNavigator = nullptr;
+  QToolButton* btnPrimeiro = nullptr;
+  QToolButton* btnAnterior = nullptr;
+  QToolButton* btnPosterior = nullptr;
+  QToolButton* btnUltimo = nullptr;
 
   // Key fields of the table, ";"-separated (GetKeyNames).
   QString KeyNames;
@@ -77,7 +88,10 @@ class TfzRegistro : public TfzPesquisa {
   virtual void btnAlterarClick();
   virtual void btnExcluirClick();
   // Writes and commits; true when saved. A failure rolls back, shows the
-  // error and keeps the window in edit mode with the user's input.
+  // error and keeps the window in edit mode with the user's input. An alter
+  // writes only the fields the user changed, and only while the row still
+  // holds the values read when the edit began; a row another user changed
+  // meanwhile is refused with TextoRegistroAlterado().
   virtual bool btnSalvarClick();
   virtual void btnCancelarClick();
   void btnRepeatInsertClick();
@@ -95,6 +109,13 @@ class TfzRegistro : public TfzPesquisa {
   // The message of a database error and showing it.
   static QString TextoErroBanco(const FbError& AErro);
   static void MostraErroBanco(const FbError& AErro);
+  // Refusals of a save whose row another user changed or deleted.
+  static QString TextoRegistroAlterado();
+  static QString TextoRegistroExcluido();
+
+  // The navigator's moves; nothing happens while editing.
+  enum class Movimento { Primeiro, Anterior, Posterior, Ultimo };
+  void Navega(Movimento AMovimento);
 
  protected:
   void TeclaEsc() override;
@@ -109,7 +130,12 @@ class TfzRegistro : public TfzPesquisa {
   // message shown) when one does not convert.
   bool LeControles(QMap<QString, QVariant>& AValores, QString* AErro);
   void EscreveRegistro(const QMap<QString, QVariant>& AValores);
-  std::unique_ptr<TfxQuery> AbreLinha(const QStringList& AChaves);
+  // The row of AChaves read through the transaction ATrans.
+  std::unique_ptr<TfxQuery> AbreLinha(const QStringList& AChaves, const QString& ATrans = QStringLiteral("Update"));
+  // The texts the bound controls show, by field.
+  QHash<QString, QString> TextosControles() const;
+  void MontaMenuNavegador();
+  void AtualizaNavegador();
   // The control's value converted to the column's type (null when empty);
   // false when it does not convert.
   bool ValorControle(QWidget* AControle, const FbColuna& AColuna, QVariant& AValor) const;
@@ -126,4 +152,9 @@ class TfzRegistro : public TfzPesquisa {
   QMap<QString, QVariant> prvExtras;
   QString prvCampoAuto, prvTabelaAuto;
   bool prvRepetir = false;
+  // The row as stored when the current alter began, what the controls
+  // showed then and the values set by code then.
+  QVector<QVariant> prvOriginal;
+  QHash<QString, QString> prvTextosIniciais;
+  QMap<QString, QVariant> prvExtrasIniciais;
 };

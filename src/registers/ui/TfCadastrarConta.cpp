@@ -204,7 +204,7 @@ void TfCadastrarConta::btnExcluirClick() {
     MensagemAviso(motivo);
     return;
   }
-  if (Confirma(QStringLiteral("Excluir o registro?"), QStringLiteral("Yes"))) TfzRegistro::btnExcluirClick();
+  if (Confirma(MensagemExclusao(1), QStringLiteral("Yes"))) TfzRegistro::btnExcluirClick();
 }
 
 bool TfCadastrarConta::btnSalvarClick() {
@@ -227,20 +227,21 @@ bool TfCadastrarConta::btnSalvarClick() {
 bool TfCadastrarConta::SalvaInclusao() {
   const int grupo = Grupo();
   DefineValorCampo(QStringLiteral("ID_GRUPO"), grupo);
+  // A failed attempt has been rolled back by its unit; the number shown
+  // was not taken.
   auto desfaz = [this] {
-    if (fdm->UpdateTransaction().Active()) fdm->RollbackUpdateTransaction();
     edIdConta->clear();
     edRubrica->clear();
   };
   for (int tentativa = 0;; ++tentativa) {
     try {
-      if (!fdm->UpdateTransaction().Active()) fdm->StartUpdateTransaction();
+      FbUnidadeAtualizacao unidade(fdm->UpdateTransaction());
       const int numero = ProximoNumeroConta(*fdm, grupo);
       const QString rubrica = RubricaConta(grupo, numero);
       edIdConta->setText(QString::number(numero));
       edRubrica->setText(rubrica);
       const QStringList chaves = GravaRegistro();
-      fdm->CommitUpdateTransaction();
+      unidade.Confirma();
       ConcluiGravacao(chaves);
       if (RepeteInclusao()) btnIncluirClick();
       return true;

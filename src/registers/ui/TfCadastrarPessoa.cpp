@@ -97,7 +97,7 @@ void TfCadastrarPessoa::btnExcluirClick() {
     MensagemAviso(QStringLiteral("Pessoa padrão do sistema não pode ser excluída!"));
     return;
   }
-  if (Confirma(QStringLiteral("Excluir o registro?"), QStringLiteral("Yes"))) TfzRegistro::btnExcluirClick();
+  if (Confirma(MensagemExclusao(1), QStringLiteral("Yes"))) TfzRegistro::btnExcluirClick();
 }
 
 bool TfCadastrarPessoa::btnSalvarClick() {

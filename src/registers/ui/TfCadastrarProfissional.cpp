@@ -178,8 +178,13 @@ void TfCadastrarProfissional::btnAlterarClick() {
 void TfCadastrarProfissional::btnExcluirClick() {
   const QString id = edIdProfissional->text().trimmed();
   if (id.isEmpty() || LinhaAtual() < 0) return;
-  // The database deletes his books with him: say what goes before asking.
-  const QString pergunta = ConfirmacaoExclusaoProfissional(*fdm, id.toInt());
+  // The database deletes his books with him: the shared question names him
+  // and says what goes with him.
+  const QString detalhe = ConfirmacaoExclusaoProfissional(*fdm, id.toInt());
+  const qsizetype fim = detalhe.indexOf(QStringLiteral("?\n\n"));
+  const QString pergunta = MensagemExclusao(1) + QStringLiteral("\n\nProfissional %1 - \"%2\"").arg(id,
+                           ValorCampo(QStringLiteral("NOME")).toString().trimmed()) +
+                           (fim < 0 ? QStringLiteral("\n\n") + detalhe : detalhe.mid(fim + 1));
   if (Confirma(pergunta, QStringLiteral("No"))) TfzRegistro::btnExcluirClick();
 }
 
