@@ -156,6 +156,8 @@ QVariant TTabelaDataSet::data(const QModelIndex& AIndex, int ARole) const {
   const QVariant v = Valor(AIndex.row(), AIndex.column());
   switch (ARole) {
     case Qt::DisplayRole: {
+      const auto exibicao = prvExibicao.constFind(AIndex.column());
+      if (exibicao != prvExibicao.cend()) return (*exibicao)(v);
       const TCampoDataSet* c = CampoColuna(AIndex.column());
       return TextoExibicao(v, c ? c->Formato : QString());
     }

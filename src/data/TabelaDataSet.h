@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class TfxDAC;
@@ -56,6 +57,13 @@ class TTabelaDataSet : public QAbstractTableModel {
   // Rows read from the database per fetchMore.
   void DefineLote(int ALinhas) { prvLote = ALinhas > 0 ? ALinhas : 1; }
 
+  // Display text of one column in place of the regional format (an edit
+  // mask shown in the grid); the edit role keeps the stored value.
+  using TFormatoExibicao = std::function<QString(const QVariant&)>;
+  void DefineFormatoExibicao(int AColuna, TFormatoExibicao AFormato) {
+    prvExibicao.insert(AColuna, std::move(AFormato));
+  }
+
   const TDataSetDescritor& Descritor() const { return prvDescritor; }
   TfxQuery& Query() { return *prvQuery; }
   int Coluna(const QString& ANome) const;  // -1 when absent
@@ -87,6 +95,7 @@ class TTabelaDataSet : public QAbstractTableModel {
   TDataSetDescritor prvDescritor;
   QVector<const TCampoDataSet*> prvCampos;  // per column
   QHash<int, QVector<QVariant>> prvEditadas;  // rows as written
+  QHash<int, TFormatoExibicao> prvExibicao;    // per column
   int prvVisiveis = 0;
   int prvLote = 256;
   QString prvUltimoErro;

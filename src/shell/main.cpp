@@ -5,6 +5,7 @@
 #include "shell/ui/Programa.h"
 #include "shell/ui/TfMain.h"
 #include "shell/ui/TfSplash.h"
+#include "shell/ui/TraducoesQt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +44,9 @@ void TrataSinaisDeTermino(QWidget* AJanela) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // Portuguese dialog texts before any window exists.
+  // Portuguese dialog texts before any window exists: the toolkit's own,
+  // then ours, which are looked up first.
+  InstalaTraducoesQt({QDir::current().filePath(QStringLiteral("translations"))});
   InstalaTextosPadrao();
   InstalaMensagensGraficas();
 

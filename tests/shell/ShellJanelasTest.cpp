@@ -5,11 +5,16 @@
 #include "shell/ui/Programa.h"
 #include "shell/ui/TfMain.h"
 #include "shell/ui/TfWelcome.h"
+#include "shell/ui/TraducoesQt.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTranslator>
 #include <QHeaderView>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -66,6 +72,11 @@ class MainTest : public ::testing::Test {
     Processa();
   }
   int Abas() const { return main_->MainPageControl->count(); }
+  QMdiSubWindow* JanelasComNome(const QString& ANome) const {
+    for (QMdiSubWindow* s : main_->mdiArea->subWindowList())
+      if (s->widget() && s->widget()->objectName() == ANome) return s;
+    return nullptr;
+  }
   int Janelas() const {
     int n = 0;
     for (QMdiSubWindow* s : main_->mdiArea->subWindowList())
@@ -254,6 +265,123 @@ TEST_F(MainTest, MissingManualSaysSo) {
   main_->Acao("acManualPDF")->trigger();
   main_->MostraAjuda();
   EXPECT_EQ((QStringList{"Arquivo não encontrado!", "Arquivo não encontrado!"}), inst_.mensagens);
+}
+
+TEST_F(MainTest, ASecondWindowOpensMaximisedBesideAMaximisedOne) {
+  GravaIni(G().PreferencesFile, "Interface", "Window Position", "NoPosition");
+  const QRect propria(20, 30, 400, 300);
+  GravaIni(G().LayoutFile, "fCadastrarContaFormState", "Left", "20");
+  GravaIni(G().LayoutFile, "fCadastrarContaFormState", "Top", "30");
+  GravaIni(G().LayoutFile, "fCadastrarContaFormState", "Right", "420");
+  GravaIni(G().LayoutFile, "fCadastrarContaFormState", "Bottom", "330");
+  TfMain::RegistraJanela("acCadastrarContas", [] { return new JanelaTeste("fCadastrarConta"); });
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  Processa();
+  QMdiSubWindow* primeira = main_->mdiArea->activeSubWindow();
+  ASSERT_NE(nullptr, primeira);
+  primeira->showMaximized();
+  Processa();
+  main_->Executa("acCadastrarContas");
+  Processa();
+  QMdiSubWindow* segunda = main_->mdiArea->activeSubWindow();
+  ASSERT_NE(primeira, segunda);
+  EXPECT_TRUE(segunda->isMaximized());
+  EXPECT_EQ(main_->mdiArea->viewport()->rect(), segunda->geometry());
+  // Restored, it takes its own placement.
+  segunda->showNormal();
+  Processa();
+  EXPECT_EQ(propria, segunda->geometry());
+  TfMain::RegistraJanela("acCadastrarContas", nullptr);
+}
+
+TEST_F(MainTest, ArrangementsLeaveEachWindowItsOwnPlacementAndAUserMoveIsKept) {
+  GravaIni(G().PreferencesFile, "Interface", "Window Position", "NoPosition");
+  const struct {
+    const char* Secao;
+    QRect Propria;
+  } janelas[] = {{"fCadastrarPessoaFormState", QRect(10, 20, 300, 200)},
+                 {"fCadastrarContaFormState", QRect(150, 60, 320, 220)}};
+  auto guardada = [](const char* ASecao) {
+    const auto v = [&](const char* k) { return LeIni(G().LayoutFile, ASecao, k).toInt(); };
+    return QRect(QPoint(v("Left"), v("Top")), QPoint(v("Right") - 1, v("Bottom") - 1));
+  };
+  for (const auto& j : janelas) {
+    GravaIni(G().LayoutFile, j.Secao, "Left", QString::number(j.Propria.left()));
+    GravaIni(G().LayoutFile, j.Secao, "Top", QString::number(j.Propria.top()));
+    GravaIni(G().LayoutFile, j.Secao, "Right", QString::number(j.Propria.right() + 1));
+    GravaIni(G().LayoutFile, j.Secao, "Bottom", QString::number(j.Propria.bottom() + 1));
+  }
+  TfMain::RegistraJanela("acCadastrarContas", [] { return new JanelaTeste("fCadastrarConta"); });
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  main_->Executa("acCadastrarContas");
+  Processa();
+  for (const char* arranjo : {"acArranjoVertical", "acArranjoHorizontal", "acArranjoCascata"}) {
+    main_->Acao(arranjo)->trigger();
+    Processa();
+  }
+  EXPECT_NE(janelas[0].Propria, JanelasComNome("fCadastrarPessoa")->geometry());
+  for (QMdiSubWindow* s : main_->mdiArea->subWindowList()) s->close();
+  Processa();
+  for (const auto& j : janelas) EXPECT_EQ(j.Propria, guardada(j.Secao)) << j.Secao;
+
+  // Dragged by its title bar, the window keeps where the user put it.
+  main_->Executa("acCadastrarPessoas");
+  Processa();
+  QMdiSubWindow* s = main_->mdiArea->activeSubWindow();
+  ASSERT_EQ(janelas[0].Propria, s->geometry());
+  QTest::mouseMove(s, QPoint(60, 8));  // over the title bar first, as a real pointer comes
+  QTest::mousePress(s, Qt::LeftButton, {}, QPoint(60, 8));
+  QTest::mouseMove(s, QPoint(100, 38));
+  QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(100, 38));
+  Processa();
+  ASSERT_EQ(janelas[0].Propria.translated(40, 30), s->geometry());
+  main_->Acao("acArranjoVertical")->trigger();
+  s->close();
+  Processa();
+  EXPECT_EQ(janelas[0].Propria.translated(40, 30), guardada(janelas[0].Secao));
+  TfMain::RegistraJanela("acCadastrarContas", nullptr);
+}
+
+TEST_F(MainTest, CommandsTabsAndWindowsShowTheirPictures) {
+  // The program's own icon is drawn from its SVG.
+  EXPECT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
+  int comFigura = 0;
+  for (QAction* a : main_->findChildren<QAction*>()) {
+    if (!a->property("imageIndex").isValid()) continue;
+    EXPECT_FALSE(a->icon().pixmap(16).isNull()) << a->objectName().toStdString();
+    ++comFigura;
+  }
+  EXPECT_GT(comFigura, 40);
+  main_->show();
+  main_->Executa("acCadastrarPessoas");
+  Processa();
+  const QImage figura = main_->Acao("acCadastrarPessoas")->icon().pixmap(16).toImage();
+  EXPECT_EQ(figura, main_->MainPageControl->tabIcon(0).pixmap(16).toImage());
+  EXPECT_EQ(figura, main_->mdiArea->activeSubWindow()->windowIcon().pixmap(16).toImage());
+}
+
+TEST(Traducoes, FileDialogAndStandardButtonsSpeakPortugueseOnceLoaded) {
+  const auto rotulos = [] {
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList r;
+    for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      if (auto* l = dlg.findChild<QLabel*>(nome)) r << l->text();
+    return r;
+  };
+  EXPECT_EQ("Look in:", rotulos().value(0));
+  QTranslator* t = InstalaTraducoesQt({"/nao/existe"});
+  ASSERT_NE(nullptr, t) << "qtbase_pt_BR.qm of the toolkit not found";
+  const QStringList traduzidos = rotulos();
+  QDialogButtonBox botoes(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+  const QStringList textos = {botoes.button(QDialogButtonBox::Open)->text(),
+                              botoes.button(QDialogButtonBox::Cancel)->text()};
+  QCoreApplication::removeTranslator(t);
+  delete t;
+  EXPECT_EQ((QStringList{"Procurar em:", "&Nome do arquivo:", "Arquivos do tipo:"}), traduzidos);
+  EXPECT_EQ((QStringList{"Abrir", "Cancelar"}), textos);
 }
 
 // ---- start-up -------------------------------------------------------------------

@@ -90,6 +90,7 @@ QString TextoControle(QWidget* W) {
 class TFiltroMoldura : public QObject {
  public:
   TFiltroMoldura(TfzForm* AForm, QWidget* AMoldura) : QObject(AForm), prvForm(AForm), prvMoldura(AMoldura) {
+    setObjectName(QStringLiteral("filtroMoldura"));
     AMoldura->installEventFilter(this);
   }
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
@@ -178,7 +179,8 @@ void TfzForm::FormShow() {
 }
 
 void TfzForm::AcompanhaMoldura() {
-  if (!findChild<TFiltroMoldura*>(QString(), Qt::FindDirectChildrenOnly)) new TFiltroMoldura(this, Janela());
+  if (!findChild<QObject*>(QStringLiteral("filtroMoldura"), Qt::FindDirectChildrenOnly))
+    new TFiltroMoldura(this, Janela());
 }
 
 void TfzForm::AjustaDialogo() {
@@ -275,6 +277,15 @@ void TfzForm::SalvaPosicao() const {
 void TfzForm::RestauraPosicao() {
   const QString secao = objectName().section(u'_', 0, 0) + QStringLiteral("FormState");
   QWidget* w = Janela();
+  // Beside a maximised child the area maximises this one too: its own
+  // placement becomes the one it is restored to, never the geometry of a
+  // maximised window (a frameless strip).
+  auto* sub = qobject_cast<QMdiSubWindow*>(w);
+  bool maximizada = false;
+  if (sub && sub->mdiArea())
+    for (QMdiSubWindow* s : sub->mdiArea()->subWindowList())
+      if (s->isMaximized() && s->isVisible()) maximizada = true;
+  if (sub && sub->isMaximized()) sub->showNormal();
   const QRect atual = w->geometry();
   const int esq = InteiroIni(secao, QStringLiteral("Left"), atual.left());
   const int topo = InteiroIni(secao, QStringLiteral("Top"), atual.top());
@@ -284,14 +295,15 @@ void TfzForm::RestauraPosicao() {
   // A stored size that is empty or absurd is no placement at all.
   if (r.width() < 50 || r.height() < 30 || r.width() > 20000 || r.height() > 20000) r.setSize(atual.size());
   bool visivel;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea())
+  if (sub && sub->mdiArea())
     visivel = sub->mdiArea()->viewport()->rect().contains(r.topLeft());
   else
     visivel = QGuiApplication::screenAt(r.topLeft()) != nullptr;
   if (!visivel) r.moveTopLeft(QPoint(0, 0));
   w->setGeometry(r);
   prvPosicao = r;
-  if (LeIni(AmbienteForm().LayoutFile, secao, QStringLiteral("Maximized")).trimmed() == QLatin1String("1"))
+  if (maximizada ||
+      LeIni(AmbienteForm().LayoutFile, secao, QStringLiteral("Maximized")).trimmed() == QLatin1String("1"))
     w->showMaximized();
 }
 

@@ -12,17 +12,20 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <firebird/Interface.h>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -63,7 +66,42 @@ bool LeReal(QString ATexto, double& AValor) {
 const QStringList kOperadores{QStringLiteral("<>"), QStringLiteral(">="), QStringLiteral("<="),
                               QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("=")};
 
+// The digits of a value written only with digits and a mask's punctuation;
+// empty for any other text.
+QString DigitosMascara(const QString& AValor) {
+  QString d;
+  for (const QChar c : AValor) {
+    if (c.isDigit()) d += c;
+    else if (!QStringLiteral(".-/() ").contains(c)) return QString();
+  }
+  return d;
+}
+
 }  // namespace
+
+QString TextoMascarado(const QString& ATipo, const QString& AValor) {
+  const QString d = DigitosMascara(AValor);
+  const QString tipo = ATipo.toUpper();
+  auto layout = [&](const char* APadrao) {
+    QString out;
+    int k = 0;
+    for (const char* p = APadrao; *p; ++p) out += *p == '9' ? d[k++] : QChar::fromLatin1(*p);
+    return out;
+  };
+  if (tipo == u"CPF" && d.size() == 11) return layout("999.999.999-99");
+  if ((tipo == u"CNPJ" || tipo == u"CGC") && d.size() == 14) return layout("99.999.999/9999-99");
+  if (tipo == u"CEP" && d.size() == 8) return layout("99999-999");
+  if (tipo.startsWith(u"FONE")) {
+    switch (d.size()) {
+      case 8: return layout("9999-9999");
+      case 9: return layout("99999-9999");
+      case 10: return layout("(99) 9999-9999");
+      case 11: return layout("(99) 99999-9999");
+      default: break;
+    }
+  }
+  return AValor;
+}
 
 TfzPesquisa::TfzPesquisa(QWidget* AParent) : TfzFormBar(AParent) { MontaJanela(); }
 
@@ -219,6 +257,15 @@ void TfzPesquisa::MontaJanela() {
   });
   connect(DBGrid, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGridDblClick(); });
   connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGridTitleClick(c); });
+  // A drag of a column border resizes many times: the widths are written
+  // once it stops.
+  prvGravaLarguras = new QTimer(this);
+  prvGravaLarguras->setSingleShot(true);
+  prvGravaLarguras->setInterval(500);
+  connect(prvGravaLarguras, &QTimer::timeout, this, [this] { SalvaLarguras(); });
+  connect(DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (prvModelo && isVisible() && !prvAjustandoLarguras) prvGravaLarguras->start();
+  });
   if (auto* canto = DBGrid->findChild<QAbstractButton*>()) {
     canto->disconnect();
     connect(canto, &QAbstractButton::clicked, this, [this] { EscolheColunas(); });
@@ -245,6 +292,16 @@ void TfzPesquisa::FormShow() {
   mnuOpcoes->setTitle(windowTitle());
   NoActivate = false;
   PrimeiraConsulta();
+}
+
+void TfzPesquisa::FormActivate() {
+  if (prvGravaLarguras->isActive()) {
+    prvGravaLarguras->stop();
+    SalvaLarguras();
+  }
+  prvAjustandoLarguras = true;
+  TfzFormBar::FormActivate();
+  prvAjustandoLarguras = false;
 }
 
 void TfzPesquisa::PrimeiraConsulta() {
@@ -316,6 +373,25 @@ void TfzPesquisa::DefineColunasVisiveis(const QStringList& ACampos) {
   for (const QString& c : ACampos) prvVisiveis << c.toUpper();
 }
 
+QString TfzPesquisa::MascaraColuna(const QString& ACampo) const {
+  const QString campo = ACampo.toUpper();
+  const auto it = prvMascaras.constFind(campo);
+  if (it != prvMascaras.cend()) return *it;
+  if (campo == u"CPF" || campo == u"CNPJ" || campo == u"CEP") return campo;
+  if (campo.startsWith(u"TELEFONE")) return QStringLiteral("FONE");
+  return QString();
+}
+
+void TfzPesquisa::AplicaMascaras() {
+  for (int i = 0; i < prvModelo->columnCount(); ++i) {
+    const QString tipo = MascaraColuna(prvModelo->Query().Fields()[i].Nome);
+    if (tipo.isEmpty()) continue;
+    prvModelo->DefineFormatoExibicao(i, [tipo](const QVariant& AValor) {
+      return AValor.isNull() ? QString() : TextoMascarado(tipo, AValor.toString().trimmed());
+    });
+  }
+}
+
 QString TfzPesquisa::ColumnFilterText() const {
   QString s;
   for (const TCondicaoPesquisa& c : prvColumnFilter) s += c.Sql();
@@ -329,7 +405,19 @@ void TfzPesquisa::MostraErroConsulta(const std::exception& AErro) {
 
 void TfzPesquisa::AtualizaConsulta() {
   if (!prvDac || QueryText.trimmed().isEmpty()) return;
-  const bool tinhaLinha = LinhaAtual() >= 0;
+  const int linhaAntes = LinhaAtual();
+  const bool tinhaLinha = linhaAntes >= 0;
+  // The current row is found again by its key after the refresh.
+  QList<int> colsChave;
+  QStringList chaveAntes;
+  if (tinhaLinha) {
+    for (const QString& k : prvModelo->Descritor().Chaves()) {
+      const int c = prvModelo->Coluna(k);
+      if (c < 0) break;
+      colsChave << c;
+      chaveAntes << prvModelo->Valor(linhaAntes, c).toString();
+    }
+  }
   if (prvOrderByText.isEmpty()) prvOrderByText = OrderText;
   QVariantList params = FilterParams;
   for (const TCondicaoPesquisa& c : prvColumnFilter) params << c.Valor;
@@ -344,37 +432,61 @@ void TfzPesquisa::AtualizaConsulta() {
     larguras << h->sectionSize(i);
     ocultas << h->isSectionHidden(i);
   }
-  const bool primeira = !prvModelo;
+  // The old rows and their cursor go before the new query opens: the same
+  // text runs on the same prepared statement, which has one cursor.
+  prvAjustandoLarguras = true;
+  if (prvModelo) {
+    QItemSelectionModel* selecao = DBGrid->selectionModel();
+    DBGrid->setModel(nullptr);
+    delete selecao;
+    prvModelo.reset();
+  }
   std::unique_ptr<TTabelaDataSet> novo;
   try {
-    auto q = prvDac->AbreDataSetSQL(prvNomeDataSet, sql, params, QStringLiteral("Default"));
+    auto q = prvDac->AbreDataSetSQL(prvNomeDataSet, sql, params, TransacaoConsulta);
     novo = std::make_unique<TTabelaDataSet>(*prvDac, std::move(q), *DescritorDataSet(prvNomeDataSet));
     if (novo->canFetchMore(QModelIndex())) novo->fetchMore(QModelIndex());
   } catch (const FbError& e) {
+    prvAjustandoLarguras = false;
     MostraErroConsulta(e);
+    LinhaMudou();
     return;
   }
   DBGrid->setModel(novo.get());
   prvModelo = std::move(novo);
+  AplicaMascaras();
   connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LinhaMudou(); });
-  if (primeira) {
-    for (int i = 0; i < h->count(); ++i) {
-      const QString campo = prvModelo->Query().Fields()[i].Nome.toUpper();
-      h->setSectionHidden(i, !prvVisiveis.isEmpty() && !prvVisiveis.contains(campo));
-      h->resizeSection(i, 100);
-    }
-    CarregaLarguras();
-  } else if (larguras.size() == h->count()) {
+  if (larguras.size() == h->count()) {
     for (int i = 0; i < h->count(); ++i) {
       h->setSectionHidden(i, ocultas[i]);
       h->resizeSection(i, larguras[i]);
     }
+  } else {
+    for (int i = 0; i < h->count(); ++i) {
+      const QString campo = prvModelo->Query().Fields()[i].Nome.toUpper();
+      h->setSectionHidden(i, !prvVisiveis.isEmpty() && !prvVisiveis.contains(campo));
+      h->resizeSection(i, prvLarguras.value(campo, 100));
+    }
+    CarregaLarguras();
   }
+  prvAjustandoLarguras = false;
 
   ColumnsTitles.clear();
   for (int i = 0; i < prvModelo->columnCount(); ++i)
     ColumnsTitles << prvModelo->Query().Fields()[i].Nome + u':' + prvModelo->headerData(i, Qt::Horizontal).toString();
-  if (prvModelo->rowCount() > 0) DBGrid->setCurrentIndex(prvModelo->index(0, std::max(0, prvFieldIndex)));
+  if (prvModelo->rowCount() > 0) {
+    // The same row by key; when it is gone (deleted, filtered out) the row
+    // now in its place; without either within the limit, the first row.
+    int alvo = chaveAntes.isEmpty() ? -1 : ProcuraLinha(colsChave, chaveAntes);
+    if (alvo < 0 && linhaAntes > 0) {
+      while (linhaAntes >= prvModelo->rowCount() && prvModelo->rowCount() < kLimiteLocaliza &&
+             prvModelo->canFetchMore(QModelIndex()))
+        prvModelo->fetchMore(QModelIndex());
+      alvo = linhaAntes < kLimiteLocaliza ? std::min(linhaAntes, prvModelo->rowCount() - 1) : 0;
+    }
+    DBGrid->setCurrentIndex(prvModelo->index(std::max(0, alvo), std::max(0, prvFieldIndex)));
+    if (alvo > 0) DBGrid->scrollTo(DBGrid->currentIndex());
+  }
   if (!tinhaLinha && prvFieldIndex < 0) {
     for (int i = 0; i < h->count(); ++i)
       if (!h->isSectionHidden(i)) {
@@ -440,6 +552,19 @@ QVariant TfzPesquisa::ValorCampo(const QString& ACampo, int ALinha) const {
   return prvModelo->Valor(linha, col);
 }
 
+int TfzPesquisa::ProcuraLinha(const QList<int>& AColunas, const QStringList& AValores) {
+  for (int linha = 0;; ++linha) {
+    while (linha >= prvModelo->rowCount()) {
+      if (linha >= kLimiteLocaliza || !prvModelo->canFetchMore(QModelIndex())) return -1;
+      prvModelo->fetchMore(QModelIndex());
+    }
+    bool igual = true;
+    for (int k = 0; k < AColunas.size() && igual; ++k)
+      igual = prvModelo->Valor(linha, AColunas[k]).toString().trimmed() == AValores[k].trimmed();
+    if (igual) return linha;
+  }
+}
+
 bool TfzPesquisa::LocalizaRegistro(const QStringList& ACampos, const QStringList& AValores) {
   if (!prvModelo || ACampos.isEmpty() || ACampos.size() != AValores.size()) return false;
   QList<int> cols;
@@ -448,20 +573,11 @@ bool TfzPesquisa::LocalizaRegistro(const QStringList& ACampos, const QStringList
     if (i < 0) return false;
     cols << i;
   }
-  for (int linha = 0;; ++linha) {
-    while (linha >= prvModelo->rowCount()) {
-      if (!prvModelo->canFetchMore(QModelIndex())) return false;
-      prvModelo->fetchMore(QModelIndex());
-    }
-    bool igual = true;
-    for (int k = 0; k < cols.size() && igual; ++k)
-      igual = prvModelo->Valor(linha, cols[k]).toString().trimmed() == AValores[k].trimmed();
-    if (igual) {
-      DBGrid->setCurrentIndex(prvModelo->index(linha, std::max(0, DBGrid->currentIndex().column())));
-      DBGrid->scrollTo(DBGrid->currentIndex());
-      return true;
-    }
-  }
+  const int linha = ProcuraLinha(cols, AValores);
+  if (linha < 0) return false;
+  DBGrid->setCurrentIndex(prvModelo->index(linha, std::max(0, DBGrid->currentIndex().column())));
+  DBGrid->scrollTo(DBGrid->currentIndex());
+  return true;
 }
 
 // ---- search by typing --------------------------------------------------------------
@@ -617,7 +733,8 @@ void TfzPesquisa::EscolheColunas() {
       for (int i = 0; i < lista->count(); ++i) {
         const bool visivel = lista->item(i)->checkState() == Qt::Checked;
         h->setSectionHidden(i, !visivel);
-        if (visivel && h->sectionSize(i) == 0) h->resizeSection(i, 100);
+        if (visivel && h->sectionSize(i) == 0)
+          h->resizeSection(i, prvLarguras.value(prvModelo->Query().Fields()[i].Nome.toUpper(), 100));
       }
     }
   }

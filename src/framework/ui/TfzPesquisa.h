@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class QTimer;
 class QTableView;
 class QToolBar;
 class QToolButton;
@@ -35,6 +36,12 @@ struct TCondicaoPesquisa {
            Valor.typeId() == AOutra.Valor.typeId();
   }
 };
+
+// A stored value as the grid shows it under an edit mask kind: CPF
+// 999.999.999-99, CNPJ 99.999.999/9999-99, CEP 99999-999, FONE (99) 9999-9999
+// or (99) 99999-9999 (and 9999-9999 or 99999-9999 without the area code). A
+// value that does not have the kind's digits is shown as stored.
+QString TextoMascarado(const QString& ATipo, const QString& AValor);
 
 class TfzPesquisa : public TfzFormBar {
   Q_OBJECT
@@ -101,6 +108,19 @@ class TfzPesquisa : public TfzFormBar {
   int TagCampo(const QString& ACampo) const { return prvTags.value(ACampo.toUpper(), 0); }
   // Grid columns shown; the others stay in the grid, hidden, for the chooser.
   void DefineColunasVisiveis(const QStringList& ACampos);
+  // Width of a column where the user has stored none (the others open 100
+  // pixels wide).
+  void DefineLarguraColuna(const QString& ACampo, int ALargura) { prvLarguras.insert(ACampo.toUpper(), ALargura); }
+  // The edit mask a column shows in the grid ("CPF", "CNPJ", "CEP", "FONE";
+  // empty for none). Columns named CPF, CNPJ, CEP and TELEFONE_* take
+  // theirs without being named here.
+  void DefineMascaraColuna(const QString& ACampo, const QString& ATipo) { prvMascaras.insert(ACampo.toUpper(), ATipo); }
+  QString MascaraColuna(const QString& ACampo) const;
+  // The transaction the list reads in: "Default" (read only) or "Update".
+  QString TransacaoConsulta = QStringLiteral("Default");
+  // Rows a refresh or LocalizaRegistro reads at most while looking for a
+  // row, so a huge table is never read through to find one.
+  static constexpr int kLimiteLocaliza = 2048;
   // Gives toolbar buttons tag -1 (disabled) or -9 (hidden).
   void AplicaTags();
 
@@ -132,7 +152,8 @@ class TfzPesquisa : public TfzFormBar {
   int LinhaAtual() const;
   QVariant ValorCampo(const QString& ACampo, int ALinha = -1) const;
   // Makes current the row whose fields ACampos hold AValores (compared as
-  // text); fetches rows as needed. False when there is none.
+  // text); searches the rows fetched so far and fetches on up to
+  // kLimiteLocaliza rows. False when it is not among them.
   bool LocalizaRegistro(const QStringList& ACampos, const QStringList& AValores);
   // Sort state of the title clicks: column (-1 none) and 0 none, 1
   // ascending, 2 descending.
@@ -141,6 +162,10 @@ class TfzPesquisa : public TfzFormBar {
 
   // Shows the window modally and returns LastKey when it closes.
   int ExecutaModal();
+
+  // Widths the user set in the grid are stored shortly after, so the
+  // stored widths that an activation loads again are his.
+  void FormActivate() override;
 
  signals:
   void Fechada();
@@ -165,6 +190,9 @@ class TfzPesquisa : public TfzFormBar {
  private:
   void MontaJanela();
   QString SqlOrdem(int AColuna, bool ADesc) const;
+  // Row whose fields hold the values, fetching up to the limit; -1 if none.
+  int ProcuraLinha(const QList<int>& AColunas, const QStringList& AValores);
+  void AplicaMascaras();
 
   std::unique_ptr<TfDAC> prvModuloProprio;  // before the model: outlives it
   TfDAC* prvDac = nullptr;
@@ -174,6 +202,10 @@ class TfzPesquisa : public TfzFormBar {
   QString prvOrderByText;
   QHash<QString, int> prvTags;
   QStringList prvVisiveis;
+  QHash<QString, int> prvLarguras;
+  QHash<QString, QString> prvMascaras;
+  QTimer* prvGravaLarguras = nullptr;
+  bool prvAjustandoLarguras = false;  // widths set by the window, not the user
   int prvColunaOrdenada = -1;
   int prvEstadoOrdem = 0;
   bool prvAberta = false;

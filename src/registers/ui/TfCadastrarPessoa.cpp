@@ -32,6 +32,11 @@ TfCadastrarPessoa::TfCadastrarPessoa(std::unique_ptr<TfDAC> ADac, QWidget* APare
   OrderText = QStringLiteral(" order by ID_PESSOA ");
   DefineColunasVisiveis({QStringLiteral("ID_PESSOA"), QStringLiteral("TIPO"), QStringLiteral("CPF"),
                          QStringLiteral("CNPJ"), QStringLiteral("NOME")});
+  DefineLarguraColuna(QStringLiteral("ID_PESSOA"), 80);
+  DefineLarguraColuna(QStringLiteral("TIPO"), 80);
+  DefineLarguraColuna(QStringLiteral("CPF"), 80);
+  DefineLarguraColuna(QStringLiteral("CNPJ"), 80);
+  DefineLarguraColuna(QStringLiteral("NOME"), 200);
   DefineChaveAutomatica(QStringLiteral("ID_PESSOA"), QStringLiteral("PESSOA"));
   Monta();
   fCadastrarPessoa = this;

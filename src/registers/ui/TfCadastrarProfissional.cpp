@@ -40,6 +40,10 @@ TfCadastrarProfissional::TfCadastrarProfissional(std::unique_ptr<TfDAC> ADac, QW
   OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
   DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("CPF"),
                          QStringLiteral("OCUPACAO")});
+  DefineLarguraColuna(QStringLiteral("ID_PROFISSIONAL"), 80);
+  DefineLarguraColuna(QStringLiteral("NOME"), 200);
+  DefineLarguraColuna(QStringLiteral("CPF"), 80);
+  DefineLarguraColuna(QStringLiteral("OCUPACAO"), 150);
   DefineChaveAutomatica(QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("PROFISSIONAL"));
   Monta();
   fCadastrarProfissional = this;

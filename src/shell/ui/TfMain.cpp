@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -86,6 +87,33 @@ void ExibeModal(QWidget* AJanela) {
   if (guarda) guarda->removeEventFilter(&filtro);
 }
 
+// The pictures of the commands by their image index; the program's own icon
+// for index -1.
+QIcon IconeImagem(int AImagem) {
+  static const QHash<int, const char*> arquivos = {
+      {0, "application-exit"},        {2, "user-info"},
+      {3, "system-users"},            {4, "x-office-spreadsheet"},
+      {5, "x-office-address-book"},   {6, "accessories-calculator"},
+      {7, "x-office-calendar"},       {8, "document-properties"},
+      {9, "document-print"},          {10, "document-open-recent"},
+      {11, "document-print-preview"}, {12, "preferences-system"},
+      {13, "document-save"},          {14, "applications-system"},
+      {15, "emblem-documents"},       {16, "text-x-preview"},
+      {17, "text-html"},              {18, "x-office-spreadsheet"},
+      {19, "x-office-document"},      {20, "text-x-generic"},
+      {21, "package-x-generic"},      {22, "document-open"},
+      {24, "emblem-downloads"},       {25, "help-about"},
+      {27, "dialog-information"},     {28, "system-software-update"},
+      {29, "accessories-text-editor"}, {31, "go-home"},
+      {32, "view-restore"},           {33, "format-justify-fill"},
+      {34, "format-indent-more"},     {35, "help-contents"},
+      {36, "help-browser"},
+  };
+  if (AImagem < 0) return QIcon(QStringLiteral(":/icons/quintarel.svg"));
+  const char* nome = arquivos.value(AImagem);
+  return nome ? QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(nome))) : QIcon();
+}
+
 bool LeBooleano(const QString& ATexto, bool ADefault) {
   const QString t = ATexto.trimmed().toLower();
   if (t.isEmpty()) return ADefault;
@@ -128,7 +156,7 @@ void TGrupoBarra::AdicionaItem(QAction* AAcao) {
   auto* b = new QToolButton(itens_);
   b->setDefaultAction(AAcao);
   b->setAutoRaise(true);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   itens_->layout()->addWidget(b);
 }
@@ -152,11 +180,15 @@ void TfMain::RegistraJanela(const QString& AAcao, FabricaJanela AFabrica) {
 }
 
 TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
+  Q_INIT_RESOURCE(icons);
   fMain = this;
   setObjectName(QStringLiteral("fMain"));
   const TVersionInfo& vi = VersionInfo();
   estiloInicial_ = QApplication::style()->name();
   setWindowTitle(vi.ProductName);
+  // Every window without a picture of its own shows the program's.
+  QApplication::setWindowIcon(Icone(-1));
+  setWindowIcon(Icone(-1));
   // Without a window manager honouring the maximised state the window
   // still covers the screen's available area.
   if (QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->availableGeometry());
@@ -168,6 +200,7 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   AmbienteForm().PreferencesFile = G().PreferencesFile;
   AmbienteForm().HelpContext = &G().HelpContext;
   AmbienteForm().CommandStyle = G().ToolBarSection;
+  AmbienteForm().JanelaPrincipal = this;
 
   mdiArea = new QMdiArea(this);
   mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -257,6 +290,8 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   AtualizaArranjo();
 }
 
+QIcon TfMain::Icone(int AImagem) { return IconeImagem(AImagem); }
+
 TfMain::~TfMain() {
   // The children outlive this object's members while QWidget tears down.
   mdiArea->disconnect(this);
@@ -271,6 +306,7 @@ QAction* TfMain::CriaAcao(const QString& ANome, const QString& ACaption, Modo AM
   a->setObjectName(ANome);
   a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
   a->setProperty("imageIndex", AImagem);
+  a->setIcon(Icone(AImagem));
   acoes_[ANome] = a;
   if (AModo != Modo::Outro) {
     comandos_[ANome] = Comando{ACaption, AModo, AImagem, Fabricas().value(ANome)};
@@ -542,7 +578,10 @@ void TfMain::AbreJanela(const QString& AAcao) {
     case Modo::ModalMantida:
       if (!ref) {
         ref = c.Fabrica();
-        if (ref) ref->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (ref) {
+          ref->setAttribute(Qt::WA_DeleteOnClose, false);
+          if (const QIcon i = Icone(c.Imagem); !i.isNull()) ref->setWindowIcon(i);
+        }
       }
       if (ref) ExibeModal(ref);
       break;
@@ -551,6 +590,7 @@ void TfMain::AbreJanela(const QString& AAcao) {
       QPointer<TfzForm> f = c.Fabrica();
       if (!f) break;
       f->setAttribute(Qt::WA_DeleteOnClose, true);
+      if (const QIcon i = Icone(c.Imagem); !i.isNull()) f->setWindowIcon(i);
       ExibeModal(f);
       if (f) f->deleteLater();
       if (AAcao == QLatin1String("acAddTools")) CarregaFerramentas();
@@ -568,6 +608,7 @@ void TfMain::AbreWelcome() {
     QMdiSubWindow* sub = mdiArea->addSubWindow(fWelcome, Qt::Dialog | Qt::CustomizeWindowHint |
                                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(Icone(31));
     sub->adjustSize();
     sub->setFixedSize(sub->size());
   }
@@ -582,6 +623,13 @@ void TfMain::AddTabControl(TfzForm* AForm, int AImage, const QString& AHint) {
   const int i = MainPageControl->addTab(AForm->windowTitle());
   MainPageControl->setTabData(i, nome);
   MainPageControl->setTabToolTip(i, AHint);
+  // The tab and the window show their command's picture.
+  const QIcon icone = Icone(AImage);
+  MainPageControl->setTabIcon(i, icone);
+  if (!icone.isNull()) {
+    AForm->setWindowIcon(icone);
+    AForm->Janela()->setWindowIcon(icone);
+  }
   MainPageControl->setProperty(("imagem_" + nome).toUtf8().constData(), AImage);
   AForm->PageControl = MainPageControl;
   MainPageControl->setCurrentIndex(i);

@@ -2,6 +2,7 @@
 // The main window: an MDI frame with one tab per child window, the side
 // group bar, the menus, the toolbar and the status text, and every command
 // of the program.
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -46,6 +47,10 @@ class TfMain : public QMainWindow {
 
   explicit TfMain(QWidget* AParent = nullptr);
   ~TfMain() override;
+
+  // The picture of an image index of the command map (empty for an index
+  // without one); -1 gives the program's own icon.
+  static QIcon Icone(int AImagem);
 
   // Adds the tab of a child window (nothing when it already has one).
   void AddTabControl(TfzForm* AForm, int AImage, const QString& AHint);
