@@ -9,6 +9,8 @@ mkdir -p "$INSTALL_DIR"
 cp -f "$BIN_DIR/Quintarel" "$BIN_DIR/Salvora" "$INSTALL_DIR/"
 rm -rf "$INSTALL_DIR/firebird"
 cp -a "$BIN_DIR/firebird" "$INSTALL_DIR/firebird"
+# The engine's lock files belong to the processes of the build folder.
+rm -rf "$INSTALL_DIR/firebird/lock"
 # Report templates (and the slips' logos, when present) in the Reports folder.
 mkdir -p "$INSTALL_DIR/Reports"
 cp -f "$BIN_DIR/Reports/"* "$INSTALL_DIR/Reports/"
@@ -18,6 +20,7 @@ if [ ! -f "$INSTALL_DIR/anydac.ini" ]; then
     'ConnectionName=Quintarel' \
     'ServerType=Embedded' \
     'Port=' \
+    'ConnectTimeout=15' \
     '' \
     '[Quintarel]' \
     'DriverID=FB' \

@@ -1,40 +1,38 @@
 #include "data/InicioBanco.h"
 
+#include "data/ContextoDados.h"
 #include "data/ImportaReferencia.h"
 #include "data/TfxDAC.h"
 #include "data/VersaoBanco.h"
-#include "framework/Mensagens.h"
-#include "shell/Globais.h"
-#include "shell/Inicializacao.h"
 
-namespace {
-// Whether the imports of this show may run.
-bool bancoPronto = false;
-}  // namespace
-
-void InstalaGanchosBanco() {
-  GanchosInicio().VerificaVersao = [] {
-    bancoPronto = false;
-    G().PendingStartupMessage.clear();
+TResultadoVerificacaoInicial VerificaVersaoInicial() {
+  TResultadoVerificacaoInicial r;
+  try {
     TfxDAC dac;
-    if (!dac.Conectado()) return;
-    const TResultadoVersao r = VerificaVersaoBanco(dac);
-    switch (r.Estado) {
+    if (!dac.Conectado()) return r;
+    const TResultadoVersao v = VerificaVersaoBanco(dac);
+    switch (v.Estado) {
       case TResultadoVersao::Situacao::Incompativel:
-        G().PendingStartupMessage = r.Mensagem;
+        r.Pendente = v.Mensagem;
         break;
       case TResultadoVersao::Situacao::Falhou:
-        MensagemErro(r.Mensagem);
+        r.Erro = v.Mensagem;
         break;
       default:
-        bancoPronto = true;
+        r.Pronto = true;
     }
-  };
-  GanchosInicio().ImportaReferencias = [] {
-    if (!bancoPronto) return;
+  } catch (const std::exception& e) {
+    r.Erro = MensagemDe(e);
+  }
+  return r;
+}
+
+QString ImportaReferenciasIniciais() {
+  try {
     TfxDAC dac;
-    if (!dac.Conectado()) return;
-    const QString erro = MensagemImportacaoInicial(ImportaArquivosReferencia(dac, G().WorkspaceFolder));
-    if (!erro.isEmpty()) MensagemErro(erro);
-  };
+    if (!dac.Conectado()) return {};
+    return MensagemImportacaoInicial(ImportaArquivosReferencia(dac, ContextoDados().WorkspaceFolder));
+  } catch (const std::exception& e) {
+    return MensagemDe(e);
+  }
 }

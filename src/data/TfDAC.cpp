@@ -3,8 +3,6 @@
 #include "data/FonteTributariaBanco.h"
 #include "tax/ServicoTributario.h"
 
-#include "framework/Mensagens.h"
-#include "shell/Globais.h"
 
 namespace {
 
@@ -252,11 +250,9 @@ bool TfDAC::VerificaContadorTransacoes() {
 
 bool TfDAC::VerificaContadorTransacoes(qint64 ANextTransaction, int AOdsMajor) {
   if (AOdsMajor >= OdsTransacoes48Bits || ANextTransaction <= LimiteTransacoes) return true;
-  MensagemErro(QStringLiteral("O limite de transações superou 2.146.000.000.\r\n"
-                              "Providencie um backup/restore da base de dados.\r\n"
-                              "Por segurança, a aplicação não será executada!"));
-  SolicitaTermino();
-  return false;
+  throw ErroLimiteTransacoes(QStringLiteral("O limite de transações superou 2.146.000.000.\r\n"
+                                            "Providencie um backup/restore da base de dados.\r\n"
+                                            "Por segurança, a aplicação não será executada!"));
 }
 
 // ---------------------------------------------------------------- datasets

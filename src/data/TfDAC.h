@@ -27,9 +27,17 @@ constexpr qint64 LimiteTransacoes = 2146000000;
 // Firebird 3 databases (on-disk structure 12) number transactions with 48 bits.
 constexpr int OdsTransacoes48Bits = 12;
 
+// The database has used up its transaction numbers: the program must not run
+// on it until it is backed up and restored.
+class ErroLimiteTransacoes : public Erro {
+ public:
+  using Erro::Erro;
+};
+
 class TfDAC : public TfxDAC {
   Q_OBJECT
  public:
+  // Both throw what TfxDAC throws, and ErroLimiteTransacoes.
   explicit TfDAC(QObject* AParent = nullptr);
   TfDAC(const FbParametrosConexao& AParams, QObject* AParent = nullptr);
   ~TfDAC() override;
@@ -75,9 +83,9 @@ class TfDAC : public TfxDAC {
   int GetOdsMajor();
   // Reads the counter and the format and applies VerificaContadorTransacoes.
   bool VerificaContadorTransacoes();
-  // With the values given: when the format numbers transactions with 32 bits
-  // and ANextTransaction is above the limit, shows the message, asks the
-  // application to terminate and returns false.
+  // With the values given: true, or, when the format numbers transactions
+  // with 32 bits and ANextTransaction is above the limit, throws
+  // ErroLimiteTransacoes (the program shows it and ends).
   static bool VerificaContadorTransacoes(qint64 ANextTransaction, int AOdsMajor);
 
  private:

@@ -1,12 +1,13 @@
 #include "data/TfxDAC.h"
 
+#include "data/ContextoDados.h"
+#include "data/CriacaoBanco.h"
 #include "data/SqlNomes.h"
-#include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
-#include "shell/Globais.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -53,10 +54,31 @@ FbParametrosConexao TConfiguracaoConexao::Parametros() const {
   p.Password = Password;
   p.CharacterSet = CharacterSet.isEmpty() ? QStringLiteral("WIN1252") : CharacterSet;
   p.SqlDialect = SQLDialect.isEmpty() ? 3 : SQLDialect.toInt();
+  p.ConnectTimeout = ConnectTimeout;
   return p;
 }
 
+namespace {
+// A connection file the program cannot work without: missing, unreadable, or
+// without the key that names the connection to use.
+void ExigeArquivoConexao(const QString& AArquivo) {
+  const QString nome = QDir::toNativeSeparators(AArquivo);
+  if (AArquivo.isEmpty() || !QFileInfo::exists(AArquivo))
+    throw ErroConexao(QStringLiteral("Arquivo de configuração da conexão não encontrado:\r\n%1").arg(nome));
+  QFile f(AArquivo);
+  if (!QFileInfo(AArquivo).isFile() || !f.open(QIODevice::ReadOnly))
+    throw ErroConexao(QStringLiteral("Não foi possível ler o arquivo de configuração da conexão:\r\n%1").arg(nome));
+  f.close();
+  const QString ausente = QStringLiteral("\x01");
+  if (LeIni(AArquivo, kFirebird, QStringLiteral("ConnectionName"), ausente) == ausente)
+    throw ErroConexao(QStringLiteral("O arquivo de configuração da conexão não indica a conexão a usar "
+                                     "(chave ConnectionName da seção Firebird):\r\n%1")
+                          .arg(nome));
+}
+}  // namespace
+
 TConfiguracaoConexao TConfiguracaoConexao::Le(const QString& AConnectionFile) {
+  ExigeArquivoConexao(AConnectionFile);
   TConfiguracaoConexao c;
   const QString& f = AConnectionFile;
   c.ConnectionName = LeIni(f, kFirebird, QStringLiteral("ConnectionName")).trimmed();
@@ -67,6 +89,8 @@ TConfiguracaoConexao TConfiguracaoConexao::Le(const QString& AConnectionFile) {
   bool ok = false;
   const int espera = LeIni(f, kFirebird, QStringLiteral("LockTimeout")).toInt(&ok);
   if (ok && espera > 0) c.LockTimeout = espera;
+  const int conexao = LeIni(f, kFirebird, QStringLiteral("ConnectTimeout")).toInt(&ok);
+  if (ok && conexao > 0) c.ConnectTimeout = conexao;
   if (c.ConnectionName.isEmpty()) return c;
   const QString& n = c.ConnectionName;
   c.Database = LeIni(f, n, QStringLiteral("Database"));
@@ -107,9 +131,10 @@ TfxDACManager& TfxDACManager::Instancia() {
 
 bool TfxDACManager::IniciaConexao() {
   if (ativo_) ativo_ = false;
-  // The connection file is read at each connection; here it only has to be
-  // readable, which LeIni never fails on.
-  FbPreparaAmbiente(G().ExeFolder);
+  FbPreparaAmbiente(ContextoDados().ExeFolder);
+  // The connection file is read again at each connection; here it only has
+  // to be usable.
+  ExigeArquivoConexao(ContextoDados().ConnectionFile);
   ativo_ = true;
   return true;
 }
@@ -127,17 +152,14 @@ void TfxDACManager::Remove(TfxDAC* ADac) { modulos_.removeAll(ADac); }
 // ---------------------------------------------------------------- module
 
 TfxDAC::TfxDAC(QObject* AParent) : QObject(AParent) {
-  TfxDACManager::Instancia().Registra(this);
   configurado_ = true;
-  if (!IniciaConexao()) {
-    MensagemErro(QStringLiteral("Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!"));
-    SolicitaTermino();
-  }
+  IniciaConexao();
+  TfxDACManager::Instancia().Registra(this);
 }
 
 TfxDAC::TfxDAC(const FbParametrosConexao& AParams, QObject* AParent) : QObject(AParent) {
-  TfxDACManager::Instancia().Registra(this);
   Conecta(AParams, AParams.Server.trimmed().isEmpty());
+  TfxDACManager::Instancia().Registra(this);
 }
 
 TfxDAC::~TfxDAC() {
@@ -159,7 +181,10 @@ void TfxDAC::Desconecta() {
 
 bool TfxDAC::Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado) {
   if (ACriaEmbarcado && !QFileInfo::exists(AParams.Database)) {
-    QDir().mkpath(QFileInfo(AParams.Database).absolutePath());
+    const QString pasta = QFileInfo(AParams.Database).absolutePath();
+    if (!QFileInfo(pasta).isDir())
+      throw ErroConexao(
+          QStringLiteral("A pasta da base de dados não existe:\r\n%1").arg(QDir::toNativeSeparators(pasta)));
     att_ = FbAttachment::Cria(AParams);
   } else {
     att_ = FbAttachment::Conecta(AParams);
@@ -169,31 +194,55 @@ bool TfxDAC::Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado) {
   return true;
 }
 
+namespace {
+// Opens the connection the settings describe: checks them, creates a missing
+// embedded database complete, and bounds the wait for a server.
+std::unique_ptr<FbAttachment> AbreConfigurada(const TConfiguracaoConexao& ACfg) {
+  if (ACfg.Database.trimmed().isEmpty()) throw ErroConexao(QStringLiteral("Base de dados não informada!"));
+  if (ACfg.Server.trimmed().isEmpty() && !ACfg.Embarcado())
+    throw ErroConexao(QStringLiteral("Servidor não informado!"));
+  const FbParametrosConexao p = ACfg.Parametros();
+  // A local path is created when missing; an alias is left to the engine.
+  const bool local = ACfg.Embarcado() && QDir::isAbsolutePath(p.Database);
+  if (local) {
+    if (QFileInfo::exists(p.Database))
+      RemoveSobraCriacao(p.Database);
+    else
+      CriaBaseDados(p);
+  }
+  QElapsedTimer relogio;
+  relogio.start();
+  try {
+    return FbAttachment::Conecta(p);
+  } catch (const FbError& e) {
+    // A server that took the connection and never answered runs into the
+    // connection time limit; the engine then reports a network failure.
+    const bool semResposta = !ACfg.Embarcado() && p.ConnectTimeout > 0 &&
+                             relogio.elapsed() >= qint64(p.ConnectTimeout) * 1000 - 500;
+    if (semResposta)
+      throw ErroConexao(QStringLiteral("O servidor de banco de dados %1 não respondeu em %2 segundos.")
+                            .arg(ACfg.Server.trimmed())
+                            .arg(p.ConnectTimeout));
+    throw ErroConexao(MensagemErroConexao(e));
+  }
+}
+}  // namespace
+
 bool TfxDAC::IniciaConexao() {
   if (Conectado()) return true;
-  cfg_ = TConfiguracaoConexao::Le(G().ConnectionFile);
-  G().VendorLib = cfg_.VendorLib;
+  cfg_ = TConfiguracaoConexao::Le(ContextoDados().ConnectionFile);
+  ContextoDados().VendorLib = cfg_.VendorLib;
   if (cfg_.ConnectionName.isEmpty()) return true;
-  bool falhou = false;
-  if (cfg_.Database.trimmed().isEmpty()) {
-    MensagemErro(QStringLiteral("Base de dados não informada!"));
-    falhou = true;
-  } else if (cfg_.Server.trimmed().isEmpty() && !cfg_.Embarcado()) {
-    MensagemErro(QStringLiteral("Servidor não informado!"));
-    falhou = true;
-  }
-  if (falhou) {
-    SolicitaTermino();
-    return false;
-  }
-  try {
-    return Conecta(cfg_.Parametros(), cfg_.Embarcado());
-  } catch (const FbError& e) {
-    att_.reset();
-    MensagemErro(MensagemErroConexao(e));
-    SolicitaTermino();
-    return false;
-  }
+  att_ = AbreConfigurada(cfg_);
+  default_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Leitura);
+  update_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Atualizacao, cfg_.LockTimeout);
+  return true;
+}
+
+void TfxDAC::VerificaConexao() {
+  const TConfiguracaoConexao cfg = TConfiguracaoConexao::Le(ContextoDados().ConnectionFile);
+  if (cfg.ConnectionName.isEmpty()) return;
+  AbreConfigurada(cfg)->Desconecta();
 }
 
 FbAttachment& TfxDAC::Attachment() {
@@ -516,43 +565,40 @@ bool TfxDAC::ExecutaLocate(TfxQuery& ADataSet, const QString& AKeyNames, const Q
 
 // ---------------------------------------------------------------- blobs
 
-bool TfxDAC::ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem) {
+namespace {
+const QString kSemArquivo = QStringLiteral("O arquivo não está cadastrado na base de dados!");
+}
+
+bool TfxDAC::ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem,
+                               QString* AConfirmacao) {
   if (ADataSet.Eof()) return false;
   const QString nome = QFileInfo(ADataSet.FieldByName(AATexto).toString().trimmed()).fileName();
-  if (nome.isEmpty()) {
-    MensagemAviso(QStringLiteral("O arquivo não está cadastrado na base de dados!"));
-    return false;
-  }
-  const QString destino = G().WorkspaceFolder + nome;
-  const bool ok = AImagem ? ExtraiImagem(destino, ADataSet, AABlob)
-                          : ExtraiBlob(destino, ADataSet, G().WorkspaceFolder, AABlob);
+  if (nome.isEmpty()) throw Erro(kSemArquivo);
+  const QString workspace = ContextoDados().WorkspaceFolder;
+  const QString destino = workspace + nome;
+  const bool ok = AImagem ? ExtraiImagem(destino, ADataSet, AABlob) : ExtraiBlob(destino, ADataSet, workspace, AABlob);
   if (!ok) return false;
-  MensagemInformacao(QStringLiteral("O arquivo \r\n") + nome + QStringLiteral("\r\n") +
-                     QStringLiteral("foi extraído na Pasta: ") + QStringLiteral("\r\n") +
-                     RemoveBarra(G().WorkspaceFolder));
+  if (AConfirmacao)
+    *AConfirmacao = QStringLiteral("O arquivo \r\n") + nome + QStringLiteral("\r\n") +
+                    QStringLiteral("foi extraído na Pasta: ") + QStringLiteral("\r\n") + RemoveBarra(workspace);
   return true;
 }
 
 bool TfxDAC::VisualizaArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob) {
   if (ADataSet.Eof()) return false;
   const QString nome = QFileInfo(ADataSet.FieldByName(AATexto).toString().trimmed()).fileName();
-  if (nome.isEmpty()) {
-    MensagemAviso(QStringLiteral("O arquivo não está cadastrado na base de dados!"));
-    return false;
-  }
-  const QString destino = G().TempFolder + u'~' + nome;
-  if (!ExtraiBlob(destino, ADataSet, G().TempFolder, AABlob) ||
-      !QDesktopServices::openUrl(QUrl::fromLocalFile(destino))) {
-    MensagemErro(QStringLiteral("Não foi possível visualizar o arquivo!"));
-    return false;
-  }
+  if (nome.isEmpty()) throw Erro(kSemArquivo);
+  const QString temp = ContextoDados().TempFolder;
+  const QString destino = temp + u'~' + nome;
+  if (!ExtraiBlob(destino, ADataSet, temp, AABlob) || !QDesktopServices::openUrl(QUrl::fromLocalFile(destino)))
+    throw Erro(QStringLiteral("Não foi possível visualizar o arquivo!"));
   return true;
 }
 
 bool TfxDAC::ExtraiBlob(const QString& AArquivo, TfxQuery& ADataSet, const QString& AWorkspace,
                         const QString& AABlob) {
   if (ADataSet.Eof()) return false;
-  const QString pasta = AWorkspace.trimmed().isEmpty() ? G().TempFolder : IncluiBarra(AWorkspace);
+  const QString pasta = AWorkspace.trimmed().isEmpty() ? ContextoDados().TempFolder : IncluiBarra(AWorkspace);
   const QString pacote = NomeArquivoUnico(pasta, QStringLiteral("zlib"));
   if (pacote.isEmpty()) return false;
   QFile f(pacote);

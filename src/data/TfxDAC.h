@@ -13,6 +13,13 @@
 #include <functional>
 #include <memory>
 
+// A connection that could not be opened, or a connection file that cannot be
+// used; the message says why, in the user's words.
+class ErroConexao : public Erro {
+ public:
+  using Erro::Erro;
+};
+
 // Connection settings read from the connection file.
 struct TConfiguracaoConexao {
   QString ConnectionName;
@@ -21,11 +28,14 @@ struct TConfiguracaoConexao {
   QString Database, Protocol, Server, SQLDialect, CharacterSet, ExtendedMetaData, DriverID;
   QString BaseDriverID, VendorLib;
   QString UserName, Password;
-  int LockTimeout = 10;  // seconds an update waits for a locked row
+  int LockTimeout = 10;     // seconds an update waits for a locked row
+  int ConnectTimeout = 15;  // seconds a server may take to answer a connection
 
   bool Embarcado() const { return ServerType == QLatin1String("embedded"); }
   FbParametrosConexao Parametros() const;
-  // Reads the settings from AConnectionFile; rewrites a BaseDriverID "IB" to "FB".
+  // Reads the settings from AConnectionFile; rewrites a BaseDriverID "IB" to
+  // "FB". Throws ErroConexao when the file is missing, cannot be read or does
+  // not name the connection to use (no ConnectionName key).
   static TConfiguracaoConexao Le(const QString& AConnectionFile);
 };
 
@@ -51,7 +61,9 @@ class TfxScript {
 class TfxDACManager {
  public:
   static TfxDACManager& Instancia();
-  // Loads the connection definitions of the connection file; true.
+  // Points the engine at the private Firebird root and checks the
+  // connection file of the data context; true. Throws ErroConexao when the
+  // file cannot be used.
   bool IniciaConexao();
   // Closes every open connection of the program; true.
   bool FechaConexao();
@@ -68,14 +80,24 @@ class TfxDACManager {
 class TfxDAC : public QObject {
   Q_OBJECT
  public:
-  // Opens the configured connection; a failure shows its message and asks
-  // the application to terminate.
+  // Opens the connection configured in the data context's connection file;
+  // throws ErroConexao with the reason when it cannot.
   explicit TfxDAC(QObject* AParent = nullptr);
-  // For tests and tools: a module on explicit connection parameters.
+  // For tests and tools: a module on explicit connection parameters; a
+  // missing local database is created empty (its folder must exist).
   TfxDAC(const FbParametrosConexao& AParams, QObject* AParent = nullptr);
   ~TfxDAC() override;
 
+  // Opens the configured connection when it is not open. A missing embedded
+  // database is created complete (schema and reference rows) under a
+  // temporary name first; its folder must exist. True, also when the file
+  // names no connection (then nothing is opened); throws ErroConexao.
   bool IniciaConexao();
+  // What IniciaConexao does, without keeping the connection: reads the
+  // definitions, creates a missing embedded database and checks that the
+  // database answers within the configured time. Holds no Qt object, so it
+  // may run off the user-interface thread. Throws ErroConexao.
+  static void VerificaConexao();
   bool Conectado() const { return att_ && att_->Conectado(); }
   void Desconecta();
 
@@ -150,7 +172,14 @@ class TfxDAC : public QObject {
   bool ExecutaLocate(TfxQuery& ADataSet, const QString& AKeyNames, const QString& AKeyValues) const;
 
   // ---- files kept in blob columns -----------------------------------------
-  bool ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem);
+  // Writes the file of the current row into the workspace folder. False
+  // without a current row or when the file cannot be written; throws Erro
+  // when the row names no file. AConfirmacao receives the text that tells
+  // the user where the file went (the caller shows it).
+  bool ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem,
+                         QString* AConfirmacao = nullptr);
+  // Opens the file of the current row with its program; throws Erro when the
+  // row names no file or the file cannot be shown.
   bool VisualizaArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob);
   bool ExtraiBlob(const QString& AArquivo, TfxQuery& ADataSet, const QString& AWorkspace, const QString& AABlob);
   bool ExtraiImagem(const QString& AArquivo, TfxQuery& ADataSet, const QString& AABlob);

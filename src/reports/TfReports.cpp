@@ -4,10 +4,9 @@
 
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
-#include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "reports/DataSourceConsulta.h"
-#include "shell/Globais.h"
+#include "data/ContextoDados.h"
 #include "tax/ServicoTributario.h"
 
 namespace {
@@ -175,7 +174,7 @@ QString TfReports::GPS(const QString& IdProfissional, const QString& Ano, const 
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("GPS"))) return {};
   Report& rel = frxReport();
-  const QString cores = LeIni(G().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("GPS Cores"),
+  const QString cores = LeIni(ContextoDados().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("GPS Cores"),
                               QStringLiteral("N"));
   GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_gps_cores.jpg") : QStringLiteral("logo_gps_preto.jpg"));
 
@@ -224,7 +223,7 @@ QString TfReports::DARF(const QString& IdProfissional, const QString& Ano, const
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("DARF"))) return {};
   Report& rel = frxReport();
-  const QString cores = LeIni(G().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("DARF Cores"),
+  const QString cores = LeIni(ContextoDados().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("DARF Cores"),
                               QStringLiteral("N"));
   GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_darf_cores.jpg")
                                       : QStringLiteral("logo_darf_preto.jpg"));

@@ -5,11 +5,10 @@
 #include <QImage>
 #include <QPrinter>
 
+#include "data/ContextoDados.h"
 #include "data/TfDAC.h"
-#include "framework/Mensagens.h"
 #include "reports/DataSourceConsulta.h"
 #include "reports/ReportFiles.h"
-#include "shell/Globais.h"
 
 namespace {
 
@@ -89,11 +88,8 @@ bool TfxReports::CarregaModelo(const QString& ANome) {
   // A new document: nothing of the previous one is kept, not even its logo.
   prvReport = std::make_unique<Report>();
   prvLogo->clear();
-  const ReportResult r = prvReport->loadTemplate(ReportTemplatePath(G().ReportsFolder, ANome));
-  if (!r.ok()) {
-    MensagemErro(r.message);
-    return false;
-  }
+  const ReportResult r = prvReport->loadTemplate(ReportTemplatePath(ContextoDados().ReportsFolder, ANome));
+  if (!r.ok()) throw Erro(r.message);
   prvReport->setDataSource(QStringLiteral("frxDBPadrao"), prvPadrao);
   prvReport->setDataSource(QStringLiteral("frxDBLogo"), prvLogo);
   return true;
@@ -101,7 +97,7 @@ bool TfxReports::CarregaModelo(const QString& ANome) {
 
 bool TfxReports::GetLogo(const QString& AArqLogo) {
   QString caminho;
-  for (const QString& pasta : {G().ReportsFolder, G().AppFolder}) {
+  for (const QString& pasta : {ContextoDados().ReportsFolder, ContextoDados().AppFolder}) {
     if (pasta.isEmpty()) continue;
     const QString c = QDir(pasta).filePath(AArqLogo);
     if (QFileInfo(c).isFile()) {
@@ -132,8 +128,9 @@ std::shared_ptr<DataSourceConsulta> TfxReports::AbreDataSet(const QString& ANome
 }
 
 QString TfxReports::CaminhoExportacao(const QString& AArquivo, ReportExportFormat AFormat) {
-  QString c = ReportExportPath(G().WorkFolder, AArquivo, AFormat);
-  if (c.isEmpty()) c = ReportExportPath(G().WorkFolder, QStringLiteral("Relatorio"), AFormat);
+  const QString trabalho = ContextoDados().WorkFolder;
+  QString c = ReportExportPath(trabalho, AArquivo, AFormat);
+  if (c.isEmpty()) c = ReportExportPath(trabalho, QStringLiteral("Relatorio"), AFormat);
   return c;
 }
 
@@ -143,7 +140,7 @@ ReportResult TfxReports::Prepara() {
   if (r.status == ReportStatus::NoData)
     MarcaSemDados();
   else if (!r.ok())
-    MensagemErro(r.message);
+    throw Erro(r.message);
   return r;
 }
 
@@ -158,10 +155,7 @@ bool TfxReports::Imprime(int ACopias, bool ADialogar) {
   Report& rel = *prvReport;
   const ReportResult r = Executa(QStringLiteral("Imprimindo..."),
                                  [&rel, &impressora, copias] { return rel.print(impressora, copias); });
-  if (!r.ok()) {
-    MensagemErro(r.message.isEmpty() ? QStringLiteral("Erro durante a impressão") : r.message);
-    return false;
-  }
+  if (!r.ok()) throw Erro(r.message.isEmpty() ? QStringLiteral("Erro durante a impressão") : r.message);
   return true;
 }
 
@@ -179,17 +173,14 @@ QString TfxReports::Exporta(ReportExportFormat AFormat, const QString& AArquivo,
     MarcaSemDados();
     return {};
   }
-  if (!r.ok()) {
-    MensagemErro(r.message);
-    return {};
-  }
+  if (!r.ok()) throw Erro(r.message);
   if (AAbre && Janelas().AbreArquivo) Janelas().AbreArquivo(caminho);
   return caminho;
 }
 
 void TfxReports::Visualiza(const QString& AArquivo, bool ALiberaPDF) {
   if (!Prepara().ok()) return;
-  if (Janelas().Visualiza) Janelas().Visualiza(*prvReport, G().WorkFolder, AArquivo, ALiberaPDF);
+  if (Janelas().Visualiza) Janelas().Visualiza(*prvReport, ContextoDados().WorkFolder, AArquivo, ALiberaPDF);
 }
 
 QString TfxReports::PrintPreview(bool PDF, bool HTML, bool XLS, bool RTF, bool Visualizar, bool Imprimir,

@@ -59,8 +59,8 @@ class TfxReports : public QObject {
   Report& frxReport() { return *prvReport; }
   TfDAC& DAC() { return *prvDac; }
   // Loads the template ANome (base name, e.g. "ListaContas") from the reports
-  // folder, starting a new document with an empty logo table. A missing or
-  // invalid template shows its message and returns false.
+  // folder, starting a new document with an empty logo table; true. A
+  // missing or invalid template throws Erro with the engine's message.
   bool CarregaModelo(const QString& ANome);
 
   // Lines of the "Padrao" documents (frxDBPadrao, column Linha): filled by
@@ -86,7 +86,8 @@ class TfxReports : public QObject {
   // Print only (with Imprimir), or preview (with Visualizar) followed by the
   // files of the formats set, in the order PDF, HTML, spreadsheet, RTF, each
   // named Arquivo + extension in the work folder (export dialog only with
-  // Dialogar). The files written, joined with ";".
+  // Dialogar). The files written, joined with ";". A report that cannot be
+  // laid out, exported or printed throws Erro; the window that asked shows it.
   QString PrintPreview(bool PDF, bool HTML, bool XLS, bool RTF, bool Visualizar, bool Imprimir, bool Dialogar,
                        const QString& Arquivo, int Copias, bool LiberaPDF);
   // One output chosen by Formato (any case): "prn" prints (empty result),

@@ -1,5 +1,6 @@
 #include "shell/Globais.h"
 
+#include "data/ContextoDados.h"
 #include "framework/ktFuncs.h"
 #include "shell/VersionInfoData.h"
 
@@ -76,6 +77,19 @@ void Globais::ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir
   ManualFile = HelpFolder + QStringLiteral("Quintar.pdf");
   HelpContext = 10;
   PendingStartupMessage.clear();
+  PublicaContextoDados();
+}
+
+void Globais::PublicaContextoDados() const {
+  TContextoDados& c = ContextoDados();
+  c.AppFolder = AppFolder;
+  c.ExeFolder = ExeFolder;
+  c.ConnectionFile = ConnectionFile;
+  c.PreferencesFile = PreferencesFile;
+  c.ReportsFolder = ReportsFolder;
+  c.WorkFolder = WorkFolder;
+  c.WorkspaceFolder = WorkspaceFolder;
+  c.TempFolder = TempFolder;
 }
 
 void Globais::CriaPastas() const {
@@ -97,6 +111,7 @@ void Globais::AjustaPreferenciasPastas() {
   }
   const QString reports = LeIni(ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("Reports"));
   if (!reports.trimmed().isEmpty()) ReportsFolder = IncluiBarra(reports);
+  PublicaContextoDados();
 }
 
 QString LePreferencia(const QString& ASecao, const QString& AChave) {
@@ -110,6 +125,8 @@ bool GravaConsulta(const QString& AChave, const QString& AValor) {
 QString LeConsulta(const QString& AChave) {
   return LeIni(G().PreferencesFile, QStringLiteral("Queries"), AChave, QString());
 }
+
+QString Globais::VendorLib() const { return ContextoDados().VendorLib; }
 
 QString CaminhoBaseDados() {
   const QString nome = LeIni(G().ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("ConnectionName"));

@@ -50,6 +50,9 @@ class Globais {
   // Writes the folder keys of the preferences that are still absent, then
   // applies the reports folder of the installation settings.
   void AjustaPreferenciasPastas();
+  // Hands the folders and settings files to the data layer and the report
+  // service (done by the two operations above).
+  void PublicaContextoDados() const;
 
   QString AppFolder, ExeFolder, BackupFolder, DatabaseFolder, HelpFolder, ProfilesFolder,
       ReportsFolder, TempFolder, WorkFolder, WorkspaceFolder;
@@ -58,7 +61,8 @@ class Globais {
   int HelpContext = 10;
   QString PendingStartupMessage;
   QString ToolBarSection = QStringLiteral("ToolBar");
-  QString VendorLib;  // client library named by the driver definition
+  // Client library named by the driver definition, as the data layer last read it.
+  QString VendorLib() const;
   bool TerminoSolicitado = false;
 
  private:

@@ -1,5 +1,7 @@
 #include "shell/Inicializacao.h"
 
+#include "data/InicioBanco.h"
+#include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "shell/Globais.h"
 
@@ -73,4 +75,22 @@ bool ServidorEmbarcado() {
 TGanchosInicio& GanchosInicio() {
   static TGanchosInicio g;
   return g;
+}
+
+void InstalaGanchosBanco() {
+  // Whether the imports of this show may run.
+  static bool bancoPronto = false;
+  GanchosInicio().VerificaVersao = [] {
+    bancoPronto = false;
+    G().PendingStartupMessage.clear();
+    const TResultadoVerificacaoInicial r = VerificaVersaoInicial();
+    bancoPronto = r.Pronto;
+    if (!r.Pendente.isEmpty()) G().PendingStartupMessage = r.Pendente;
+    if (!r.Erro.isEmpty()) MensagemErro(r.Erro);
+  };
+  GanchosInicio().ImportaReferencias = [] {
+    if (!bancoPronto) return;
+    const QString erro = ImportaReferenciasIniciais();
+    if (!erro.isEmpty()) MensagemErro(erro);
+  };
 }

@@ -29,3 +29,8 @@ struct TGanchosInicio {
   std::function<void()> ImportaReferencias;
 };
 TGanchosInicio& GanchosInicio();
+// Fills the hooks with the data layer's version check and import. The check
+// writes the incompatibility text into the pending start-up message and
+// shows a failure in an error box; after either, the imports of that show do
+// not run. A failed municipality or holiday file is shown in an error box.
+void InstalaGanchosBanco();

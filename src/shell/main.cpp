@@ -1,6 +1,6 @@
 // Quintarel: the main program.
-#include "data/InicioBanco.h"
 #include "framework/ui/ktFuncsUi.h"
+#include "shell/Inicializacao.h"
 #include "shell/TextosInterface.h"
 #include "shell/ui/Programa.h"
 #include "shell/ui/TfMain.h"
@@ -12,7 +12,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,25 +23,37 @@ namespace {
 // The embedded engine takes over SIGTERM and SIGINT; a request to end from the
 // session or the terminal must still close the program the normal way.
 int sinalPar[2] = {-1, -1};
+QPointer<QWidget> janelaPrincipal;
+
 void AoSinal(int) {
   const char c = 1;
   [[maybe_unused]] const auto n = ::write(sinalPar[0], &c, 1);
 }
 
-void TrataSinaisDeTermino(QWidget* AJanela) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalPar) != 0) return;
-  auto* aviso = new QSocketNotifier(sinalPar[1], QSocketNotifier::Read, AJanela);
-  QObject::connect(aviso, &QSocketNotifier::activated, AJanela, [AJanela] {
-    char c;
-    [[maybe_unused]] const auto n = ::read(sinalPar[1], &c, 1);
-    AJanela->close();
-  });
+void InstalaTratamentoSinais() {
   struct sigaction sa {};
   sa.sa_handler = AoSinal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+}
+
+// Once the main window exists a request to end closes it. Before that, while
+// the start waits for the database, it ends the process at once: nothing has
+// been written yet, and a database being created is only a temporary file.
+void TrataSinaisDeTermino(QObject* AApp) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalPar) != 0) return;
+  auto* aviso = new QSocketNotifier(sinalPar[1], QSocketNotifier::Read, AApp);
+  QObject::connect(aviso, &QSocketNotifier::activated, AApp, [] {
+    char c;
+    [[maybe_unused]] const auto n = ::read(sinalPar[1], &c, 1);
+    if (janelaPrincipal)
+      janelaPrincipal->close();
+    else
+      std::_Exit(128 + SIGTERM);
+  });
+  InstalaTratamentoSinais();
 }
 }  // namespace
 
@@ -50,6 +65,7 @@ int main(int argc, char** argv) {
   InstalaTextosPadrao();
   InstalaMensagensGraficas();
 
+  TrataSinaisDeTermino(&app);
   auto splash = std::make_unique<TfSplash>();
   splash->show();
   splash->Acao(QStringLiteral("Recuperando informações do aplicativo. Aguarde..."));
@@ -58,7 +74,9 @@ int main(int argc, char** argv) {
   InstalaGanchosBanco();
   TPrograma programa;
   if (!programa.Inicia(QDir::currentPath(), QCoreApplication::applicationDirPath(), splash.get())) return 1;
-  TrataSinaisDeTermino(programa.Principal());
+  janelaPrincipal = programa.Principal();
+  // The engine installs its own handlers at its first use: ours come first again.
+  InstalaTratamentoSinais();
   programa.Principal()->showMaximized();
   programa.Principal()->activateWindow();
   // Where no window manager reports the activation, the first one still

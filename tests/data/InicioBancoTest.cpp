@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "data/ContextoDados.h"
+#include "data/CriacaoBanco.h"
 #include "data/InicioBanco.h"
 #include "data/TfxDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
-#include "shell/Globais.h"
-#include "shell/Inicializacao.h"
 
 namespace {
 
@@ -18,31 +18,42 @@ class InicioBancoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FbPreparaAmbiente(QCoreApplication::applicationDirPath());
-    G().ConfiguraPastas(dir_.path(), dir_.path());
-    G().CriaPastas();
-    const QString f = G().ConnectionFile;
+    QDir(dir_.path()).mkpath("Database");
+    QDir(dir_.path()).mkpath("Workspace");
+    TContextoDados& c = ContextoDados();
+    c = {};
+    c.AppFolder = c.ExeFolder = dir_.path() + "/";
+    c.ConnectionFile = dir_.filePath("anydac.ini");
+    c.WorkspaceFolder = dir_.filePath("Workspace") + "/";
+    const QString f = c.ConnectionFile;
     GravaIni(f, "Firebird", "ConnectionName", "Quintarel");
     GravaIni(f, "Firebird", "ServerType", "Embedded");
     GravaIni(f, "Quintarel", "DriverID", "FB");
     GravaIni(f, "Quintarel", "Database", QDir(dir_.path()).filePath("Database/QUINTAREL.FDB"));
+    // The data layer reports; it never shows a box itself.
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
-      mensagens_ << p.Texto;
+      caixas_ << p.Texto;
       return p.Padrao;
     });
-    InstalaGanchosBanco();
   }
   void TearDown() override {
     DefineManipuladorMensagem(anterior_);
-    GanchosInicio() = {};
+    EXPECT_TRUE(caixas_.isEmpty()) << caixas_.join("|").toStdString();
   }
   void Grava(const QString& ANome, const QString& ATexto) {
-    QFile f(QDir(G().WorkspaceFolder).filePath(ANome));
+    QFile f(QDir(ContextoDados().WorkspaceFolder).filePath(ANome));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ATexto.toUtf8());
   }
+  // What the main window's first show does with the two operations.
   void PrimeiraExibicao() {
-    GanchosInicio().VerificaVersao();
-    GanchosInicio().ImportaReferencias();
+    pendente_.clear();
+    const TResultadoVerificacaoInicial r = VerificaVersaoInicial();
+    pendente_ = r.Pendente;
+    if (!r.Erro.isEmpty()) mensagens_ << r.Erro;
+    if (!r.Pronto) return;
+    const QString erro = ImportaReferenciasIniciais();
+    if (!erro.isEmpty()) mensagens_ << erro;
   }
   QString Consulta(const QString& ASQL) {
     TfxDAC dac;
@@ -50,7 +61,8 @@ class InicioBancoTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QStringList mensagens_;
+  QStringList mensagens_, caixas_;
+  QString pendente_;
   ManipuladorMensagem anterior_;
 };
 
@@ -62,7 +74,7 @@ TEST_F(InicioBancoTest, FirstShowBuildsTheDatabaseThenImportsTheDroppedFiles) {
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join("|").toStdString();
   EXPECT_EQ("3;23", Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
   EXPECT_EQ("Açailândia", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
-  EXPECT_FALSE(QFile::exists(QDir(G().WorkspaceFolder).filePath("tab_municipios.txt")));
+  EXPECT_FALSE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
 }
 
 TEST_F(InicioBancoTest, FailedMunicipalityFileIsShownAndKept) {
@@ -73,7 +85,7 @@ TEST_F(InicioBancoTest, FailedMunicipalityFileIsShownAndKept) {
   ASSERT_EQ(1, mensagens_.size());
   EXPECT_TRUE(mensagens_[0].startsWith("Erro ao importar municípios!\r\nLinha 2:"))
       << mensagens_[0].toStdString();
-  EXPECT_TRUE(QFile::exists(QDir(G().WorkspaceFolder).filePath("tab_municipios.txt")));
+  EXPECT_TRUE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
 }
 
 TEST_F(InicioBancoTest, NewerDatabaseLeavesThePendingMessageAndImportsNothing) {
@@ -86,8 +98,8 @@ TEST_F(InicioBancoTest, NewerDatabaseLeavesThePendingMessageAndImportsNothing) {
   Grava("tab_municipios.txt",
         "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'X', 'MA', '65930000', '2100055');\r\n");
   PrimeiraExibicao();
-  EXPECT_TRUE(G().PendingStartupMessage.startsWith("A versão do banco é incompatível"));
-  EXPECT_TRUE(QFile::exists(QDir(G().WorkspaceFolder).filePath("tab_municipios.txt")));
+  EXPECT_TRUE(pendente_.startsWith("A versão do banco é incompatível"));
+  EXPECT_TRUE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
   EXPECT_EQ("", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
 }
 

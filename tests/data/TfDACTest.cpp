@@ -1,7 +1,6 @@
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
-#include "shell/Globais.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -120,7 +119,6 @@ class TfDACTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FbPreparaAmbiente(QCoreApplication::applicationDirPath());
-    G().TerminoSolicitado = false;
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
       mensagens << p.Texto;
       return p.Padrao;
@@ -298,7 +296,6 @@ TEST_F(TfDACTest, DiaUtilIsMondayToFriday) {
 
 TEST_F(TfDACTest, TransactionCounterStopsOnlyA32BitFormat) {
   EXPECT_TRUE(mensagens.isEmpty());
-  EXPECT_FALSE(G().TerminoSolicitado);
   EXPECT_GE(dac->GetOdsMajor(), OdsTransacoes48Bits);
   struct Caso {
     qint64 Proxima;
@@ -310,18 +307,20 @@ TEST_F(TfDACTest, TransactionCounterStopsOnlyA32BitFormat) {
       {3000000000LL, 12, true}, {(1LL << 40), 13, true}, {100, 11, true},
   };
   for (const Caso& c : casos) {
-    mensagens.clear();
-    G().TerminoSolicitado = false;
-    EXPECT_EQ(c.Segue, TfDAC::VerificaContadorTransacoes(c.Proxima, c.Ods)) << c.Proxima << " " << c.Ods;
-    EXPECT_EQ(!c.Segue, G().TerminoSolicitado);
-    if (!c.Segue) {
-      ASSERT_EQ(1, mensagens.size());
+    if (c.Segue) {
+      EXPECT_TRUE(TfDAC::VerificaContadorTransacoes(c.Proxima, c.Ods)) << c.Proxima << " " << c.Ods;
+      continue;
+    }
+    try {
+      TfDAC::VerificaContadorTransacoes(c.Proxima, c.Ods);
+      ADD_FAILURE() << c.Proxima << " " << c.Ods;
+    } catch (const ErroLimiteTransacoes& e) {
       EXPECT_EQ("O limite de transações superou 2.146.000.000.\r\nProvidencie um backup/restore da base de "
                 "dados.\r\nPor segurança, a aplicação não será executada!",
-                S(mensagens.first()));
+                S(e.Mensagem()));
     }
   }
-  G().TerminoSolicitado = false;
+  EXPECT_TRUE(mensagens.isEmpty());
 }
 
 TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {

@@ -1,26 +1,41 @@
+#include "data/ContextoDados.h"
 #include "data/TfxDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
-#include "shell/Globais.h"
 #include "support/ServidorFirebird.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-// Points the program's folders at a temporary installation and records the
-// message boxes instead of showing them.
+// Points the data context at a temporary installation and records any
+// message box, which the data layer must never show.
 class Instalacao {
  public:
   Instalacao() {
     FbPreparaAmbiente(QCoreApplication::applicationDirPath());
-    G().ConfiguraPastas(dir.path(), dir.path());
-    G().CriaPastas();
-    G().TerminoSolicitado = false;
+    QDir(dir.path()).mkpath("Database");
+    QDir(dir.path()).mkpath("Workspace");
+    QDir(dir.path()).mkpath("Temp");
+    TContextoDados& c = ContextoDados();
+    c = {};
+    c.AppFolder = c.ExeFolder = dir.path() + "/";
+    c.ConnectionFile = dir.filePath("anydac.ini");
+    c.WorkspaceFolder = dir.filePath("Workspace") + "/";
+    c.TempFolder = dir.filePath("Temp") + "/";
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
       mensagens << p.Texto;
       return p.Padrao;
@@ -30,7 +45,7 @@ class Instalacao {
 
   void EscreveConexao(const QString& AServerType, const QString& ADatabase, const QString& AServer = {},
                       const QString& APort = {}, const QString& APassword = {}) {
-    const QString f = G().ConnectionFile;
+    const QString f = ContextoDados().ConnectionFile;
     QFile::remove(f);
     GravaIni(f, "Firebird", "ConnectionName", "Quintarel");
     GravaIni(f, "Firebird", "ServerType", AServerType);
@@ -53,7 +68,11 @@ class Instalacao {
 class TfxDACTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    inst_.EscreveConexao("Embedded", inst_.dir.filePath("Database/QUINTAREL.FDB"));
+    // An empty database, so that the tests build the tables they need.
+    FbParametrosConexao p;
+    p.Database = inst_.dir.filePath("Database/QUINTAREL.FDB");
+    TfxDAC(p).Desconecta();
+    inst_.EscreveConexao("Embedded", p.Database);
     dac_ = std::make_unique<TfxDAC>();
     ASSERT_TRUE(dac_->Conectado()) << inst_.mensagens.join("|").toStdString();
     dac_->ComandoExecute("create table FERIADO (ID_MUNICIPIO integer not null, ANO smallint not null, "
@@ -66,10 +85,9 @@ class TfxDACTest : public ::testing::Test {
   std::unique_ptr<TfxDAC> dac_;
 };
 
-TEST_F(TfxDACTest, CreatesTheMissingEmbeddedDatabaseInWin1252AndFixesTheDriver) {
-  EXPECT_TRUE(QFile::exists(inst_.dir.filePath("Database/QUINTAREL.FDB")));
+TEST_F(TfxDACTest, ConnectsInWin1252AndFixesTheDriver) {
   EXPECT_EQ("WIN1252", dac_->ComandoSelect("select trim(rdb$character_set_name) from rdb$database", "Default"));
-  EXPECT_EQ("FB", LeIni(G().ConnectionFile, "FB", "BaseDriverID"));
+  EXPECT_EQ("FB", LeIni(ContextoDados().ConnectionFile, "FB", "BaseDriverID"));
   EXPECT_TRUE(inst_.mensagens.isEmpty());
   EXPECT_GT(dac_->GetNextTransaction(), 0);
 }
@@ -194,23 +212,132 @@ struct CasoConfiguracao {
 
 class ConfiguracaoInvalidaTest : public ::testing::TestWithParam<CasoConfiguracao> {};
 
-TEST_P(ConfiguracaoInvalidaTest, ShowsItsMessageAndAsksToEnd) {
+// The data layer reports a connection it cannot open through its error; the
+// window or the shell that asked shows it.
+TEST_P(ConfiguracaoInvalidaTest, ThrowsItsMessageWithoutShowingAnything) {
   Instalacao inst;
   const CasoConfiguracao c = GetParam();
-  inst.EscreveConexao(c.serverType, c.database, c.server);
-  TfxDAC dac;
-  EXPECT_FALSE(dac.Conectado());
-  EXPECT_TRUE(G().TerminoSolicitado);
-  ASSERT_FALSE(inst.mensagens.isEmpty());
-  EXPECT_EQ(c.mensagem, inst.mensagens.first());
-  EXPECT_EQ("Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!", inst.mensagens.last());
+  inst.EscreveConexao(c.serverType, QString::fromUtf8(c.database).replace("$DIR", inst.dir.path()), c.server);
+  try {
+    TfxDAC dac;
+    ADD_FAILURE() << "connected";
+  } catch (const ErroConexao& e) {
+    EXPECT_EQ(QString::fromUtf8(c.mensagem).replace("$DIR", inst.dir.path()), e.Mensagem());
+  }
+  EXPECT_TRUE(inst.mensagens.isEmpty()) << inst.mensagens.join("|").toStdString();
+  // A mistyped folder is never created.
+  EXPECT_FALSE(QFileInfo::exists(inst.dir.filePath("Databse")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ConfiguracaoInvalidaTest,
     ::testing::Values(CasoConfiguracao{"", "/tmp/x.fdb", "", "Servidor não informado!"},
                       CasoConfiguracao{"Embedded", "", "", "Base de dados não informada!"},
-                      CasoConfiguracao{"server", "/tmp/x.fdb", "127.0.0.1:1", "Falha ao estabelecer conexão!"}));
+                      CasoConfiguracao{"server", "/tmp/x.fdb", "127.0.0.1:1", "Falha ao estabelecer conexão!"},
+                      CasoConfiguracao{"Embedded", "$DIR/Databse/QUINTAREL.FDB", "",
+                                       "A pasta da base de dados não existe:\r\n$DIR/Databse"}));
+
+// A connection file the program cannot use is named in the message, whether
+// it is missing, empty, unreadable or lacks the connection's name.
+TEST(ArquivoConexaoTest, MissingEmptyOrUnreadableFileIsAnError) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const QString&)> prepara;
+    const char* inicio;
+  };
+  const Caso casos[] = {
+      {"missing", [](const QString&) {}, "Arquivo de configuração da conexão não encontrado:\r\n"},
+      {"empty", [](const QString& f) { QFile(f).open(QIODevice::WriteOnly); },
+       "O arquivo de configuração da conexão não indica a conexão a usar"},
+      {"other keys only",
+       [](const QString& f) { GravaIni(f, "Quintarel", "Database", "/tmp/x.fdb"); },
+       "O arquivo de configuração da conexão não indica a conexão a usar"},
+      {"a folder", [](const QString& f) { QDir().mkpath(f); },
+       "Não foi possível ler o arquivo de configuração da conexão:\r\n"},
+      {"no read permission",
+       [](const QString& f) {
+         GravaIni(f, "Firebird", "ConnectionName", "Quintarel");
+         QFile::setPermissions(f, QFileDevice::WriteOwner);
+       },
+       "Não foi possível ler o arquivo de configuração da conexão:\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Instalacao inst;
+    const QString f = ContextoDados().ConnectionFile;
+    c.prepara(f);
+    if (QString(c.nome) == "no read permission" && QFile(f).open(QIODevice::ReadOnly)) continue;  // root reads all
+    for (int modo = 0; modo < 2; ++modo) {
+      try {
+        if (modo == 0) {
+          TfxDACManager::Instancia().IniciaConexao();
+        } else {
+          TfxDAC dac;
+        }
+        ADD_FAILURE() << "accepted";
+      } catch (const ErroConexao& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8(c.inicio))) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().endsWith(QDir::toNativeSeparators(f))) << e.Mensagem().toStdString();
+      }
+    }
+    EXPECT_TRUE(inst.mensagens.isEmpty());
+  }
+}
+
+// The engine's lock files go to the private Firebird root beside the
+// program, not to the machine-wide /tmp/firebird.
+TEST_F(TfxDACTest, LockFilesStayInThePrivateFirebirdRoot) {
+  const QString raiz = QDir(QCoreApplication::applicationDirPath()).filePath("firebird");
+  const QString locks = QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"));
+  EXPECT_EQ(QDir(raiz).filePath("lock"), locks);
+  EXPECT_EQ(raiz, QString::fromLocal8Bit(qgetenv("FIREBIRD")));
+  const QStringList arquivos = QDir(locks).entryList(QDir::Files);
+  EXPECT_TRUE(arquivos.contains("fb_init")) << arquivos.join(" ").toStdString();
+  EXPECT_TRUE(std::any_of(arquivos.begin(), arquivos.end(), [](const QString& n) { return n.startsWith("fb_lock_"); }))
+      << arquivos.join(" ").toStdString();
+}
+
+// A listening socket on 127.0.0.1 whose connections the system accepts and
+// nobody ever answers.
+class ServidorMudo {
+ public:
+  ServidorMudo() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::listen(fd_, 8) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+      porta_ = ntohs(a.sin_port);
+  }
+  ~ServidorMudo() { ::close(fd_); }
+  int Porta() const { return porta_; }
+
+ private:
+  int fd_ = -1;
+  int porta_ = 0;
+};
+
+// A server that accepts the connection and never answers: the wait ends
+// after the configured time with a message that says so.
+TEST(ServidorMudoTest, ConnectionGivesUpAfterTheConfiguredTime) {
+  ServidorMudo mudo;
+  ASSERT_NE(0, mudo.Porta());
+  Instalacao inst;
+  inst.EscreveConexao("Server", "/dados/QUINTAREL.FDB", "127.0.0.1", QString::number(mudo.Porta()));
+  GravaIni(ContextoDados().ConnectionFile, "Firebird", "ConnectTimeout", "2");
+  QElapsedTimer relogio;
+  relogio.start();
+  try {
+    TfxDAC::VerificaConexao();
+    ADD_FAILURE() << "connected";
+  } catch (const ErroConexao& e) {
+    EXPECT_EQ("O servidor de banco de dados 127.0.0.1 não respondeu em 2 segundos.", e.Mensagem());
+  }
+  EXPECT_GE(relogio.elapsed(), 1500);
+  EXPECT_LT(relogio.elapsed(), 8000);
+}
 
 TEST(TConfiguracaoConexaoTest, ServerAddressCarriesThePort) {
   TConfiguracaoConexao c;
@@ -248,11 +375,13 @@ TEST(ServidorTest, ConnectsWithTheSettingsPasswordAndReportsAWrongOne) {
     EXPECT_EQ("Jurídica", dac.ComandoSelect("select NOME from T", "Default"));
   }
   inst.EscreveConexao("Server", banco, "127.0.0.1", QString::number(servidor.Porta()), "errada");
-  TfxDAC dac;
-  EXPECT_FALSE(dac.Conectado());
-  ASSERT_FALSE(inst.mensagens.isEmpty());
-  EXPECT_EQ("Usuário ou senha inválidos!", inst.mensagens.first());
-  EXPECT_FALSE(inst.mensagens.join("|").contains("errada"));
+  try {
+    TfxDAC dac;
+    ADD_FAILURE() << "connected";
+  } catch (const ErroConexao& e) {
+    EXPECT_EQ("Usuário ou senha inválidos!", e.Mensagem());
+  }
+  EXPECT_TRUE(inst.mensagens.isEmpty());
 }
 
 }  // namespace

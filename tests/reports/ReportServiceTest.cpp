@@ -153,10 +153,16 @@ TEST_F(ReportService, ExportNamesStayInsideTheWorkFolder) {
   }
 }
 
-TEST_F(ReportService, MissingTemplateSaysSoAndWritesNothing) {
+// The service reports through its error; the window that asked shows it.
+TEST_F(ReportService, MissingTemplateIsReportedToTheCallerAndWritesNothing) {
   QFile::remove(G().ReportsFolder + "ListaContas.xml");
-  EXPECT_EQ(QString(), reports_->ListaContas("02/04/2024", QString(), "pdf", false, 1));
-  EXPECT_EQ(QStringList{QStringLiteral("Modelo de relatório \"ListaContas.xml\" não encontrado.")}, mensagens_);
+  try {
+    reports_->ListaContas("02/04/2024", QString(), "pdf", false, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const Erro& e) {
+    EXPECT_EQ(QStringLiteral("Modelo de relatório \"ListaContas.xml\" não encontrado."), e.Mensagem());
+  }
+  EXPECT_TRUE(mensagens_.isEmpty());
   EXPECT_TRUE(ArquivosTrabalho().isEmpty());
 }
 

@@ -8,15 +8,36 @@
 #include "reports/ui/TfRptContas.h"
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
+#include "framework/Erro.h"
+#include "framework/Mensagens.h"
 #include "shell/ui/TfMain.h"
 
+namespace {
+// A window that cannot be built (its connection fails) says why in an error
+// box and is not opened.
+template <typename F>
+TfMain::FabricaJanela Protegida(F AFabrica) {
+  return [AFabrica]() -> TfzForm* {
+    try {
+      return AFabrica();
+    } catch (const std::exception& e) {
+      MensagemErro(MensagemDe(e));
+      return nullptr;
+    }
+  };
+}
+}  // namespace
+
 void RegistraJanelasPrograma(TfReports& AReports) {
-  TfMain::RegistraJanela(QStringLiteral("acCadastrarProfissionais"), [] { return new TfCadastrarProfissional; });
-  TfMain::RegistraJanela(QStringLiteral("acCadastrarPessoas"), [] { return new TfCadastrarPessoa; });
-  TfMain::RegistraJanela(QStringLiteral("acCadastrarContas"), [] { return new TfCadastrarConta; });
-  TfMain::RegistraJanela(QStringLiteral("acCadastrarMunicipios"), [] { return new TfCadastrarMunicipio; });
+  TfMain::RegistraJanela(QStringLiteral("acCadastrarProfissionais"),
+                         Protegida([] { return new TfCadastrarProfissional; }));
+  TfMain::RegistraJanela(QStringLiteral("acCadastrarPessoas"), Protegida([] { return new TfCadastrarPessoa; }));
+  TfMain::RegistraJanela(QStringLiteral("acCadastrarContas"), Protegida([] { return new TfCadastrarConta; }));
+  TfMain::RegistraJanela(QStringLiteral("acCadastrarMunicipios"), Protegida([] { return new TfCadastrarMunicipio; }));
   TfReports* reports = &AReports;
-  TfMain::RegistraJanela(QStringLiteral("acListaObrigacoes"), [reports] { return new TfRptObrigacoes(*reports); });
-  TfMain::RegistraJanela(QStringLiteral("acListaTransacoes"), [reports] { return new TfRptTransacoes(*reports); });
-  TfMain::RegistraJanela(QStringLiteral("acListaContas"), [reports] { return new TfRptContas(*reports); });
+  TfMain::RegistraJanela(QStringLiteral("acListaObrigacoes"),
+                         Protegida([reports] { return new TfRptObrigacoes(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acListaTransacoes"),
+                         Protegida([reports] { return new TfRptTransacoes(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
 }

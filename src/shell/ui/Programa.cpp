@@ -11,7 +11,52 @@
 #include "shell/ui/TfMain.h"
 #include "shell/ui/TfSplash.h"
 
+#include "framework/Erro.h"
+#include "framework/Mensagens.h"
+
 #include <QApplication>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+const QString kFimManager = QStringLiteral("Não foi possível configurar FDManager.\r\nA aplicação será finalizada!");
+const QString kFimConexao = QStringLiteral("Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!");
+
+// Shows why the program cannot go on, then the closing text, and asks it to end.
+void Encerra(const QString& AMotivo, const QString& AFim) {
+  if (!AMotivo.isEmpty()) MensagemErro(AMotivo);
+  if (!AFim.isEmpty()) MensagemErro(AFim);
+  SolicitaTermino();
+}
+
+// Checks the connection (and builds a new embedded database) on a worker
+// thread while the event loop keeps the splash painted and a request to end
+// answered. The error text, empty when the database answered.
+QString VerificaConexaoSemBloquear() {
+  QString erro;
+  std::atomic<bool> feito = false;
+  QObject contexto;
+  QThread* trabalho = QThread::create([&erro, &feito] {
+    try {
+      TfxDAC::VerificaConexao();
+    } catch (const std::exception& e) {
+      erro = MensagemDe(e);
+    }
+    feito = true;
+  });
+  // The end of the work wakes the loop below.
+  QObject::connect(trabalho, &QThread::finished, &contexto, [] {}, Qt::QueuedConnection);
+  trabalho->start();
+  // Not QEventLoop::exec: after a request to end the application an event
+  // loop returns at once, and the wait would spin.
+  while (!feito)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  trabalho->wait();
+  delete trabalho;
+  return erro;
+}
+}  // namespace
 
 TPrograma::TPrograma() = default;
 
@@ -27,17 +72,35 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
   QApplication::setApplicationName(VersionInfo().ProductName);
   QApplication::setApplicationDisplayName(VersionInfo().ProductName);
 
-  TfxDACManager::Instancia().IniciaConexao();
-  if (G().TerminoSolicitado) return false;
-  fxDAC_ = std::make_unique<TfxDAC>();
-  if (!G().TerminoSolicitado) fDAC_ = std::make_unique<TfDAC>();
-  if (G().TerminoSolicitado) {
-    fDAC_.reset();
-    fxDAC_.reset();
+  try {
+    TfxDACManager::Instancia().IniciaConexao();
+  } catch (const std::exception& e) {
+    Encerra(MensagemDe(e), kFimManager);
     return false;
   }
-  // The report modules live for the whole run.
-  fReports_ = std::make_unique<TfReports>();
+  if (ASplash) ASplash->Acao(QStringLiteral("Conectando à base de dados. Aguarde..."));
+  const QString erro = VerificaConexaoSemBloquear();
+  if (!erro.isEmpty()) {
+    Encerra(erro, kFimConexao);
+    return false;
+  }
+  try {
+    fxDAC_ = std::make_unique<TfxDAC>();
+    fDAC_ = std::make_unique<TfDAC>();
+    // The report modules live for the whole run.
+    fReports_ = std::make_unique<TfReports>();
+  } catch (const ErroLimiteTransacoes& e) {
+    fDAC_.reset();
+    fxDAC_.reset();
+    Encerra(e.Mensagem(), QString());
+    return false;
+  } catch (const std::exception& e) {
+    fReports_.reset();
+    fDAC_.reset();
+    fxDAC_.reset();
+    Encerra(MensagemDe(e), kFimConexao);
+    return false;
+  }
   InstalaJanelasRelatorio();
   RegistraJanelasPrograma(*fReports_);
   main_ = std::make_unique<TfMain>();

@@ -1,0 +1,6 @@
+#include "data/ContextoDados.h"
+
+TContextoDados& ContextoDados() {
+  static TContextoDados c;
+  return c;
+}

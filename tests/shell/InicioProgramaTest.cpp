@@ -1,0 +1,143 @@
+// The program's start when the database cannot be reached: the reason in
+// Portuguese, the closing text, no main window; and the event loop keeps
+// running while the start waits for a server.
+#include "InstalacaoTeste.h"
+#include "data/ContextoDados.h"
+#include "data/TfxDAC.h"
+#include "shell/Inicializacao.h"
+#include "shell/ui/Programa.h"
+#include "shell/ui/TfMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kFimManager = "Não foi possível configurar FDManager.\r\nA aplicação será finalizada!";
+const QString kFimConexao = "Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!";
+
+// Port of a socket on 127.0.0.1 that takes connections and never answers.
+class ServidorMudo {
+ public:
+  ServidorMudo() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::listen(fd_, 8) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+      porta = ntohs(a.sin_port);
+  }
+  ~ServidorMudo() { ::close(fd_); }
+  int porta = 0;
+
+ private:
+  int fd_ = -1;
+};
+
+TEST(InicioPrograma, UnusableConnectionSettingsSayWhatIsWrongAndEnd) {
+  ServidorMudo mudo;
+  ASSERT_NE(0, mudo.porta);
+  struct Caso {
+    const char* nome;
+    std::function<void(InstalacaoTeste&)> prepara;
+    QString motivo;  // start of the first message; $DIR is the installation
+    QString fim;
+  };
+  const Caso casos[] = {
+      {"no connection file", [](InstalacaoTeste&) { QFile::remove(G().ConnectionFile); },
+       "Arquivo de configuração da conexão não encontrado:\r\n$DIR", kFimManager},
+      {"empty connection file",
+       [](InstalacaoTeste&) {
+         QFile f(G().ConnectionFile);
+         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+       },
+       "O arquivo de configuração da conexão não indica a conexão a usar", kFimManager},
+      {"mistyped database folder",
+       [](InstalacaoTeste& i) { i.EscreveConexao("Embedded", i.dir.filePath("Dados/Quintarel/QUINTAREL.FDB")); },
+       "A pasta da base de dados não existe:\r\n$DIR/Dados/Quintarel", kFimConexao},
+      {"server that never answers",
+       [&mudo](InstalacaoTeste& i) {
+         i.EscreveConexao("Server", "/dados/QUINTAREL.FDB", "127.0.0.1");
+         GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(mudo.porta));
+         GravaIni(G().ConnectionFile, "Firebird", "ConnectTimeout", "1");
+       },
+       "O servidor de banco de dados 127.0.0.1 não respondeu em 1 segundos.", kFimConexao},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    InstalacaoTeste inst;
+    c.prepara(inst);
+    TPrograma p;
+    EXPECT_FALSE(p.Inicia(inst.dir.path(), inst.dir.path()));
+    EXPECT_EQ(nullptr, p.Principal());
+    EXPECT_TRUE(G().TerminoSolicitado);
+    ASSERT_EQ(2, inst.mensagens.size()) << inst.mensagens.join("|").toStdString();
+    const QString motivo = QString(c.motivo).replace("$DIR", QDir::toNativeSeparators(inst.dir.path()));
+    EXPECT_TRUE(inst.mensagens[0].startsWith(motivo)) << inst.mensagens[0].toStdString();
+    EXPECT_EQ(c.fim, inst.mensagens[1]);
+    // The configured folder is never made up.
+    EXPECT_FALSE(QFileInfo::exists(inst.dir.filePath("Dados")));
+    G().TerminoSolicitado = false;
+  }
+}
+
+TEST(InicioPrograma, EventLoopRunsWhileTheStartWaitsForTheServer) {
+  ServidorMudo mudo;
+  InstalacaoTeste inst;
+  inst.EscreveConexao("Server", "/dados/QUINTAREL.FDB", "127.0.0.1");
+  GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(mudo.porta));
+  GravaIni(G().ConnectionFile, "Firebird", "ConnectTimeout", "2");
+  int batidas = 0;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&batidas] { ++batidas; });
+  relogio.start(100);
+  QElapsedTimer t;
+  t.start();
+  TPrograma p;
+  EXPECT_FALSE(p.Inicia(inst.dir.path(), inst.dir.path()));
+  EXPECT_GE(t.elapsed(), 1500);
+  // Painting and signals are served during the wait, not after it.
+  EXPECT_GE(batidas, 10);
+  G().TerminoSolicitado = false;
+}
+
+TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
+  InstalacaoTeste inst;
+  InstalaGanchosBanco();
+  {
+    TfxDAC dac;  // a complete new database
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", "Update");
+    dac.CommitUpdateTransaction();
+  }
+  GanchosInicio().VerificaVersao();
+  GanchosInicio().ImportaReferencias();
+  EXPECT_TRUE(G().PendingStartupMessage.startsWith("A versão do banco é incompatível"));
+  EXPECT_TRUE(inst.mensagens.isEmpty());
+  {
+    TfxDAC dac;
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 3", "Update");
+    dac.CommitUpdateTransaction();
+  }
+  QFile f(G().WorkspaceFolder + "tab_municipios.txt");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("@@tab_municipios\r\ninsert into MUNICIPIO values (901, 'X', 'MA', '1', '2') returning ID_MUNICIPIO;\r\n");
+  f.close();
+  GanchosInicio().VerificaVersao();
+  GanchosInicio().ImportaReferencias();
+  EXPECT_TRUE(G().PendingStartupMessage.isEmpty());
+  ASSERT_EQ(1, inst.mensagens.size());
+  EXPECT_TRUE(inst.mensagens[0].startsWith("Erro ao importar municípios!")) << inst.mensagens[0].toStdString();
+  GanchosInicio() = {};
+}
+
+}  // namespace
