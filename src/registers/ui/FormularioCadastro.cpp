@@ -3,6 +3,7 @@
 #include "data/TfDAC.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/TCampoTelefone.h"
+#include "framework/ui/TCampoData.h"
 #include "framework/ui/TfzRegistro.h"
 
 #include <QComboBox>
@@ -32,6 +33,13 @@ TCampoNumerico* TFormularioCadastro::Numero(QGroupBox* AGrupo, const QString& AN
   auto* e = new TCampoNumerico(AGrupo);
   Posiciona(AGrupo, e, ANome, ARotulo, ACampo, QString(), ATag);
   return e;
+}
+
+TCampoData* TFormularioCadastro::Data(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo,
+                                      const QString& ACampo, int ATag) const {
+  auto* d = new TCampoData(AGrupo);
+  Posiciona(AGrupo, d, ANome, ARotulo, ACampo, QString(), ATag);
+  return d;
 }
 
 QComboBox* TFormularioCadastro::Combo(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo,

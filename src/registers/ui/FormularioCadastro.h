@@ -4,6 +4,8 @@
 // a dialog works through.
 #include <QString>
 
+#include "framework/ui/TCampoData.h"
+
 #include <memory>
 
 class QComboBox;
@@ -31,6 +33,9 @@ class TFormularioCadastro {
   // sets its range (DefinePercentual, DefineValorMonetario).
   TCampoNumerico* Numero(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
                          int ATag = 0) const;
+  // The program's date field on a new row of AGrupo's form, bound like Edit.
+  TCampoData* Data(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
+                   int ATag = 0) const;
   // A combo box on a new row of AGrupo's form, bound like Edit.
   QComboBox* Combo(QGroupBox* AGrupo, const QString& ANome, const QString& ARotulo, const QString& ACampo,
                    int ATag = 0) const;

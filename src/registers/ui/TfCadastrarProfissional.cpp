@@ -78,8 +78,8 @@ void TfCadastrarProfissional::Monta() {
   edNome = f.Edit(grpDadosBasicos, QStringLiteral("edNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), {}, -1);
   cbSexo = f.Combo(grpDadosBasicos, QStringLiteral("cbSexo"), QStringLiteral("Sexo"), QStringLiteral("SEXO"));
   CarregaSexo(cbSexo);
-  edDtNascimento = f.Edit(grpDadosBasicos, QStringLiteral("edDtNascimento"), QStringLiteral("Data Nascimento"),
-                          QStringLiteral("DT_NASCIMENTO"), QStringLiteral("DATA"));
+  edDtNascimento = f.Data(grpDadosBasicos, QStringLiteral("edDtNascimento"), QStringLiteral("Data Nascimento"),
+                          QStringLiteral("DT_NASCIMENTO"));
   cbEstadoCivil = f.Combo(grpDadosBasicos, QStringLiteral("cbEstadoCivil"), QStringLiteral("Estado Civil"),
                           QStringLiteral("ESTADO_CIVIL"));
   CarregaEstadoCivil(cbEstadoCivil);
@@ -129,8 +129,8 @@ void TfCadastrarProfissional::Monta() {
   grpDadosProfissionais =
       f.Grupo(tabComplementar, QStringLiteral("grpDadosProfissionais"), QStringLiteral("Dados Profissionais"));
   edDtInscricao =
-      f.Edit(grpDadosProfissionais, QStringLiteral("edDtInscricao"), QStringLiteral("Data Inscrição Orgão de Classe"),
-             QStringLiteral("DT_INSCRICAO"), QStringLiteral("DATA"));
+      f.Data(grpDadosProfissionais, QStringLiteral("edDtInscricao"), QStringLiteral("Data Inscrição Orgão de Classe"),
+             QStringLiteral("DT_INSCRICAO"));
   edQtDependentes = new QSpinBox(grpDadosProfissionais);
   edQtDependentes->setObjectName(QStringLiteral("edQtDependentes"));
   edQtDependentes->setRange(0, 99);
