@@ -4,7 +4,7 @@
 // preference objects and the first-show version check. The first run (which
 // creates the database and its schema) is left out of the measure.
 #include "data/FbClient.h"
-#include "data/InicioBanco.h"
+#include "shell/Inicializacao.h"
 #include "framework/ktFuncs.h"
 #include "shell/Globais.h"
 #include "shell/ui/Programa.h"
