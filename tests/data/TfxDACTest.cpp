@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -291,10 +292,19 @@ TEST_F(TfxDACTest, LockFilesStayInThePrivateFirebirdRoot) {
   const QString locks = QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"));
   EXPECT_EQ(QDir(raiz).filePath("lock"), locks);
   EXPECT_EQ(raiz, QString::fromLocal8Bit(qgetenv("FIREBIRD")));
-  const QStringList arquivos = QDir(locks).entryList(QDir::Files);
-  EXPECT_TRUE(arquivos.contains("fb_init")) << arquivos.join(" ").toStdString();
-  EXPECT_TRUE(std::any_of(arquivos.begin(), arquivos.end(), [](const QString& n) { return n.startsWith("fb_lock_"); }))
-      << arquivos.join(" ").toStdString();
+  // The engine names a database's lock file after the file's device and
+  // inode, each as 8 little-endian bytes in hexadecimal.
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(inst_.dir.filePath("Database/QUINTAREL.FDB")).constData(), &st));
+  auto hex = [](quint64 v) {
+    QString t;
+    for (int i = 0; i < 8; ++i) t += QString("%1").arg((v >> (8 * i)) & 0xff, 2, 16, QChar('0'));
+    return t;
+  };
+  const QString nome = "fb_lock_" + hex(st.st_dev) + hex(st.st_ino);
+  EXPECT_TRUE(QFileInfo::exists(QDir(locks).filePath(nome)))
+      << nome.toStdString() << " in " << QDir(locks).entryList(QDir::Files).join(" ").toStdString();
+  EXPECT_FALSE(QFileInfo::exists("/tmp/firebird/" + nome));
 }
 
 // A listening socket on 127.0.0.1 whose connections the system accepts and
