@@ -1,6 +1,7 @@
 // Folders, shared texts, preference readers, help files and the clean-up
 // after a version change.
 #include "InstalacaoTeste.h"
+#include "data/ContextoDados.h"
 #include "shell/Inicializacao.h"
 #include "shell/Preferencias.h"
 #include "shell/TextosInterface.h"
@@ -102,6 +103,22 @@ TEST(Inicio, FolderKeysAreWrittenOnlyWhenAbsent) {
   EXPECT_EQ("/outro/lugar/", LeIni(G().PreferencesFile, "Interface", "Work Folder"));
   EXPECT_EQ(G().BackupFolder, LeIni(G().PreferencesFile, "Interface", "Backup Folder"));
   EXPECT_EQ(G().TempFolder, LeIni(G().PreferencesFile, "Interface", "Download Folder"));
+}
+
+// The data layer and the report service see the installation's folders,
+// including a reports folder moved by the installation settings.
+TEST(Inicio, DataContextFollowsTheFoldersAndTheReportsKey) {
+  InstalacaoTeste inst(false);
+  const TContextoDados& c = ContextoDados();
+  EXPECT_EQ(G().ConnectionFile, c.ConnectionFile);
+  EXPECT_EQ(G().ExeFolder, c.ExeFolder);
+  EXPECT_EQ(G().WorkspaceFolder, c.WorkspaceFolder);
+  EXPECT_EQ(G().WorkFolder, c.WorkFolder);
+  EXPECT_EQ(G().ReportsFolder, c.ReportsFolder);
+  GravaIni(G().ConnectionFile, "Firebird", "Reports", inst.dir.filePath("Modelos"));
+  G().AjustaPreferenciasPastas();
+  EXPECT_EQ(IncluiBarra(inst.dir.filePath("Modelos")), c.ReportsFolder);
+  EXPECT_EQ(G().ReportsFolder, c.ReportsFolder);
 }
 
 TEST(Inicio, VersionChangeDeletesOldLayoutsOnce) {
