@@ -283,6 +283,12 @@ TEST(ArquivoConexaoTest, MissingEmptyOrUnreadableFileIsAnError) {
     }
     EXPECT_TRUE(inst.mensagens.isEmpty());
   }
+  // A connection name written empty on purpose still means "no database".
+  Instalacao inst;
+  GravaIni(ContextoDados().ConnectionFile, "Firebird", "ConnectionName", "");
+  TfxDACManager::Instancia().IniciaConexao();
+  TfxDAC dac;
+  EXPECT_FALSE(dac.Conectado());
 }
 
 // The engine's lock files go to the private Firebird root beside the
