@@ -1,5 +1,6 @@
 #include "data/TfDAC.h"
 
+#include "data/ContextoDados.h"
 #include "data/FonteTributariaBanco.h"
 #include "tax/ServicoTributario.h"
 
@@ -328,5 +329,7 @@ TServicoTributario& TfDAC::Tributos() {
     prvFonteTributaria = std::make_unique<FonteTributariaBanco>(*this);
     prvTributos = std::make_unique<TServicoTributario>(*prvFonteTributaria);
   }
+  // The preference may have changed since the last computation.
+  prvTributos->DefineValorMinimoIR(LeValorMinimoIR(ContextoDados().PreferencesFile));
   return *prvTributos;
 }

@@ -1,6 +1,9 @@
 // The tax arithmetic on a new database: the rate tables, accounts, mappings
 // and holidays that the program ships give the published figures.
+#include "data/ContextoDados.h"
+#include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
+#include "framework/ktFuncs.h"
 #include "data/VersaoBanco.h"
 #include "tax/ServicoTributario.h"
 
@@ -67,6 +70,22 @@ TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {
   // forward lands on Monday the 23rd.
   EXPECT_TRUE(dac_->Tributos().VerificaFeriado("0", QDate(2026, 11, 20), "Default"));
   EXPECT_EQ("23/11/2026", dac_->Tributos().CalculaPrazos("0", QDate(2026, 11, 20), "+", true));
+}
+
+TEST_F(TributosBancoTest, MinimumIncomeTaxComesFromThePreferenceAtEachUse) {
+  const QString salvo = ContextoDados().PreferencesFile;
+  const QString arquivo = dir_->filePath("uxPreferences.ini");
+  ContextoDados().PreferencesFile = arquivo;
+  EXPECT_EQ(1000, dac_->Tributos().ValorMinimoIR().Centavos());  // no file yet: the default
+  const struct {
+    const char* texto;
+    qint64 centavos;
+  } casos[] = {{"20,00", 2000}, {"1.250,00", 125000}, {"0,00", 0}, {"7,5", 750}, {"abc", 1000}, {"", 1000}};
+  for (const auto& c : casos) {
+    ASSERT_TRUE(GravaIni(arquivo, "Operacional", "Valor Mínimo IR", QString::fromUtf8(c.texto)));
+    EXPECT_EQ(c.centavos, dac_->Tributos().ValorMinimoIR().Centavos()) << c.texto;
+  }
+  ContextoDados().PreferencesFile = salvo;
 }
 
 }  // namespace
