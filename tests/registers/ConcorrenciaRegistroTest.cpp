@@ -125,6 +125,25 @@ TEST_F(ConcorrenciaRegistroTest, ASaveThatWaitedForTheOtherUsersCommitIsRefused)
   EXPECT_TRUE(janela_->EmEdicao());
 }
 
+TEST_F(ConcorrenciaRegistroTest, ASaveInTheCallersTransactionThrowsOnAChangedRow) {
+  Altera(janela_);
+  janela_->edCidade->setText(QStringLiteral("Natal"));
+  Executa(QStringLiteral("update PESSOA set UF = 'PB' where ID_PESSOA = 3"));
+  QString erro;
+  {
+    FbUnidadeAtualizacao unidade(janela_->fdm->UpdateTransaction());
+    try {
+      janela_->GravaRegistro();
+      unidade.Confirma();
+    } catch (const FbError& e) {
+      erro = e.Mensagem();
+    }
+  }
+  EXPECT_EQ(erro, TfzRegistro::TextoRegistroAlterado());
+  EXPECT_EQ(Linha(), QStringLiteral("Ana Lima/Recife/PB"));
+  EXPECT_TRUE(janela_->EmEdicao());
+}
+
 TEST_F(ConcorrenciaRegistroTest, ASaveWithoutChangesWritesNothing) {
   Altera(janela_);
   Executa(QStringLiteral("update PESSOA set UF = 'PB' where ID_PESSOA = 3"));
