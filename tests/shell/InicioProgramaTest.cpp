@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,21 @@ TEST(InicioPrograma, EventLoopRunsWhileTheStartWaitsForTheServer) {
   // Painting and signals are served during the wait, not after it.
   EXPECT_GE(batidas, 10);
   G().TerminoSolicitado = false;
+}
+
+TEST(InicioPrograma, WindowWhoseConnectionFailsSaysWhyAndDoesNotOpen) {
+  InstalacaoTeste inst;
+  TPrograma p;
+  ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
+  inst.EscreveConexao("Embedded", inst.dir.filePath("Sumiu/QUINTAREL.FDB"));
+  inst.mensagens.clear();
+  p.Principal()->Executa("acCadastrarPessoas");
+  EXPECT_EQ(QStringList{"A pasta da base de dados não existe:\r\n" +
+                        QDir::toNativeSeparators(inst.dir.filePath("Sumiu"))},
+            inst.mensagens);
+  EXPECT_TRUE(p.Principal()->mdiArea->subWindowList().isEmpty());
+  EXPECT_FALSE(G().TerminoSolicitado);
+  p.Finaliza();
 }
 
 TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
