@@ -95,8 +95,9 @@ class TfxDAC : public QObject {
   bool IniciaConexao();
   // What IniciaConexao does, without keeping the connection: reads the
   // definitions, creates a missing embedded database and checks that the
-  // database answers within the configured time. Holds no Qt object, so it
-  // may run off the user-interface thread. Throws ErroConexao.
+  // database answers within the configured time. Everything it creates is
+  // gone when it returns, so it may run off the user-interface thread.
+  // Throws ErroConexao.
   static void VerificaConexao();
   bool Conectado() const { return att_ && att_->Conectado(); }
   void Desconecta();
