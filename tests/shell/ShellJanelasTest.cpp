@@ -293,6 +293,17 @@ TEST_F(MainTest, ASecondWindowOpensMaximisedBesideAMaximisedOne) {
   Processa();
   EXPECT_EQ(propria, segunda->geometry());
   TfMain::RegistraJanela("acCadastrarContas", nullptr);
+
+  // The welcome window keeps its fixed size beside a maximised window and
+  // after one.
+  segunda->showMaximized();
+  Processa();
+  ASSERT_EQ("wsMaximized", LeIni(G().LayoutFile, "FormPadraoState", "WindowState"));
+  main_->Executa("acWelcome");
+  Processa();
+  ASSERT_TRUE(main_->fWelcome);
+  EXPECT_FALSE(main_->fWelcome->Janela()->isMaximized());
+  EXPECT_EQ(main_->fWelcome->Janela()->minimumSize(), main_->fWelcome->Janela()->size());
 }
 
 TEST_F(MainTest, ArrangementsLeaveEachWindowItsOwnPlacementAndAUserMoveIsKept) {

@@ -164,7 +164,7 @@ void TfzForm::FormShow() {
   if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = HelpContextJanela ? HelpContextJanela : 10;
   AplicaAparencia();
   if (EhFilhoMDI()) AcompanhaMoldura();
-  if (EhFilhoMDI() &&
+  if (EhFilhoMDI() && Maximizavel() &&
       LeIni(AmbienteForm().LayoutFile, kFormPadrao, QStringLiteral("WindowState"), QStringLiteral("wsNormal")) ==
           QLatin1String("wsMaximized")) {
     Janela()->showMaximized();
@@ -245,8 +245,16 @@ void TfzForm::resizeEvent(QResizeEvent* AEvento) {
 
 // ---- placement --------------------------------------------------------------
 
+bool TfzForm::Maximizavel() const {
+  // A fixed size (a dialog border) or a frame without the maximise button.
+  const QWidget* w = Janela();
+  if (w->minimumSize() == w->maximumSize()) return false;
+  const Qt::WindowFlags f = w->windowFlags();
+  return !(f & Qt::CustomizeWindowHint) || (f & Qt::WindowMaximizeButtonHint);
+}
+
 void TfzForm::SalvaEstadoMDI() const {
-  if (!EhFilhoMDI() || AmbienteForm().LayoutFile.isEmpty()) return;
+  if (!EhFilhoMDI() || !Maximizavel() || AmbienteForm().LayoutFile.isEmpty()) return;
   GravaIni(AmbienteForm().LayoutFile, kFormPadrao, QStringLiteral("WindowState"),
            Janela()->isMaximized() ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
 }
@@ -282,7 +290,7 @@ void TfzForm::RestauraPosicao() {
   // maximised window (a frameless strip).
   auto* sub = qobject_cast<QMdiSubWindow*>(w);
   bool maximizada = false;
-  if (sub && sub->mdiArea())
+  if (sub && sub->mdiArea() && Maximizavel())
     for (QMdiSubWindow* s : sub->mdiArea()->subWindowList())
       if (s->isMaximized() && s->isVisible()) maximizada = true;
   if (sub && sub->isMaximized()) sub->showNormal();
@@ -302,8 +310,8 @@ void TfzForm::RestauraPosicao() {
   if (!visivel) r.moveTopLeft(QPoint(0, 0));
   w->setGeometry(r);
   prvPosicao = r;
-  if (maximizada ||
-      LeIni(AmbienteForm().LayoutFile, secao, QStringLiteral("Maximized")).trimmed() == QLatin1String("1"))
+  if (maximizada || (Maximizavel() && LeIni(AmbienteForm().LayoutFile, secao, QStringLiteral("Maximized")).trimmed() ==
+                                           QLatin1String("1")))
     w->showMaximized();
 }
 

@@ -75,6 +75,8 @@ class TfzForm : public QWidget {
   // this widget.
   QWidget* Janela() const;
   bool EhFilhoMDI() const;
+  // False for a window of fixed size or without a maximise button.
+  bool Maximizavel() const;
 
  protected:
   void showEvent(QShowEvent* AEvento) override;

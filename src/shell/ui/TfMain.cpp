@@ -242,6 +242,15 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   MainPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
   MainPageControl->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
   MainPageControl->setUsesScrollButtons(true);
+  {
+    // The strip keeps its height while no window is open, so the side bar
+    // does not jump when the first tab comes.
+    QTabBar medida;
+    medida.setDocumentMode(true);
+    medida.setTabsClosable(true);
+    medida.addTab(Icone(2), QStringLiteral("X"));
+    MainPageControl->setMinimumHeight(medida.sizeHint().height());
+  }
   barraAbas->addWidget(MainPageControl);
   mnuAbas = new QMenu(this);
   mnuAbas->addAction(QStringLiteral("Fechar a janela"), this, [this] {
