@@ -64,6 +64,8 @@ class MainTest : public ::testing::Test {
     G().PendingStartupMessage.clear();
     GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
     TfMain::RegistraJanela("acCadastrarPessoas", [] { return new JanelaTeste("fCadastrarPessoa"); });
+    // A start-up test may have left the program's own windows registered.
+    TfMain::RegistraJanela("acCadastrarContas", nullptr);
     main_ = std::make_unique<TfMain>();
   }
   void TearDown() override {
