@@ -1,5 +1,6 @@
 #include "shell/ui/JanelasPrograma.h"
 
+#include "cashbook/ui/TfVerificarIntegridade.h"
 #include "registers/ui/TfCadastrarConta.h"
 #include "registers/ui/TfCadastrarMunicipio.h"
 #include "registers/ui/TfCadastrarPessoa.h"
@@ -40,4 +41,6 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acListaTransacoes"),
                          Protegida([reports] { return new TfRptTransacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
+                         Protegida([] { return new TfVerificarIntegridade; }));
 }

@@ -359,6 +359,7 @@ void TfMain::CriaMenus() {
       {"acListaContas", u"Lista Contas", Modo::ModalMantida, 11},
       {"acPreferences", u"Preferências", Modo::Modal, 12},
       {"acSalvora", u"Backup/Restore", Modo::ModalLiberada, 13},
+      {"acVerificarIntegridade", u"Verificar Integridade", Modo::Aba, 12},
       {"acCentralDocumentos", u"Central Documentos", Modo::Aba, 21},
       {"acImportarAliquotasValores", u"Importar Alíquotas e Valores", Modo::ModalLiberada, 24},
       {"acSobre", u"Sobre", Modo::ModalLiberada, 25},
@@ -449,7 +450,8 @@ void TfMain::CriaMenus() {
   menu(QStringLiteral("Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"});
   menu(QStringLiteral("Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
   menu(QStringLiteral("Relatórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas"});
-  mnuFerramentas = menu(QStringLiteral("Ferramentas"), {"acPreferences", "acSalvora", "-", "acAddTools"});
+  mnuFerramentas = menu(QStringLiteral("Ferramentas"), {"acPreferences", "acSalvora", "acVerificarIntegridade", "-",
+                                                         "acAddTools"});
   mnuFerramentas->setObjectName(QStringLiteral("mnuFerramentas"));
   mnuAddTools = acoes_.value(QStringLiteral("acAddTools"));
   menu(QStringLiteral("Documentos"), {"acCentralDocumentos", "acArquivosPDF", "acArquivosHTML", "acArquivosXLS",
