@@ -327,10 +327,20 @@ TEST_F(MainTest, ArrangementsLeaveEachWindowItsOwnPlacementAndAUserMoveIsKept) {
   }
   TfMain::RegistraJanela("acCadastrarContas", [] { return new JanelaTeste("fCadastrarConta"); });
   main_->show();
+  main_->Executa("acWelcome");
   main_->Executa("acCadastrarPessoas");
   main_->Executa("acCadastrarContas");
   Processa();
-  for (const char* arranjo : {"acArranjoVertical", "acArranjoHorizontal", "acArranjoCascata"}) {
+  // Side by side; the welcome window, of fixed size, keeps out of the tiling.
+  const QRect boasVindas = main_->fWelcome->Janela()->geometry();
+  main_->Acao("acArranjoVertical")->trigger();
+  Processa();
+  EXPECT_EQ(boasVindas, main_->fWelcome->Janela()->geometry());
+  const int metade = main_->mdiArea->viewport()->width() / 2;
+  EXPECT_EQ(metade, JanelasComNome("fCadastrarPessoa")->width());
+  EXPECT_EQ(metade, JanelasComNome("fCadastrarConta")->width());
+  main_->fWelcome->Janela()->close();
+  for (const char* arranjo : {"acArranjoHorizontal", "acArranjoCascata"}) {
     main_->Acao(arranjo)->trigger();
     Processa();
   }

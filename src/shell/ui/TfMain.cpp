@@ -410,7 +410,7 @@ void TfMain::CriaMenus() {
   connect(acoes_[QStringLiteral("acArranjoCascata")], &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
   connect(acoes_[QStringLiteral("acArranjoHorizontal")], &QAction::triggered, this, [this] {
     // Windows stacked from top to bottom, each as wide as the area.
-    const QList<QMdiSubWindow*> js = mdiArea->subWindowList();
+    const QList<QMdiSubWindow*> js = JanelasDimensionaveis();
     if (js.isEmpty()) return;
     const int h = mdiArea->viewport()->height() / js.size();
     int y = 0;
@@ -421,7 +421,7 @@ void TfMain::CriaMenus() {
     }
   });
   connect(acoes_[QStringLiteral("acArranjoVertical")], &QAction::triggered, this, [this] {
-    const QList<QMdiSubWindow*> js = mdiArea->subWindowList();
+    const QList<QMdiSubWindow*> js = JanelasDimensionaveis();
     if (js.isEmpty()) return;
     const int w = mdiArea->viewport()->width() / js.size();
     int x = 0;
@@ -644,6 +644,14 @@ void TfMain::AddTabControl(TfzForm* AForm, int AImage, const QString& AHint) {
   MainPageControl->setProperty(("imagem_" + nome).toUtf8().constData(), AImage);
   AForm->PageControl = MainPageControl;
   MainPageControl->setCurrentIndex(i);
+}
+
+QList<QMdiSubWindow*> TfMain::JanelasDimensionaveis() const {
+  // A window of fixed size (the welcome window) keeps out of a tiling.
+  QList<QMdiSubWindow*> r;
+  for (QMdiSubWindow* s : mdiArea->subWindowList())
+    if (s->isVisible() && s->minimumSize() != s->maximumSize()) r << s;
+  return r;
 }
 
 QList<QMdiSubWindow*> TfMain::JanelasComNome(const QString& ANome) const {

@@ -111,6 +111,7 @@ class TfMain : public QMainWindow {
   void AbreArquivoAjuda(const QString& AArquivo);
   void ExecutaFerramenta(int ASlot);
   QList<QMdiSubWindow*> JanelasComNome(const QString& ANome) const;
+  QList<QMdiSubWindow*> JanelasDimensionaveis() const;
   void FechaJanelasComNome(const QString& ANome);
   void FechaTodas();
   void AtualizaArranjo();
