@@ -125,6 +125,11 @@ TEST(InicioPrograma, WindowWhoseConnectionFailsSaysWhyAndDoesNotOpen) {
   EXPECT_TRUE(p.Principal()->mdiArea->subWindowList().isEmpty());
   EXPECT_FALSE(G().TerminoSolicitado);
   p.Finaliza();
+  // The start registered the program's windows for the whole process; the
+  // main-window tests expect a command map without them.
+  for (const char* acao : {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
+                           "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas"})
+    TfMain::RegistraJanela(acao, {});
 }
 
 TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
