@@ -159,20 +159,33 @@ QList<TSomaConta> FonteTributariaBanco::SomasPorConta(int AIdProfissional, int A
   QList<TSomaConta> out;
   FbResultSet rs = prvDac.Attachment().Abre(
       prvDac.Transacao(ATrans),
-      QStringLiteral("select C.RUBRICA, T.VALOR, C.PERCENTUAL_IR, C.PERCENTUAL_INSS from TRANSACAO T "
-                     "join CONTA C on C.RUBRICA = T.RUBRICA "
+      // The posting's own account key: a posting whose rubric matches no
+      // account still counts.
+      QStringLiteral("select T.RUBRICA, T.VALOR, C.PERCENTUAL_IR, C.PERCENTUAL_INSS, T.VR_BASE_IRRF, "
+                     "T.VR_BASE_INSS from TRANSACAO T "
+                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
                      "where T.ID_PROFISSIONAL = ? and T.ID_GRUPO = ? and T.ANO = ? and T.MES = ? "
-                     "order by C.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS"),
+                     "order by T.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS"),
       {AIdProfissional, AIdGrupo, AAno, AMes});
+  // A base is summed while every posting of the account carries it.
+  auto soma = [](std::optional<Dinheiro>& ATotal, const QVariant& ABase, bool APrimeira) {
+    if (ABase.isNull())
+      ATotal.reset();
+    else if (APrimeira || ATotal)
+      ATotal = ATotal.value_or(Dinheiro()) + Valor(ABase);
+  };
   while (rs.Next()) {
     TSomaConta conta;
     conta.Rubrica = rs.Valor(0).toString();
     conta.PercentualIR = Opcional(rs.Valor(2));
     conta.PercentualINSS = Opcional(rs.Valor(3));
-    if (out.isEmpty() || out.last().Rubrica != conta.Rubrica || out.last().PercentualIR != conta.PercentualIR ||
-        out.last().PercentualINSS != conta.PercentualINSS)
-      out << conta;
+    const bool primeira = out.isEmpty() || out.last().Rubrica != conta.Rubrica ||
+                          out.last().PercentualIR != conta.PercentualIR ||
+                          out.last().PercentualINSS != conta.PercentualINSS;
+    if (primeira) out << conta;
     out.last().Valor += Valor(rs.Valor(1));
+    soma(out.last().BaseIR, rs.Valor(4), primeira);
+    soma(out.last().BaseINSS, rs.Valor(5), primeira);
   }
   return out;
 }

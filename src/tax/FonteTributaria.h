@@ -18,12 +18,16 @@ struct TContaTributaria {
 };
 
 // One account's sum of the month's transaction amounts (VALOR), with the
-// account's current percentages.
+// account's current percentages, and the sums of the bases stored with the
+// postings when every one of them carries its bases (these count instead of
+// the percentages, so a later change of the account rewrites no past month).
 struct TSomaConta {
   QString Rubrica;
   Dinheiro Valor;
   std::optional<double> PercentualIR;
   std::optional<double> PercentualINSS;
+  std::optional<Dinheiro> BaseIR;
+  std::optional<Dinheiro> BaseINSS;
 };
 
 // What the tax computations need of a professional (PROFISSIONAL and his

@@ -142,14 +142,26 @@ Dinheiro TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGru
   if (AIdGrupo != 1 && AIdGrupo != 2) return Dinheiro();
   const QString redutor = ARedutor.trimmed().toUpper();
   std::optional<double> TSomaConta::*percentual = nullptr;
-  if (redutor == QLatin1String("INSS")) percentual = &TSomaConta::PercentualINSS;
-  else if (redutor == QLatin1String("IR")) percentual = &TSomaConta::PercentualIR;
-  else if (!redutor.isEmpty())
+  std::optional<Dinheiro> TSomaConta::*base = nullptr;
+  if (redutor == QLatin1String("INSS")) {
+    percentual = &TSomaConta::PercentualINSS;
+    base = &TSomaConta::BaseINSS;
+  } else if (redutor == QLatin1String("IR")) {
+    percentual = &TSomaConta::PercentualIR;
+    base = &TSomaConta::BaseIR;
+  } else if (!redutor.isEmpty()) {
     throw std::invalid_argument("unknown income reducer " + ARedutor.toStdString());
+  }
 
   Dinheiro total;
-  for (const TSomaConta& s : prvFonte.SomasPorConta(AIdProfissional, AIdGrupo, AAno, AMes, ATrans))
-    total += percentual ? s.Valor.Percentual((s.*percentual).value_or(100.0)) : s.Valor;
+  for (const TSomaConta& s : prvFonte.SomasPorConta(AIdProfissional, AIdGrupo, AAno, AMes, ATrans)) {
+    if (!percentual)
+      total += s.Valor;
+    else if (s.*base)
+      total += *(s.*base);
+    else
+      total += s.Valor.Percentual((s.*percentual).value_or(100.0));
+  }
   return total;
 }
 

@@ -461,6 +461,25 @@ TEST_F(LivroCaixaTest, CashBookOfAMonthSumsTheBasesStoredWithEachPosting) {
   EXPECT_EQ(Dinheiro(), vazio.RendimentosPF);
 }
 
+TEST_F(LivroCaixaTest, MonthsIncomeForTheTaxesCountsThePostingsOwnBases) {
+  Executa("update CONTA set PERCENTUAL_IR = 40, PERCENTUAL_INSS = 20 where ID_GRUPO = 1 and ID_CONTA = 5");
+  Inclui(QDate(2025, 11, 3), 1, 5, "1.000,00");
+  Inclui(QDate(2025, 11, 4), 1, 1, "300,00");
+  Inclui(QDate(2025, 11, 5), 2, 1, "50,00");
+  // The account changes and a posting's rubric matches no account any more.
+  Executa("update CONTA set PERCENTUAL_IR = 10, PERCENTUAL_INSS = 10 where ID_GRUPO = 1 and ID_CONTA = 5");
+  Executa("update TRANSACAO set RUBRICA = '1-999' where ID_GRUPO = 1 and ID_CONTA = 1");
+  struct Caso {
+    int Grupo;
+    const char* Redutor;
+    const char* Esperado;
+  };
+  const Caso casos[] = {{1, "", "1.300,00"}, {1, "IR", "700,00"}, {1, "INSS", "500,00"}, {2, "IR", "50,00"}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(R(c.Esperado), dac->Tributos().RecuperaRendimentos(kProf, c.Grupo, 2025, 11, c.Redutor, "Default"))
+        << c.Grupo << " " << c.Redutor;
+}
+
 TEST_F(LivroCaixaTest, StatementOpensWithEverythingBeforeItsStartAndFollowsTheDates) {
   Inclui(QDate(2024, 12, 20), 1, 1, "1.000,00");
   Inclui(QDate(2025, 3, 1), 1, 1, "100,00", kProf, "Dia 1");
