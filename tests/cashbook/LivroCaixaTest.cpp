@@ -2,6 +2,7 @@
 // postings with their monthly cash figure, alteration and deletion against
 // what is stored, the month's cash-book totals, the cash statement, failures
 // in the middle of a command and two connections writing at once.
+#include "cashbook/VerificaIntegridade.h"
 #include "data/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -127,30 +128,28 @@ class LivroCaixaTest : public ::testing::Test {
     return linhas;
   }
 
-  // Months whose cash figure is not the signed sum of their postings (also a
-  // figure without postings, postings without a figure, or a zero row).
+  // The findings of the book's integrity check (each one reported).
   qint64 Divergencias() {
-    return Valor(
-               "select count(*) from CAIXA C full join ("
-               "  select ID_PROFISSIONAL, ANO, MES, sum(case when substring(RUBRICA from 1 for 1) in ('1', '2', "
-               "'5') then 1 else -1 end * cast(round(VALOR * 100, 0) as bigint)) S from TRANSACAO "
-               "  group by 1, 2, 3) T on T.ID_PROFISSIONAL = C.ID_PROFISSIONAL and T.ANO = C.ANO and T.MES = C.MES "
-               "where coalesce(cast(round(C.SALDO * 100, 0) as bigint), 0) <> coalesce(T.S, 0) "
-               "or cast(round(C.SALDO * 100, 0) as bigint) = 0")
-        .toLongLong();
+    FbTransaction t(dac->Attachment(), FbTipoTransacao::Leitura);
+    const std::vector<TAchadoIntegridade> achados = VerificaIntegridade(dac->Attachment(), t);
+    for (const TAchadoIntegridade& a : achados)
+      ADD_FAILURE() << NomeTipoAchado(a.Tipo).toStdString() << ": " << a.Descricao.toStdString();
+    return static_cast<qint64>(achados.size());
   }
 
   // An RPA or obligation of the professional with two postings in two
   // months, posted as their windows do: in one unit with the figures.
   void LancaDocumento(const char* ATabela, int ANumero) {
     const bool rpa = QLatin1String(ATabela) == QLatin1String("RPA");
+    // A service of 1.000,00 with 110,00 of income tax withheld.
     if (rpa)
-      Executa("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, ANO, MES, ID_PESSOA) values (?, ?, ?, 2025, 3, 1)",
+      Executa("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, ANO, MES, VR_SERVICO, VR_IRRF, ID_PESSOA) "
+              "values (?, ?, ?, 2025, 3, 1000, 110, 1)",
               {kProf, ANumero, QDate(2025, 3, 31)});
     else
-      Executa("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, ID_GRUPO, ID_CONTA, ID_PESSOA) "
-              "values (?, ?, 2025, 3, 1, 1, 1)",
-              {kProf, ANumero});
+      Executa("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, VALOR, DT_PAGAMENTO, VR_EFETIVO, "
+              "SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) values (?, ?, 2025, 3, 890, ?, 890, 'R', 1, 1, 1)",
+              {kProf, ANumero, QDate(2025, 3, 31)});
     FbUnidadeAtualizacao u(dac->UpdateTransaction());
     const QVariant nr = rpa ? QVariant(ANumero) : QVariant();
     const QVariant no = rpa ? QVariant() : QVariant(ANumero);
@@ -350,6 +349,7 @@ TEST_F(LivroCaixaTest, ChangesOfAPostingTheUserNoLongerSeesAreRefused) {
     }
     EXPECT_EQ(comDocumentos, Retrato());
   }
+  EXPECT_EQ(0, Divergencias());
 }
 
 TEST_F(LivroCaixaTest, DeletingAPostingOfADocumentRemovesTheDocumentAndRestoresTheFigures) {
