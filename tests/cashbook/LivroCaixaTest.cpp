@@ -334,6 +334,10 @@ TEST_F(LivroCaixaTest, ChangesOfAPostingTheUserNoLongerSeesAreRefused) {
     EXPECT_THROW(dac->ExcluiTransacao(c.Vista), ErroLivroCaixa);
     EXPECT_EQ(antes, Retrato());
   }
+  for (const char* valor : {"0,00", "-1,00", "abc"}) {
+    EXPECT_THROW(dac->AlteraTransacao(visto, "X", "Y", valor), ErroLivroCaixa) << valor;
+    EXPECT_EQ(antes, Retrato());
+  }
   // Postings of an RPA or an obligation are altered through their own windows.
   LancaDocumento("RPA", 1);
   LancaDocumento("OBRIGACAO", 1);
