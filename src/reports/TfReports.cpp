@@ -4,6 +4,7 @@
 
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
+#include "framework/Dinheiro.h"
 #include "framework/ktFuncs.h"
 #include "reports/DataSourceConsulta.h"
 #include "data/ContextoDados.h"
@@ -69,12 +70,16 @@ QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, co
     condicao += QStringLiteral(" and %1 between ? and ?").arg(QLatin1String(ALista.Periodo));
     params << DataParametro(DtInicial) << DataParametro(DtFinal);
   }
-  const QString soma = QStringLiteral("select sum(A.VALOR) from %1 A").arg(QLatin1String(ALista.Tabela)) +
+  // Totals add whole cents, as the lines print them.
+  const QString soma = QStringLiteral("select sum(cast(A.VALOR * 100 as bigint)) from %1 A")
+                           .arg(QLatin1String(ALista.Tabela)) +
                        QLatin1String(kJuncoes) + condicao;
-  const double creditos =
-      DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ALista.Credito), "Default", params);
-  const double debitos =
-      DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ALista.Debito), "Default", params);
+  const auto centavos = [&](const char* ACondicao) {
+    return Dinheiro::DeCentavos(static_cast<qint64>(
+        DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ACondicao), "Default", params)));
+  };
+  const Dinheiro creditos = centavos(ALista.Credito);
+  const Dinheiro debitos = centavos(ALista.Debito);
 
   const QString sql = GetSelectText(QString::fromLatin1(ALista.DataSet)) + condicao + QStringLiteral(" order by ") +
                       QLatin1String(ALista.Ordem);
@@ -82,9 +87,9 @@ QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, co
     MarcaSemDados();
     return {};
   }
-  rel.setVariable(QStringLiteral("TotalCreditos"), Formato(creditos, 15));
-  rel.setVariable(QStringLiteral("TotalDebitos"), Formato(debitos, 15));
-  rel.setVariable(QStringLiteral("Saldo"), Formato(creditos - debitos, 15));
+  rel.setVariable(QStringLiteral("TotalCreditos"), Formato(creditos.Reais(), 15));
+  rel.setVariable(QStringLiteral("TotalDebitos"), Formato(debitos.Reais(), 15));
+  rel.setVariable(QStringLiteral("Saldo"), Formato((creditos - debitos).Reais(), 15));
 
   QString arquivo = AArquivo;
   if (arquivo.isEmpty())

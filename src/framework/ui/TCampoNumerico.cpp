@@ -42,8 +42,7 @@ class ValidadorNumero : public QValidator {
 };
 
 qint64 Escala(double AValor, int ADecimais) {
-  if (ADecimais == 2) return Dinheiro::DeReais(AValor).Centavos();
-  return static_cast<qint64>(std::llround(AValor * static_cast<double>(kPotencias[ADecimais])));
+  return ArredondaEscalado(AValor, ADecimais).value_or(0);
 }
 
 // A bound as the user reads it: "100" rather than "100,00".

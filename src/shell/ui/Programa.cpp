@@ -70,7 +70,9 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
   G().AjustaPreferenciasPastas();
   AplicaAjudaCompartilhada();
   QApplication::setApplicationName(VersionInfo().ProductName);
-  QApplication::setApplicationDisplayName(VersionInfo().ProductName);
+  // The main window's title already names the program; an empty display
+  // name keeps the platform from appending it a second time.
+  QApplication::setApplicationDisplayName(QStringLiteral(""));
 
   try {
     TfxDACManager::Instancia().IniciaConexao();
