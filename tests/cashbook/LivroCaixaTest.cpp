@@ -641,33 +641,48 @@ TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
 TEST_F(LivroCaixaTest, TwoConnectionsPostingAtOnceLoseNothing) {
   constexpr int kPorConexao = 1000;
   std::atomic<int> falhas{0};
-  auto posta = [&](int ABase) {
+  qint64 somas[2] = {0, 0};  // the signed cents each connection left in the month
+  // Each connection posts credits and debits; the second one also alters
+  // every third of its postings, which moves the month's figure without
+  // taking a number.
+  auto posta = [&](int AConexao, int ABase) {
     try {
       std::unique_ptr<TfDAC> d = Abre();
       for (int i = 0; i < kPorConexao; ++i) {
-        // Credits and debits in cents that add up to a known figure.
-        const int centavos = ABase + i;
+        const qint64 centavos = ABase + i;
         const bool credito = i % 3 != 0;
-        d->IncluiTransacao(kProf, QDate(2025, 10, 1 + i % 28), "Concorrente", "",
-                           Dinheiro::DeCentavos(centavos).Formata(), credito ? 1 : 3, 1, 1);
+        const QDate data(2025, 10, 1 + i % 28);
+        const QString valor = Dinheiro::DeCentavos(centavos).Formata();
+        const int n = d->IncluiTransacao(kProf, data, "Concorrente", "", valor, credito ? 1 : 3, 1, 1);
+        qint64 final = centavos;
+        if (AConexao == 1 && i % 3 == 2) {
+          TTransacaoVista v;
+          v.IdProfissional = kProf;
+          v.NuTransacao = n;
+          v.Data = data;
+          v.Rubrica = credito ? "1-001" : "3-001";
+          v.Historico = "Concorrente";
+          v.Valor = Dinheiro::DeCentavos(centavos);
+          final = centavos + 7;
+          d->AlteraTransacao(v, "Alterada", "", Dinheiro::DeCentavos(final).Formata());
+        }
+        somas[AConexao] += credito ? final : -final;
       }
     } catch (const std::exception& e) {
       ADD_FAILURE() << MensagemDe(e).toStdString();
       ++falhas;
     }
   };
-  std::thread a(posta, 101);
-  std::thread b(posta, 5003);
+  std::thread a(posta, 0, 101);
+  std::thread b(posta, 1, 5003);
   a.join();
   b.join();
   ASSERT_EQ(0, falhas.load());
-  qint64 esperado = 0;
-  for (int base : {101, 5003})
-    for (int i = 0; i < kPorConexao; ++i) esperado += (i % 3 != 0 ? 1 : -1) * (base + i);
   EXPECT_EQ(2 * kPorConexao, Valor("select count(*) from TRANSACAO").toInt());
   EXPECT_EQ(2 * kPorConexao, Valor("select count(distinct NU_TRANSACAO) from TRANSACAO").toInt());
   EXPECT_EQ(2 * kPorConexao, Valor("select max(NU_TRANSACAO) from TRANSACAO").toInt());
-  EXPECT_EQ(Dinheiro::DeCentavos(esperado), Figura(kProf, 2025, 10));
+  EXPECT_EQ(kPorConexao / 3, Valor("select count(*) from TRANSACAO where HISTORICO = 'Alterada'").toInt());
+  EXPECT_EQ(Dinheiro::DeCentavos(somas[0] + somas[1]), Figura(kProf, 2025, 10));
   EXPECT_EQ(0, Divergencias());
 }
 
