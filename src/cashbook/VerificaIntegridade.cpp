@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "data/FbClient.h"
@@ -27,42 +28,92 @@ QString Mes(int AAno, int AMes) {
 }
 QString Data(const QDate& AData) { return AData.toString(QStringLiteral("dd/MM/yyyy")); }
 
-void Mensal(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoIntegridade>& AAchados) {
+// The postings summed once, by professional, month, RPA and obligation, in
+// one pass over the table; the monthly, RPA and obligation checks all read
+// these sums, so the database scans and sorts the postings only once.
+struct Soma {
+  Dinheiro Creditos, Debitos;
+  qint64 Quantidade = 0;
+  QDate Data;  // the earliest date
+  void Junta(Dinheiro ACreditos, Dinheiro ADebitos, qint64 AQuantidade, const QDate& AData) {
+    Creditos += ACreditos;
+    Debitos += ADebitos;
+    Quantidade += AQuantidade;
+    if (AData.isValid() && (!Data.isValid() || AData < Data)) Data = AData;
+  }
+  Dinheiro Saldo() const { return Creditos - Debitos; }
+};
+using ChaveMes = std::tuple<int, int, int>;     // professional, year, month
+using ChaveNumero = std::tuple<int, qint64>;   // professional, RPA or obligation number
+
+struct Somas {
+  std::map<ChaveMes, Soma> Meses;
+  std::map<ChaveNumero, Soma> Rpas, Obrigacoes;
+};
+
+Somas SomaLancamentos(FbAttachment& AAtt, FbTransaction& ATrans) {
   const QString sql = QStringLiteral(
-      "select coalesce(L.ID_PROFISSIONAL, C.ID_PROFISSIONAL), coalesce(L.ANO, C.ANO), coalesce(L.MES, C.MES), "
-      "L.CENTAVOS, L.QUANTIDADE, C.SALDO, C.ID_PROFISSIONAL "
-      "from (select T.ID_PROFISSIONAL, T.ANO, T.MES, "
-      "             sum(case when %1 then 1 else -1 end * %2) as CENTAVOS, count(*) as QUANTIDADE "
-      "      from TRANSACAO T group by T.ID_PROFISSIONAL, T.ANO, T.MES) L "
-      "full join CAIXA C on C.ID_PROFISSIONAL = L.ID_PROFISSIONAL and C.ANO = L.ANO and C.MES = L.MES")
+      "select T.ID_PROFISSIONAL, T.ANO, T.MES, T.RPA, T.OBRIGACAO, min(T.DATA), count(*), sum(T.CREDITO), "
+      "sum(T.DEBITO) "
+      "from (select T.ID_PROFISSIONAL, T.ANO, T.MES, T.DATA, iif(T.NU_RPA > 0, T.NU_RPA, 0) as RPA, "
+      "             iif(T.NU_OBRIGACAO > 0, T.NU_OBRIGACAO, 0) as OBRIGACAO, "
+      "             iif(%1, %2, 0) as CREDITO, iif(%1, 0, %2) as DEBITO "
+      "      from TRANSACAO T) T "
+      "group by T.ID_PROFISSIONAL, T.ANO, T.MES, T.RPA, T.OBRIGACAO")
                           .arg(kCredito, kCentavos);
+  Somas somas;
   FbResultSet rs = AAtt.Abre(ATrans, sql);
   while (rs.Next()) {
-    const bool temLancamentos = !rs.Valor(4).isNull() && rs.Valor(4).toLongLong() > 0;
-    const bool temSaldo = !rs.Valor(6).isNull();
-    const Dinheiro soma = Centavos(rs.Valor(3));
-    const Dinheiro saldo = Reais(rs.Valor(5));
-    if (soma == saldo) continue;
+    const int prof = rs.Valor(0).toInt();
+    const qint64 rpa = rs.Valor(3).toLongLong(), obrigacao = rs.Valor(4).toLongLong();
+    const QDate data = rs.Valor(5).toDate();
+    const qint64 quantidade = rs.Valor(6).toLongLong();
+    const Dinheiro creditos = Centavos(rs.Valor(7)), debitos = Centavos(rs.Valor(8));
+    somas.Meses[{prof, rs.Valor(1).toInt(), rs.Valor(2).toInt()}].Junta(creditos, debitos, quantidade, data);
+    if (rpa > 0) somas.Rpas[{prof, rpa}].Junta(creditos, debitos, quantidade, data);
+    if (obrigacao > 0) somas.Obrigacoes[{prof, obrigacao}].Junta(creditos, debitos, quantidade, data);
+  }
+  return somas;
+}
+
+void Mensal(FbAttachment& AAtt, FbTransaction& ATrans, std::map<ChaveMes, Soma> AMeses,
+            std::vector<TAchadoIntegridade>& AAchados) {
+  auto achado = [&AAchados](const ChaveMes& AChave, Dinheiro ASoma, Dinheiro ASaldo) {
     TAchadoIntegridade a;
-    a.IdProfissional = rs.Valor(0).toInt();
-    a.Ano = rs.Valor(1).toInt();
-    a.Mes = rs.Valor(2).toInt();
-    a.Esperado = soma;
-    a.Encontrado = saldo;
-    if (!temSaldo) {
-      a.Tipo = TipoAchado::LancamentosSemSaldo;
-      a.Descricao = QStringLiteral("Mês com %1 lançamento(s) somando %2 e sem saldo de caixa")
-                        .arg(rs.Valor(4).toLongLong())
-                        .arg(soma.FormataMoeda());
-    } else if (!temLancamentos) {
-      a.Tipo = TipoAchado::SaldoSemLancamentos;
-      a.Descricao = QStringLiteral("Saldo de caixa de %1 em mês sem lançamentos").arg(saldo.FormataMoeda());
-    } else {
-      a.Tipo = TipoAchado::SaldoDivergente;
-      a.Descricao = QStringLiteral("Saldo de caixa de %1 difere da soma dos lançamentos, %2")
-                        .arg(saldo.FormataMoeda(), soma.FormataMoeda());
-    }
+    std::tie(a.IdProfissional, a.Ano, a.Mes) = AChave;
+    a.Esperado = ASoma;
+    a.Encontrado = ASaldo;
     AAchados.push_back(a);
+    return &AAchados.back();
+  };
+  FbResultSet rs = AAtt.Abre(ATrans, QStringLiteral("select C.ID_PROFISSIONAL, C.ANO, C.MES, C.SALDO from CAIXA C"));
+  while (rs.Next()) {
+    const ChaveMes chave{rs.Valor(0).toInt(), rs.Valor(1).toInt(), rs.Valor(2).toInt()};
+    const Dinheiro saldo = Reais(rs.Valor(3));
+    const auto it = AMeses.find(chave);
+    if (it == AMeses.end()) {
+      if (saldo.Zero()) continue;
+      achado(chave, Dinheiro(), saldo)->Tipo = TipoAchado::SaldoSemLancamentos;
+      AAchados.back().Descricao =
+          QStringLiteral("Saldo de caixa de %1 em mês sem lançamentos").arg(saldo.FormataMoeda());
+      continue;
+    }
+    const Dinheiro soma = it->second.Saldo();
+    AMeses.erase(it);
+    if (soma == saldo) continue;
+    TAchadoIntegridade* a = achado(chave, soma, saldo);
+    a->Tipo = TipoAchado::SaldoDivergente;
+    a->Descricao = QStringLiteral("Saldo de caixa de %1 difere da soma dos lançamentos, %2")
+                       .arg(saldo.FormataMoeda(), soma.FormataMoeda());
+  }
+  // Months with postings and no figure: a finding unless they add up to zero.
+  for (const auto& [chave, soma] : AMeses) {
+    if (soma.Saldo().Zero()) continue;
+    TAchadoIntegridade* a = achado(chave, soma.Saldo(), Dinheiro());
+    a->Tipo = TipoAchado::LancamentosSemSaldo;
+    a->Descricao = QStringLiteral("Mês com %1 lançamento(s) somando %2 e sem saldo de caixa")
+                       .arg(soma.Quantidade)
+                       .arg(soma.Saldo().FormataMoeda());
   }
 }
 
@@ -140,110 +191,97 @@ void DatasSaldo(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoIn
   }
 }
 
-void Rpas(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoIntegridade>& AAchados) {
+void Rpas(FbAttachment& AAtt, FbTransaction& ATrans, std::map<ChaveNumero, Soma> ARpas,
+          std::vector<TAchadoIntegridade>& AAchados) {
   // An RPA posts its gross service as a credit and each withholding as a
   // debit, each only when above zero.
-  const QString sql =
-      QStringLiteral(
-          "select coalesce(R.ID_PROFISSIONAL, L.ID_PROFISSIONAL), coalesce(R.NU_RPA, L.NU_RPA), R.NU_RPA, "
-          "R.DATA, L.DATA, R.VR_SERVICO, R.VR_INSS, R.VR_IRRF, R.VR_ISS, R.VR_SEST_SENAT, L.CREDITOS, L.DEBITOS, "
-          "L.QUANTIDADE "
-          "from RPA R full join "
-          "  (select T.ID_PROFISSIONAL, T.NU_RPA, min(T.DATA) as DATA, count(*) as QUANTIDADE, "
-          "          sum(case when %1 then %2 else 0 end) as CREDITOS, "
-          "          sum(case when %1 then 0 else %2 end) as DEBITOS "
-          "   from TRANSACAO T where T.NU_RPA > 0 group by T.ID_PROFISSIONAL, T.NU_RPA) L "
-          "  on L.ID_PROFISSIONAL = R.ID_PROFISSIONAL and L.NU_RPA = R.NU_RPA")
-          .arg(kCredito, kCentavos);
-  FbResultSet rs = AAtt.Abre(ATrans, sql);
+  FbResultSet rs = AAtt.Abre(ATrans, QStringLiteral("select R.ID_PROFISSIONAL, R.NU_RPA, R.DATA, R.VR_SERVICO, "
+                                                    "R.VR_INSS, R.VR_IRRF, R.VR_ISS, R.VR_SEST_SENAT from RPA R"));
   while (rs.Next()) {
-    TAchadoIntegridade a;
-    a.IdProfissional = rs.Valor(0).toInt();
-    a.Numero = rs.Valor(1).toLongLong();
-    const Dinheiro creditos = Centavos(rs.Valor(10)), debitos = Centavos(rs.Valor(11));
-    if (rs.Valor(2).isNull()) {
-      const QDate data = rs.Valor(4).toDate();
-      a.Ano = data.year();
-      a.Mes = data.month();
-      a.Tipo = TipoAchado::RpaInexistente;
-      a.Encontrado = creditos - debitos;
-      a.Descricao = QStringLiteral("%1 lançamento(s) do RPA nº %2, que não existe")
-                        .arg(rs.Valor(12).toLongLong())
-                        .arg(a.Numero);
-      AAchados.push_back(a);
-      continue;
+    const ChaveNumero chave{rs.Valor(0).toInt(), rs.Valor(1).toLongLong()};
+    Soma soma;
+    if (const auto it = ARpas.find(chave); it != ARpas.end()) {
+      soma = it->second;
+      ARpas.erase(it);
     }
-    const Dinheiro servico = Postado(rs.Valor(5));
-    const Dinheiro retencoes = Postado(rs.Valor(6)) + Postado(rs.Valor(7)) + Postado(rs.Valor(8)) + Postado(rs.Valor(9));
-    if (servico == creditos && retencoes == debitos) continue;
-    const QDate data = rs.Valor(3).toDate();
+    const Dinheiro servico = Postado(rs.Valor(3));
+    const Dinheiro retencoes = Postado(rs.Valor(4)) + Postado(rs.Valor(5)) + Postado(rs.Valor(6)) + Postado(rs.Valor(7));
+    if (servico == soma.Creditos && retencoes == soma.Debitos) continue;
+    TAchadoIntegridade a;
+    std::tie(a.IdProfissional, a.Numero) = chave;
+    const QDate data = rs.Valor(2).toDate();
     a.Ano = data.year();
     a.Mes = data.month();
     a.Tipo = TipoAchado::RpaDivergente;
     a.Esperado = servico - retencoes;
-    a.Encontrado = creditos - debitos;
+    a.Encontrado = soma.Saldo();
     a.Descricao = QStringLiteral("Lançamentos do RPA: serviço %1 (RPA %2), retenções %3 (RPA %4)")
-                      .arg(creditos.FormataMoeda(), servico.FormataMoeda(), debitos.FormataMoeda(),
+                      .arg(soma.Creditos.FormataMoeda(), servico.FormataMoeda(), soma.Debitos.FormataMoeda(),
                            retencoes.FormataMoeda());
+    AAchados.push_back(a);
+  }
+  for (const auto& [chave, soma] : ARpas) {
+    TAchadoIntegridade a;
+    std::tie(a.IdProfissional, a.Numero) = chave;
+    a.Ano = soma.Data.year();
+    a.Mes = soma.Data.month();
+    a.Tipo = TipoAchado::RpaInexistente;
+    a.Encontrado = soma.Saldo();
+    a.Descricao = QStringLiteral("%1 lançamento(s) do RPA nº %2, que não existe").arg(soma.Quantidade).arg(a.Numero);
     AAchados.push_back(a);
   }
 }
 
-void Obrigacoes(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoIntegridade>& AAchados) {
+void Obrigacoes(FbAttachment& AAtt, FbTransaction& ATrans, std::map<ChaveNumero, Soma> AObrigacoes,
+                std::vector<TAchadoIntegridade>& AAchados) {
   // A realised obligation's postings, each with the direction of its
   // rubric, add up to its effective amount: received in groups 1, 2 and 5,
-  // paid otherwise.
-  const QString sql =
-      QStringLiteral(
-          "select coalesce(O.ID_PROFISSIONAL, L.ID_PROFISSIONAL), coalesce(O.NU_OBRIGACAO, L.NU_OBRIGACAO), "
-          "O.NU_OBRIGACAO, O.SITUACAO, O.ID_GRUPO, O.VR_EFETIVO, O.DT_PAGAMENTO, L.DATA, L.CENTAVOS, L.QUANTIDADE "
-          "from OBRIGACAO O full join "
-          "  (select T.ID_PROFISSIONAL, T.NU_OBRIGACAO, min(T.DATA) as DATA, count(*) as QUANTIDADE, "
-          "          sum(case when %1 then 1 else -1 end * %2) as CENTAVOS "
-          "   from TRANSACAO T where T.NU_OBRIGACAO > 0 group by T.ID_PROFISSIONAL, T.NU_OBRIGACAO) L "
-          "  on L.ID_PROFISSIONAL = O.ID_PROFISSIONAL and L.NU_OBRIGACAO = O.NU_OBRIGACAO "
-          "where O.SITUACAO = 'R' or L.ID_PROFISSIONAL is not null")
-          .arg(kCredito, kCentavos);
-  FbResultSet rs = AAtt.Abre(ATrans, sql);
+  // paid otherwise. A pending one has no postings.
+  FbResultSet rs = AAtt.Abre(ATrans, QStringLiteral("select O.ID_PROFISSIONAL, O.NU_OBRIGACAO, O.SITUACAO, "
+                                                    "O.ID_GRUPO, O.VR_EFETIVO, O.DT_PAGAMENTO from OBRIGACAO O"));
   while (rs.Next()) {
+    const ChaveNumero chave{rs.Valor(0).toInt(), rs.Valor(1).toLongLong()};
+    Soma soma;
+    if (const auto it = AObrigacoes.find(chave); it != AObrigacoes.end()) {
+      soma = it->second;
+      AObrigacoes.erase(it);
+    }
     TAchadoIntegridade a;
-    a.IdProfissional = rs.Valor(0).toInt();
-    a.Numero = rs.Valor(1).toLongLong();
-    const Dinheiro soma = Centavos(rs.Valor(8));
-    const qint64 quantidade = rs.Valor(9).toLongLong();
-    a.Encontrado = soma;
-    const QDate dataLancamentos = rs.Valor(7).toDate();
-    if (rs.Valor(2).isNull()) {
-      a.Ano = dataLancamentos.year();
-      a.Mes = dataLancamentos.month();
-      a.Tipo = TipoAchado::ObrigacaoInexistente;
-      a.Descricao =
-          QStringLiteral("%1 lançamento(s) da obrigação nº %2, que não existe").arg(quantidade).arg(a.Numero);
-      AAchados.push_back(a);
-      continue;
-    }
-    if (rs.Valor(3).toString().trimmed() != QLatin1String("R")) {
-      a.Ano = dataLancamentos.year();
-      a.Mes = dataLancamentos.month();
+    std::tie(a.IdProfissional, a.Numero) = chave;
+    a.Encontrado = soma.Saldo();
+    if (rs.Valor(2).toString().trimmed() != QLatin1String("R")) {
+      if (soma.Quantidade == 0) continue;
+      a.Ano = soma.Data.year();
+      a.Mes = soma.Data.month();
       a.Tipo = TipoAchado::ObrigacaoPendente;
-      a.Descricao = QStringLiteral("Obrigação não realizada com %1 lançamento(s)").arg(quantidade);
+      a.Descricao = QStringLiteral("Obrigação não realizada com %1 lançamento(s)").arg(soma.Quantidade);
       AAchados.push_back(a);
       continue;
     }
-    const int grupo = rs.Valor(4).toInt();
+    const int grupo = rs.Valor(3).toInt();
     const bool recebida = grupo == 1 || grupo == 2 || grupo == 5;
-    const Dinheiro efetivo = Reais(rs.Valor(5));
-    const Dinheiro esperado = recebida ? efetivo : -efetivo;
-    if (esperado == soma) continue;
-    const QDate pagamento = rs.Valor(6).toDate();
-    const QDate data = pagamento.isValid() ? pagamento : dataLancamentos;
+    const Dinheiro efetivo = Reais(rs.Valor(4));
+    a.Esperado = recebida ? efetivo : -efetivo;
+    if (a.Esperado == a.Encontrado) continue;
+    const QDate pagamento = rs.Valor(5).toDate();
+    const QDate data = pagamento.isValid() ? pagamento : soma.Data;
     a.Ano = data.year();
     a.Mes = data.month();
     a.Tipo = TipoAchado::ObrigacaoDivergente;
-    a.Esperado = esperado;
     a.Descricao = QStringLiteral("Lançamentos da obrigação somam %1; valor efetivo %2 %3")
-                      .arg(soma.FormataMoeda(), efetivo.FormataMoeda(),
+                      .arg(a.Encontrado.FormataMoeda(), efetivo.FormataMoeda(),
                            recebida ? QStringLiteral("recebido") : QStringLiteral("pago"));
+    AAchados.push_back(a);
+  }
+  for (const auto& [chave, soma] : AObrigacoes) {
+    TAchadoIntegridade a;
+    std::tie(a.IdProfissional, a.Numero) = chave;
+    a.Ano = soma.Data.year();
+    a.Mes = soma.Data.month();
+    a.Tipo = TipoAchado::ObrigacaoInexistente;
+    a.Encontrado = soma.Saldo();
+    a.Descricao =
+        QStringLiteral("%1 lançamento(s) da obrigação nº %2, que não existe").arg(soma.Quantidade).arg(a.Numero);
     AAchados.push_back(a);
   }
 }
@@ -269,11 +307,12 @@ QString NomeTipoAchado(TipoAchado ATipo) {
 
 std::vector<TAchadoIntegridade> VerificaIntegridade(FbAttachment& AAttachment, FbTransaction& ATrans) {
   std::vector<TAchadoIntegridade> achados;
-  Mensal(AAttachment, ATrans, achados);
+  Somas somas = SomaLancamentos(AAttachment, ATrans);
+  Mensal(AAttachment, ATrans, std::move(somas.Meses), achados);
   DatasSaldo(AAttachment, ATrans, achados);
   Lancamentos(AAttachment, ATrans, achados);
-  Rpas(AAttachment, ATrans, achados);
-  Obrigacoes(AAttachment, ATrans, achados);
+  Rpas(AAttachment, ATrans, std::move(somas.Rpas), achados);
+  Obrigacoes(AAttachment, ATrans, std::move(somas.Obrigacoes), achados);
   std::stable_sort(achados.begin(), achados.end(), [](const TAchadoIntegridade& a, const TAchadoIntegridade& b) {
     return std::tie(a.IdProfissional, a.Ano, a.Mes, a.Numero) < std::tie(b.IdProfissional, b.Ano, b.Mes, b.Numero);
   });

@@ -141,7 +141,10 @@ TfVerificarIntegridade::TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac, QWi
   };
 }
 
-TfVerificarIntegridade::~TfVerificarIntegridade() { AguardaTrabalho(); }
+TfVerificarIntegridade::~TfVerificarIntegridade() {
+  AguardaTrabalho();
+  delete trabalho_;
+}
 
 void TfVerificarIntegridade::AguardaTrabalho() {
   // The worker reads through this window's connection: it must end before
