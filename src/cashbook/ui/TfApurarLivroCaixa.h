@@ -1,0 +1,62 @@
+#pragma once
+// The cash statement of a professional: every posting of a period by date,
+// with its signed amount and the running balance from everything dated
+// before the period, shown as text and printed through the report service.
+#include "data/LivroCaixa.h"
+#include "framework/ui/TfzPesquisa.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TCampoData;
+class TfDAC;
+class TfReports;
+
+class TfApurarLivroCaixa : public TfzPesquisa {
+  Q_OBJECT
+ public:
+  // Opens its own data module on the configured connection.
+  explicit TfApurarLivroCaixa(TfReports& AReports, QWidget* AParent = nullptr);
+  // On the given data module, which the window then owns.
+  TfApurarLivroCaixa(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
+  ~TfApurarLivroCaixa() override;
+
+  TfDAC* fdm = nullptr;
+
+  QWidget* tabApuracao = nullptr;
+  QLabel* lbNome = nullptr;
+  QLabel* lbOcupacao = nullptr;
+  TCampoData* edDtInicial = nullptr;
+  TCampoData* edDtFinal = nullptr;
+  QPushButton* btnApurar = nullptr;
+  QPushButton* btnVisualizar = nullptr;
+  QPushButton* btnImprimir = nullptr;
+  QPlainTextEdit* mmApuracao = nullptr;
+
+  // The statement of the current professional and the period into the text.
+  void btnApurarClick();
+  void btnVisualizarClick();
+  void btnImprimirClick();
+  void DBGridDblClick() override;
+
+  // The statement's text as the window writes it.
+  static QStringList LinhasExtrato(const TExtratoCaixa& AExtrato);
+  // The file name of the previewed document.
+  QString NomeArquivo() const;
+
+ protected:
+  void FormShow() override;
+
+ private:
+  void Monta();
+  void MostraProfissional();
+  void Relatorio(bool AImprimir);
+
+  TfReports& prvReports;
+};
+
+// The open statement window, if any.
+extern QPointer<TfApurarLivroCaixa> fApurarLivroCaixa;

@@ -1,0 +1,330 @@
+// The posting window and the cash statement window on a real database,
+// offscreen: postings saved through the window move the month's cash
+// figure, refused amounts and postings another user changed write nothing
+// and keep the user's input, and the statement opens with everything dated
+// before its start and lists the postings by date.
+#include "cashbook/VerificaIntegridade.h"
+#include "cashbook/ui/TfApurarLivroCaixa.h"
+#include "cashbook/ui/TfLancarTransacoes.h"
+#include "data/TfDAC.h"
+#include "data/VersaoBanco.h"
+#include "framework/Mensagens.h"
+#include "framework/ui/TCampoData.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "reports/TfReports.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr int kProf = 1;
+
+Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
+
+class LivroCaixaJanelasTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FbPreparaAmbiente(QCoreApplication::applicationDirPath());
+    modelo_ = new QTemporaryDir;
+    FbParametrosConexao p;
+    p.Database = modelo_->filePath("MODELO.FDB");
+    TfDAC dac(p);
+    ASSERT_EQ(VersaoBancoPrograma, VerificaVersaoBanco(dac).Versao);
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+                       {kProf, QStringLiteral("José da Silva")});
+    dac.CommitUpdateTransaction();
+  }
+  static void TearDownTestSuite() {
+    delete modelo_;
+    modelo_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QFile::copy(modelo_->filePath("MODELO.FDB"), dir_.filePath("LIVRO.FDB")));
+    QFile::setPermissions(dir_.filePath("LIVRO.FDB"), QFile::ReadOwner | QFile::WriteOwner);
+    params_.Database = dir_.filePath("LIVRO.FDB");
+    dac_ = std::make_unique<TfDAC>(params_);
+    AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));
+    AmbienteForm().ProfilesFolder = dir_.path() + u'/';
+    anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
+      mensagens_ << p.Texto;
+      return p.Tipo == TipoMensagem::Confirmacao ? int(mbSim) : int(mbOK);
+    });
+  }
+  void TearDown() override {
+    delete lancar_;
+    delete apurar_;
+    reports_.reset();
+    dac_.reset();
+    DefineManipuladorMensagem(anterior_);
+  }
+
+  TfLancarTransacoes* AbreLancar() {
+    lancar_ = new TfLancarTransacoes(std::make_unique<TfDAC>(params_));
+    lancar_->show();
+    lancar_->edFiltroProfissional->setText(QString::number(kProf));
+    lancar_->VerificaFiltroProfissional();
+    lancar_->edFiltroAno->setValue(2025);  // lists again
+    EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+    return lancar_;
+  }
+
+  // Fills a new posting in the window as the user would and saves it.
+  bool Lanca(const QDate& AData, int AGrupo, int AConta, const QString& AValor) {
+    lancar_->btnIncluirClick();
+    EXPECT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+    EXPECT_EQ(QString::number(kProf), lancar_->edIdProfissional->text());
+    lancar_->edIdPessoa->setText(QStringLiteral("1"));
+    lancar_->edData->DefineData(AData);
+    lancar_->edIdGrupo->setText(QString::number(AGrupo));
+    lancar_->edIdConta->setText(QString::number(AConta));
+    lancar_->edHistorico->setText(QStringLiteral("Lançado na janela"));
+    lancar_->edValor->setText(AValor);
+    return lancar_->btnSalvarClick();
+  }
+
+  QVariant Valor(const QString& ASQL, const QVariantList& AParams = {}) {
+    FbTransaction t(dac_->Attachment(), FbTipoTransacao::Leitura);
+    FbResultSet rs = dac_->Attachment().Abre(t, ASQL, AParams);
+    return rs.Next() ? rs.Valor(0) : QVariant();
+  }
+  std::optional<Dinheiro> Figura(int AAno, int AMes) {
+    const QVariant v =
+        Valor("select SALDO from CAIXA where ID_PROFISSIONAL = ? and ANO = ? and MES = ?", {kProf, AAno, AMes});
+    if (!v.isValid()) return std::nullopt;
+    return Dinheiro::DeReais(v.toDouble());
+  }
+  int Postagens() { return Valor("select count(*) from TRANSACAO").toInt(); }
+  // The findings of the book's integrity check (each one reported).
+  size_t Divergencias() {
+    FbTransaction t(dac_->Attachment(), FbTipoTransacao::Leitura);
+    const std::vector<TAchadoIntegridade> achados = VerificaIntegridade(dac_->Attachment(), t);
+    for (const TAchadoIntegridade& a : achados)
+      ADD_FAILURE() << NomeTipoAchado(a.Tipo).toStdString() << ": " << a.Descricao.toStdString();
+    return achados.size();
+  }
+
+  static QTemporaryDir* modelo_;
+  QTemporaryDir dir_;
+  FbParametrosConexao params_;
+  std::unique_ptr<TfDAC> dac_;
+  std::unique_ptr<TfReports> reports_;
+  TfLancarTransacoes* lancar_ = nullptr;
+  TfApurarLivroCaixa* apurar_ = nullptr;
+  QStringList mensagens_;
+  ManipuladorMensagem anterior_;
+};
+QTemporaryDir* LivroCaixaJanelasTest::modelo_ = nullptr;
+
+TEST_F(LivroCaixaJanelasTest, PostingsSavedInTheWindowMoveTheMonthsCashFigure) {
+  AbreLancar();
+  EXPECT_EQ(QStringLiteral("Lançar Transações"), lancar_->windowTitle());
+  EXPECT_FALSE(lancar_->btnReport->isEnabled());
+  struct Caso {
+    QDate Data;
+    int Grupo, Conta;
+    const char* Valor;
+    std::optional<const char*> Figura;  // the month's figure after the save
+  };
+  const Caso casos[] = {
+      {QDate(2025, 3, 5), 1, 1, "100,00", "100,00"},     // a credit opens the month
+      {QDate(2025, 3, 9), 4, 19, "30,25", "69,75"},      // a debit lowers it
+      {QDate(2025, 3, 20), 4, 19, "69,75", std::nullopt},  // zero to the cent: no row
+      {QDate(2025, 3, 31), 1, 1, "1.234,56", "1.234,56"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Valor);
+    ASSERT_TRUE(Lanca(c.Data, c.Grupo, c.Conta, QString::fromUtf8(c.Valor))) << mensagens_.join('|').toStdString();
+    ++n;
+    EXPECT_TRUE(lancar_->CurrentOperation.isEmpty());
+    // The saved posting is the current row of the refreshed list.
+    EXPECT_EQ(n, lancar_->ValorCampo(QStringLiteral("NU_TRANSACAO")).toInt());
+    EXPECT_EQ(n, lancar_->Modelo()->rowCount());
+    const std::optional<Dinheiro> f = Figura(2025, 3);
+    ASSERT_EQ(c.Figura.has_value(), f.has_value());
+    if (c.Figura) {
+      EXPECT_EQ(R(*c.Figura), *f);
+    }
+  }
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  // The year filters the list; no year lists them all.
+  lancar_->edFiltroAno->setValue(2024);
+  EXPECT_EQ(0, lancar_->Modelo()->rowCount());
+  lancar_->edFiltroAno->setValue(0);
+  EXPECT_EQ(4, lancar_->Modelo()->rowCount());
+
+  // Deleting the debit of 30,25 asks first and takes it out of the month.
+  ASSERT_TRUE(lancar_->LocalizaRegistro({"ID_PROFISSIONAL", "NU_TRANSACAO"}, {"1", "2"}));
+  lancar_->btnExcluirClick();
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].startsWith(QStringLiteral("A operação eliminará o registro")));
+  EXPECT_EQ(R("1.264,81"), *Figura(2025, 3));
+  EXPECT_EQ(3, lancar_->Modelo()->rowCount());
+  EXPECT_EQ(0u, Divergencias());
+}
+
+TEST_F(LivroCaixaJanelasTest, AmountsNotAboveZeroAreRefusedKeepingTheInput) {
+  AbreLancar();
+  for (const char* valor : {"abc", "0", "0,00", "-5,00"}) {
+    SCOPED_TRACE(valor);
+    mensagens_.clear();
+    EXPECT_FALSE(Lanca(QDate(2025, 3, 5), 1, 1, QString::fromUtf8(valor)));
+    EXPECT_EQ(1, mensagens_.size());
+    // Still inserting, with what the user typed.
+    EXPECT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+    EXPECT_EQ(QStringLiteral("Lançado na janela"), lancar_->edHistorico->text());
+    EXPECT_EQ(0, Postagens());
+    EXPECT_FALSE(Figura(2025, 3).has_value());
+    lancar_->btnCancelarClick();
+  }
+  // A posting the account chart does not know is refused the same way.
+  mensagens_.clear();
+  EXPECT_FALSE(Lanca(QDate(2025, 3, 5), 1, 999, QStringLiteral("10,00")));
+  EXPECT_FALSE(mensagens_.isEmpty());
+  EXPECT_EQ(0, Postagens());
+  EXPECT_EQ(0u, Divergencias());
+}
+
+TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused) {
+  dac_->IncluiTransacao(kProf, QDate(2025, 3, 5), "Consulta", "", "100,00", 1, 1, 1);
+  AbreLancar();
+  ASSERT_EQ(1, lancar_->Modelo()->rowCount());
+
+  // An alteration by the window alone moves the figure by the difference.
+  lancar_->btnAlterarClick();
+  ASSERT_EQ(QStringLiteral("A"), lancar_->CurrentOperation);
+  EXPECT_TRUE(lancar_->edIdConta->isReadOnly());
+  lancar_->edValor->setText(QStringLiteral("150,00"));
+  ASSERT_TRUE(lancar_->btnSalvarClick()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(R("150,00"), *Figura(2025, 3));
+
+  // Another user changes it while this window alters it.
+  lancar_->btnAlterarClick();
+  ASSERT_EQ(QStringLiteral("A"), lancar_->CurrentOperation);
+  {
+    TfDAC outro(params_);
+    outro.AlteraTransacao(lancar_->VistaAlteracao(), "Outro usuário", "", "120,00");
+  }
+  lancar_->edValor->setText(QStringLiteral("90,00"));
+  EXPECT_FALSE(lancar_->btnSalvarClick());
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_EQ(QStringLiteral("A"), lancar_->CurrentOperation);
+  EXPECT_EQ(QStringLiteral("90,00"), lancar_->edValor->text());
+  EXPECT_EQ(R("120,00"), *Figura(2025, 3));
+  EXPECT_EQ(QStringLiteral("Outro usuário"), Valor("select HISTORICO from TRANSACAO").toString());
+
+  // A deletion of a row another user changed since the list was read is
+  // refused too.
+  lancar_->btnCancelarClick();
+  lancar_->AtualizaConsulta();
+  {
+    TfDAC outro(params_);
+    TTransacaoVista v;
+    v.IdProfissional = kProf;
+    v.NuTransacao = 1;
+    v.Data = QDate(2025, 3, 5);
+    v.Rubrica = QStringLiteral("1-001");
+    v.Historico = QStringLiteral("Outro usuário");
+    v.Valor = R("120,00");
+    outro.AlteraTransacao(v, "Outro usuário", "", "80,00");
+  }
+  mensagens_.clear();
+  lancar_->btnExcluirClick();
+  ASSERT_EQ(2, mensagens_.size());  // the confirmation and the refusal
+  EXPECT_EQ(1, Postagens());
+  EXPECT_EQ(R("80,00"), *Figura(2025, 3));
+  EXPECT_EQ(0u, Divergencias());
+}
+
+TEST_F(LivroCaixaJanelasTest, PostingsOfAnRpaOrObligationAreNotAlteredHere) {
+  dac_->ComandoExecute("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, ANO, MES, VR_SERVICO, VR_IRRF, ID_PESSOA) "
+                       "values (?, 1, ?, 2025, 3, 100, 0, 1)",
+                       "Update", {kProf, QDate(2025, 3, 5)});
+  dac_->CommitUpdateTransaction();
+  {
+    FbUnidadeAtualizacao u(dac_->UpdateTransaction());
+    dac_->LancaTransacao(kProf, QDate(2025, 3, 5), "RPA", "", R("100,00"), QVariant(), 1, 1, 1, 1);
+    dac_->AtualizaSaldoCaixa(kProf, 2025, 3, "1-001", R("100,00"), false);
+    u.Confirma();
+  }
+  AbreLancar();
+  lancar_->btnAlterarClick();
+  EXPECT_TRUE(lancar_->CurrentOperation.isEmpty());
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].startsWith(QStringLiteral("Transação oriunda de RPA!")));
+}
+
+TEST_F(LivroCaixaJanelasTest, StatementOpensWithEverythingBeforeItsStartAndFollowsTheDates) {
+  struct Lancamento {
+    QDate Data;
+    int Grupo, Conta;
+    const char* Valor;
+  };
+  // Entered in this order: the posting of the 11th after that of the 12th.
+  const Lancamento lancamentos[] = {
+      {QDate(2025, 2, 20), 1, 1, "1.000,00"},  // an earlier month
+      {QDate(2025, 3, 1), 1, 1, "100,00"},
+      {QDate(2025, 3, 9), 4, 19, "30,00"},
+      {QDate(2025, 3, 12), 1, 1, "50,00"},
+      {QDate(2025, 3, 11), 4, 19, "10,00"},
+      {QDate(2025, 3, 25), 1, 1, "7,00"},  // after the period
+  };
+  for (const Lancamento& l : lancamentos)
+    dac_->IncluiTransacao(kProf, l.Data, "Histórico", "", QString::fromUtf8(l.Valor), l.Grupo, l.Conta, 1);
+
+  reports_ = std::make_unique<TfReports>(params_);
+  apurar_ = new TfApurarLivroCaixa(*reports_, std::make_unique<TfDAC>(params_));
+  apurar_->show();
+  EXPECT_EQ(QStringLiteral("Apurar Livro Caixa"), apurar_->windowTitle());
+  ASSERT_TRUE(apurar_->LocalizaRegistro({"ID_PROFISSIONAL"}, {QString::number(kProf)}));
+  apurar_->DBGridDblClick();
+  EXPECT_EQ(QStringLiteral("José da Silva"), apurar_->lbNome->text());
+  EXPECT_FALSE(apurar_->btnVisualizar->isEnabled());
+
+  apurar_->edDtInicial->DefineData(QDate(2025, 3, 10));
+  apurar_->edDtFinal->DefineData(QDate(2025, 3, 20));
+  apurar_->btnApurarClick();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_TRUE(apurar_->btnVisualizar->isEnabled());
+  EXPECT_TRUE(apurar_->btnImprimir->isEnabled());
+
+  const QStringList linhas = apurar_->mmApuracao->toPlainText().split(u'\n');
+  ASSERT_EQ(8, linhas.size());
+  EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Conta     Data           Histórico")));
+  // Opening: February's 1.000,00 and the 1st to the 9th (100,00 - 30,00).
+  EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("0-000     00/00/0000     Saldo anterior")));
+  EXPECT_TRUE(linhas[3].endsWith(QStringLiteral("       1.070,00"))) << linhas[3].toStdString();
+  struct Linha {
+    const char* Inicio;
+    const char* Lancamento;
+    const char* Saldo;
+  };
+  const Linha esperadas[] = {
+      {"4-019     11/03/2025     Histórico", "         -10,00", "       1.060,00"},
+      {"1-001     12/03/2025     Histórico", "          50,00", "       1.110,00"},
+  };
+  for (int i = 0; i < 2; ++i) {
+    const QString l = linhas[4 + 2 * i];
+    SCOPED_TRACE(l.toStdString());
+    EXPECT_TRUE(l.startsWith(QString::fromUtf8(esperadas[i].Inicio)));
+    EXPECT_TRUE(l.endsWith(QString::fromUtf8(esperadas[i].Lancamento) + QStringLiteral("      ") +
+                           QString::fromUtf8(esperadas[i].Saldo)));
+    EXPECT_EQ(QString(25, u' '), linhas[5 + 2 * i].left(25));
+  }
+  EXPECT_EQ(QStringLiteral("Livro-Caixa-10032025-20032025-JoseSilva"), apurar_->NomeArquivo());
+}
+
+}  // namespace
