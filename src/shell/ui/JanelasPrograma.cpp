@@ -1,5 +1,7 @@
 #include "shell/ui/JanelasPrograma.h"
 
+#include "cashbook/ui/TfApurarLivroCaixa.h"
+#include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
 #include "registers/ui/TfCadastrarConta.h"
 #include "registers/ui/TfCadastrarMunicipio.h"
@@ -41,6 +43,9 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acListaTransacoes"),
                          Protegida([reports] { return new TfRptTransacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acLancarTransacoes"), Protegida([] { return new TfLancarTransacoes; }));
+  TfMain::RegistraJanela(QStringLiteral("acApurarLivroCaixa"),
+                         Protegida([reports] { return new TfApurarLivroCaixa(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
 }
