@@ -11,10 +11,15 @@
 #include "framework/Mensagens.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
+#include "data/ContextoDados.h"
+#include "reports/ReportPages.h"
 #include "reports/TfReports.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -325,6 +330,38 @@ TEST_F(LivroCaixaJanelasTest, StatementOpensWithEverythingBeforeItsStartAndFollo
     EXPECT_EQ(QString(25, u' '), linhas[5 + 2 * i].left(25));
   }
   EXPECT_EQ(QStringLiteral("Livro-Caixa-10032025-20032025-JoseSilva"), apurar_->NomeArquivo());
+
+  // The statement as a document of the report service: previewed under its
+  // file name, printed, and its lines taken out of the service afterwards.
+  const TContextoDados contexto = ContextoDados();
+  ContextoDados().ReportsFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/reports/");
+  ContextoDados().WorkFolder = dir_.path() + u'/';
+  QStringList visualizados;
+  TJanelasRelatorio j;
+  j.Visualiza = [&](Report& ARel, const QString&, const QString& AArquivo, bool) {
+    QString texto;
+    for (const ReportPage& pg : ARel.pages().pages)
+      for (const ReportItem& it : pg.items) texto += it.text + u'\n';
+    visualizados << AArquivo + u'|' + ARel.variable("titulo").toString() + u'|' +
+                        ARel.variable("subtitulo").toString() + u'|' +
+                        QString::number(texto.contains(QStringLiteral("Saldo anterior")));
+  };
+  const QString impresso = dir_.filePath("impresso.pdf");
+  j.ConfiguraImpressora = [&](QPrinter& AImpressora) {
+    AImpressora.setOutputFormat(QPrinter::PdfFormat);
+    AImpressora.setOutputFileName(impresso);
+  };
+  const TJanelasRelatorio anteriores = DefineJanelasRelatorio(j);
+  apurar_->btnVisualizarClick();
+  apurar_->btnImprimirClick();
+  DefineJanelasRelatorio(anteriores);
+  ContextoDados() = contexto;
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(QStringList{QStringLiteral("Livro-Caixa-10032025-20032025-JoseSilva|APURAÇÃO DO LIVRO CAIXA|"
+                                       "José da Silva - Período: 10/03/2025 a 20/03/2025|1")},
+            visualizados);
+  EXPECT_GT(QFileInfo(impresso).size(), 0);
+  EXPECT_EQ(0, reports_->cdsPadrao().rowCount());
 }
 
 }  // namespace
