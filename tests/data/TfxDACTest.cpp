@@ -15,6 +15,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/ServidorMudo.h"
+
 #include <netinet/in.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -312,28 +314,6 @@ TEST_F(TfxDACTest, LockFilesStayInThePrivateFirebirdRoot) {
       << nome.toStdString() << " in " << QDir(locks).entryList(QDir::Files).join(" ").toStdString();
   EXPECT_FALSE(QFileInfo::exists("/tmp/firebird/" + nome));
 }
-
-// A listening socket on 127.0.0.1 whose connections the system accepts and
-// nobody ever answers.
-class ServidorMudo {
- public:
-  ServidorMudo() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::listen(fd_, 8) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-      porta_ = ntohs(a.sin_port);
-  }
-  ~ServidorMudo() { ::close(fd_); }
-  int Porta() const { return porta_; }
-
- private:
-  int fd_ = -1;
-  int porta_ = 0;
-};
 
 // A server that accepts the connection and never answers: the wait ends
 // after the configured time with a message that says so.

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/ServidorMudo.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,29 +27,9 @@ namespace {
 const QString kFimManager = "Não foi possível configurar FDManager.\r\nA aplicação será finalizada!";
 const QString kFimConexao = "Não foi possível configurar ADConnection.\r\nA aplicação será finalizada!";
 
-// Port of a socket on 127.0.0.1 that takes connections and never answers.
-class ServidorMudo {
- public:
-  ServidorMudo() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::listen(fd_, 8) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-      porta = ntohs(a.sin_port);
-  }
-  ~ServidorMudo() { ::close(fd_); }
-  int porta = 0;
-
- private:
-  int fd_ = -1;
-};
-
 TEST(InicioPrograma, UnusableConnectionSettingsSayWhatIsWrongAndEnd) {
   ServidorMudo mudo;
-  ASSERT_NE(0, mudo.porta);
+  ASSERT_NE(0, mudo.Porta());
   struct Caso {
     const char* nome;
     std::function<void(InstalacaoTeste&)> prepara;
@@ -69,7 +51,7 @@ TEST(InicioPrograma, UnusableConnectionSettingsSayWhatIsWrongAndEnd) {
       {"server that never answers",
        [&mudo](InstalacaoTeste& i) {
          i.EscreveConexao("Server", "/dados/QUINTAREL.FDB", "127.0.0.1");
-         GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(mudo.porta));
+         GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(mudo.Porta()));
          GravaIni(G().ConnectionFile, "Firebird", "ConnectTimeout", "1");
        },
        "O servidor de banco de dados 127.0.0.1 não respondeu em 1 segundos.", kFimConexao},
@@ -96,7 +78,7 @@ TEST(InicioPrograma, EventLoopRunsWhileTheStartWaitsForTheServer) {
   ServidorMudo mudo;
   InstalacaoTeste inst;
   inst.EscreveConexao("Server", "/dados/QUINTAREL.FDB", "127.0.0.1");
-  GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(mudo.porta));
+  GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(mudo.Porta()));
   GravaIni(G().ConnectionFile, "Firebird", "ConnectTimeout", "2");
   int batidas = 0;
   QTimer relogio;
