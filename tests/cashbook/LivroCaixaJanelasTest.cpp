@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTableView>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QLabel>
@@ -165,6 +167,18 @@ TEST_F(LivroCaixaJanelasTest, PostingsSavedInTheWindowMoveTheMonthsCashFigure) {
     }
   }
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  // Credits are drawn sky blue and debits money green, away from the
+  // current row.
+  lancar_->resize(1000, 600);
+  auto cor = [&](int ALinha) {
+    const QImage grade = lancar_->DBGrid->viewport()->grab().toImage();
+    const QRect r = lancar_->DBGrid->visualRect(lancar_->Modelo()->index(ALinha, 1));
+    return grade.pixelColor(r.left() + 3, r.center().y());
+  };
+  EXPECT_EQ(QColor(192, 220, 192), cor(1));
+  EXPECT_EQ(QColor(192, 220, 192), cor(2));
+  ASSERT_TRUE(lancar_->LocalizaRegistro({"ID_PROFISSIONAL", "NU_TRANSACAO"}, {"1", "4"}));
+  EXPECT_EQ(QColor(166, 202, 240), cor(0));
   // The year filters the list; no year lists them all.
   lancar_->edFiltroAno->setValue(2024);
   EXPECT_EQ(0, lancar_->Modelo()->rowCount());
