@@ -13,6 +13,7 @@ class FbTransaction;
 class TfxDAC;
 
 enum class TipoAchado {
+  // Months are those of the postings' ANO/MES, by which the figures are kept.
   SaldoDivergente,       // the month's figure differs from the signed sum of its postings
   LancamentosSemSaldo,   // postings whose month has no figure
   SaldoSemLancamentos,   // a figure in a month without postings
