@@ -84,7 +84,6 @@ TfVerificarIntegridade::TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac, QWi
     : TfzFormBar(AParent), dac_(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
   setObjectName(QStringLiteral("fVerificarIntegridade"));
   setWindowTitle(QStringLiteral("Verificar Integridade"));
-  resize(900, 500);
 
   btnVerificar = new QToolButton(RzToolBar);
   btnVerificar->setObjectName(QStringLiteral("btnVerificar"));

@@ -40,6 +40,8 @@ class TModeloAchados : public QAbstractTableModel {
 class TfVerificarIntegridade : public TfzFormBar {
   Q_OBJECT
  public:
+  // Room for the findings' columns when the window first opens.
+  QSize sizeHint() const override { return {900, 500}; }
   // Without a module the window opens the program's configured connection
   // (throws ErroConexao when it cannot).
   explicit TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac = nullptr, QWidget* AParent = nullptr);
