@@ -1,0 +1,232 @@
+// Realisation, deletion and saving of obligations in one update unit each.
+#include "obligations/Obrigacoes.h"
+
+#include "data/FbClient.h"
+#include "data/TfDAC.h"
+
+#include <QVariantList>
+
+namespace {
+
+constexpr int kTentativas = 200;
+
+QString MensagemOutroUsuario() {
+  return QStringLiteral(
+      "A obrigação foi realizada, alterada ou excluída por outro usuário!\nAtualize a lista e tente novamente.");
+}
+
+bool ConflitoConcorrente(const FbError& AErro) {
+  return AErro.Contem(FbCodigo::UpdateConflict) || AErro.Contem(FbCodigo::Deadlock) ||
+         AErro.Contem(FbCodigo::ConflitoBloqueio);
+}
+
+// The accounts of the withholdings and surcharges, by their mapping.
+struct Mapeamento {
+  QVariant IdGrupo;
+  QVariant IdConta;
+  QString Historico;
+};
+
+Mapeamento LeMapeamento(TfDAC& ADac, FbTransaction& ATrans, const QString& ASigla) {
+  FbResultSet rs = ADac.Attachment().Abre(
+      ATrans, QStringLiteral("select ID_GRUPO, ID_CONTA, HISTORICO from MAPEAMENTO where SIGLA = ?"), {ASigla});
+  if (!rs.Next() || rs.Valor(0).isNull() || rs.Valor(1).isNull())
+    throw ErroObrigacao(QStringLiteral("Mapeamento \"%1\" não registrado!").arg(ASigla));
+  return {rs.Valor(0), rs.Valor(1), rs.Valor(2).toString()};
+}
+
+void ValidaObrigacao(const TObrigacao& AObrigacao) {
+  if (!GrupoObrigacao(AObrigacao.IdGrupo))
+    throw ErroObrigacao(QStringLiteral("Preencha o campo \"Grupo\" com valor entre \"1\" e \"4\"!"));
+  if (AObrigacao.Valor.Negativo()) throw ErroObrigacao(QStringLiteral("O valor não pode ser negativo!"));
+  if (!AObrigacao.DtVencimento.isValid())
+    throw ErroObrigacao(QStringLiteral("O campo \"Dt Vencimento\" deve conter valor!"));
+}
+
+}  // namespace
+
+bool ObrigacaoCredito(int AIdGrupo) { return AIdGrupo == 1 || AIdGrupo == 2; }
+
+bool GrupoObrigacao(int AIdGrupo) { return AIdGrupo >= 1 && AIdGrupo <= 4; }
+
+QString RubricaObrigacao(int AIdGrupo, int AIdConta) {
+  return QStringLiteral("%1-%2").arg(AIdGrupo).arg(QStringLiteral("%1").arg(AIdConta, 3, 10, QLatin1Char('0')).left(3));
+}
+
+Dinheiro ValorEfetivoObrigacao(bool ACredito, Dinheiro AValor, const TRealizacaoObrigacao& AReal) {
+  if (ACredito) return AValor - AReal.Inss - AReal.Irrf - AReal.Iss - AReal.SestSenat;
+  return AValor + AReal.Multa + AReal.Encargos;
+}
+
+ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AReal) {
+  if (!AReal.DataPagamento.isValid())
+    throw ErroObrigacao(QStringLiteral("O campo \"Data Pagamento\" deve conter valor!"));
+  for (Dinheiro v : {AReal.Inss, AReal.Irrf, AReal.Iss, AReal.SestSenat, AReal.Multa, AReal.Encargos})
+    if (v.Negativo()) throw ErroObrigacao(QStringLiteral("Os valores não podem ser negativos!"));
+
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  FbTransaction& t = ADac.UpdateTransaction();
+  FbAttachment& att = ADac.Attachment();
+  const int prof = AReal.IdProfissional;
+  const int nu = AReal.NuObrigacao;
+  // Marked only while still pending: whoever realised it first wins; a
+  // writer holding the row or committed since this one began also wins.
+  QVariant valor, grupo, conta, pessoa;
+  try {
+    FbResultSet rs = att.Abre(
+        t,
+        QStringLiteral("execute block (P integer = ?, N integer = ?, D date = ?) returns (VALOR double precision, "
+                       "ID_GRUPO smallint, ID_CONTA smallint, ID_PESSOA integer) as begin "
+                       "update OBRIGACAO set DT_PAGAMENTO = :D, SITUACAO = 'R' "
+                       "where ID_PROFISSIONAL = :P and NU_OBRIGACAO = :N and SITUACAO = 'P' "
+                       "returning VALOR, ID_GRUPO, ID_CONTA, ID_PESSOA into :VALOR, :ID_GRUPO, :ID_CONTA, "
+                       ":ID_PESSOA; if (row_count > 0) then suspend; end"),
+        {prof, nu, AReal.DataPagamento});
+    if (!rs.Next()) return ResultadoRealizacao::JaRealizada;
+    valor = rs.Valor(0);
+    grupo = rs.Valor(1);
+    conta = rs.Valor(2);
+    pessoa = rs.Valor(3);
+  } catch (const FbError& e) {
+    if (ConflitoConcorrente(e)) return ResultadoRealizacao::JaRealizada;
+    throw;
+  }
+  {
+    const int idGrupo = grupo.toInt();
+    if (!GrupoObrigacao(idGrupo))
+      throw ErroObrigacao(QStringLiteral("Preencha o campo \"Grupo\" com valor entre \"1\" e \"4\"!"));
+    const bool credito = ObrigacaoCredito(idGrupo);
+    const Dinheiro valorObrigacao = Dinheiro::DeReais(valor.isNull() ? 0.0 : valor.toDouble());
+    if (valorObrigacao.Negativo()) throw ErroObrigacao(QStringLiteral("O valor da obrigação não pode ser negativo!"));
+    if (credito ? !(AReal.Multa.Zero() && AReal.Encargos.Zero())
+                : !(AReal.Inss.Zero() && AReal.Irrf.Zero() && AReal.Iss.Zero() && AReal.SestSenat.Zero()))
+      throw ErroObrigacao(QStringLiteral("Valores incompatíveis com o grupo da obrigação!"));
+    const Dinheiro efetivo = ValorEfetivoObrigacao(credito, valorObrigacao, AReal);
+    if (efetivo.Negativo())
+      throw ErroObrigacao(QStringLiteral("As retenções não podem ser maiores que o valor da obrigação!"));
+    {
+      // Earlier postings would be counted twice: the book is inconsistent.
+      FbResultSet rs = att.Abre(
+          t, QStringLiteral("select count(*) from TRANSACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"), {prof, nu});
+      if (rs.Next() && rs.Valor(0).toLongLong() > 0)
+        throw ErroObrigacao(QStringLiteral(
+            "A obrigação já possui transações lançadas!\nExecute a verificação de integridade do livro caixa."));
+    }
+    att.Executa(t,
+                QStringLiteral("update OBRIGACAO set VR_EFETIVO = ? where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"),
+                {efetivo.Reais(), prof, nu});
+
+    const QDate data = AReal.DataPagamento;
+    const QString update = QStringLiteral("Update");
+    if (valorObrigacao.Positivo())
+      ADac.LancaTransacao(prof, data, AReal.Historico, AReal.Documento, valorObrigacao, nu, 0, grupo, conta, pessoa,
+                          update);
+    struct Parcela {
+      const char* Sigla;
+      Dinheiro Valor;
+    };
+    const Parcela receber[] = {
+        {"INSS", AReal.Inss}, {"IRRF", AReal.Irrf}, {"ISS", AReal.Iss}, {"SEST-SENAT", AReal.SestSenat}};
+    const Parcela pagar[] = {{"MULTAS", AReal.Multa}, {"JUROS", AReal.Encargos}, {nullptr, {}}, {nullptr, {}}};
+    for (const Parcela& p : credito ? receber : pagar) {
+      if (!p.Sigla || !p.Valor.Positivo()) continue;
+      const Mapeamento m = LeMapeamento(ADac, t, QString::fromLatin1(p.Sigla));
+      ADac.LancaTransacao(prof, data, m.Historico, AReal.Documento, p.Valor, nu, 0, m.IdGrupo, m.IdConta, pessoa,
+                          update);
+    }
+    ADac.AtualizaSaldoCaixa(prof, data.year(), data.month(), RubricaObrigacao(idGrupo, conta.toInt()), efetivo,
+                            false);
+  }
+  unidade.Confirma();
+  return ResultadoRealizacao::Realizada;
+}
+
+bool ExcluiObrigacao(TfDAC& ADac, int AIdProfissional, int ANuObrigacao) {
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  FbTransaction& t = ADac.UpdateTransaction();
+  FbAttachment& att = ADac.Attachment();
+  try {
+    struct Apagada {
+      int Ano, Mes;
+      QString Rubrica;
+      Dinheiro Valor;
+    };
+    QList<Apagada> apagadas;
+    {
+      // Each posting as it was deleted, so that exactly what left the book
+      // leaves its month's figure.
+      FbResultSet rs = att.Abre(
+          t,
+          QStringLiteral("execute block (P integer = ?, N integer = ?) returns (ANO smallint, MES smallint, "
+                         "RUBRICA varchar(5), VALOR double precision) as begin "
+                         "for select ANO, MES, RUBRICA, VALOR from TRANSACAO "
+                         "where ID_PROFISSIONAL = :P and NU_OBRIGACAO = :N "
+                         "into :ANO, :MES, :RUBRICA, :VALOR as cursor C do begin "
+                         "delete from TRANSACAO where current of C; suspend; end end"),
+          {AIdProfissional, ANuObrigacao});
+      while (rs.Next())
+        apagadas.append({rs.Valor(0).toInt(), rs.Valor(1).toInt(), rs.Valor(2).toString(),
+                         Dinheiro::DeReais(rs.Valor(3).isNull() ? 0.0 : rs.Valor(3).toDouble())});
+    }
+    for (const Apagada& a : apagadas)
+      ADac.AtualizaSaldoCaixa(AIdProfissional, a.Ano, a.Mes, a.Rubrica, a.Valor, true);
+    const qint64 n = att.Executa(t, QStringLiteral("delete from OBRIGACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"),
+                                 {AIdProfissional, ANuObrigacao});
+    if (n == 0) return false;
+  } catch (const FbError& e) {
+    if (ConflitoConcorrente(e)) throw ErroObrigacao(MensagemOutroUsuario());
+    throw;
+  }
+  unidade.Confirma();
+  return true;
+}
+
+int IncluiObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
+  ValidaObrigacao(AObrigacao);
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  FbTransaction& t = ADac.UpdateTransaction();
+  const TObrigacao& o = AObrigacao;
+  for (int tentativa = 0;; ++tentativa) {
+    FbResultSet rs = ADac.Attachment().Abre(
+        t, QStringLiteral("select max(NU_OBRIGACAO) from OBRIGACAO where ID_PROFISSIONAL = ?"), {o.IdProfissional});
+    const int numero = rs.Next() ? rs.Valor(0).toInt() + 1 : 1;
+    rs.Close();
+    try {
+      ADac.Attachment().Executa(
+          t,
+          QStringLiteral("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, RUBRICA, HISTORICO, "
+                         "DOCUMENTO, VALOR, DT_VENCIMENTO, SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) "
+                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?)"),
+          {o.IdProfissional, numero, o.DtVencimento.year(), o.DtVencimento.month(),
+           RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico, o.Documento, o.Valor.Reais(), o.DtVencimento,
+           o.IdGrupo, o.IdConta, o.IdPessoa});
+      unidade.Confirma();
+      return numero;
+    } catch (const FbError& e) {
+      if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativas) continue;
+      throw;
+    }
+  }
+}
+
+void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
+  ValidaObrigacao(AObrigacao);
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  const TObrigacao& o = AObrigacao;
+  qint64 n = 0;
+  try {
+    n = ADac.Attachment().Executa(
+        ADac.UpdateTransaction(),
+        QStringLiteral("update OBRIGACAO set ANO = ?, MES = ?, RUBRICA = ?, HISTORICO = ?, DOCUMENTO = ?, VALOR = ?, "
+                       "DT_VENCIMENTO = ?, ID_GRUPO = ?, ID_CONTA = ?, ID_PESSOA = ? "
+                       "where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ? and SITUACAO = 'P'"),
+        {o.DtVencimento.year(), o.DtVencimento.month(), RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico,
+         o.Documento, o.Valor.Reais(), o.DtVencimento, o.IdGrupo, o.IdConta, o.IdPessoa, o.IdProfissional,
+         o.NuObrigacao});
+  } catch (const FbError& e) {
+    if (ConflitoConcorrente(e)) throw ErroObrigacao(MensagemOutroUsuario());
+    throw;
+  }
+  if (n == 0) throw ErroObrigacao(MensagemOutroUsuario());
+  unidade.Confirma();
+}
