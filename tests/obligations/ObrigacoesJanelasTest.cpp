@@ -10,9 +10,13 @@
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/TfzForm.h"
 #include "obligations/ui/TfRealizarObrigacao.h"
+#include "obligations/ui/TfRegistrarObrigacoes.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 
 namespace {
 
@@ -22,13 +26,48 @@ class ObrigacoesJanelasTest : public ObrigacoesBase {
     ObrigacoesBase::SetUp();
     AmbienteForm().LayoutFile = dir2_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir2_.path() + u'/';
+    AmbienteForm().PreferencesFile = dir2_.filePath(QStringLiteral("uxPreferences.ini"));
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
       mensagens_ << p.Texto;
       if (p.Tipo == TipoMensagem::Confirmacao) return resposta_;
       return int(mbOK);
     });
   }
-  void TearDown() override { DefineManipuladorMensagem(anterior_); }
+  void TearDown() override {
+    delete registrar_;
+    DefineManipuladorMensagem(anterior_);
+  }
+
+  // The register listing the professional's obligations of 2025.
+  TfRegistrarObrigacoes* AbreRegistro() {
+    registrar_ = new TfRegistrarObrigacoes(Abre());
+    registrar_->ModuloDialogo = [this] { return Abre(); };
+    registrar_->show();
+    registrar_->edFiltroProfissional->setText(QString::number(kProf));
+    registrar_->VerificaFiltroProfissional();
+    registrar_->edFiltroAno->setValue(2025);
+    EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+    return registrar_;
+  }
+
+  // Fills a new obligation in the register as the user would.
+  void Preenche(int AGrupo, int AConta, const QString& AValor, const QDate& AVencimento = QDate(2025, 2, 20)) {
+    registrar_->edIdPessoa->setText(QStringLiteral("1"));
+    registrar_->edDtVencimento->DefineData(AVencimento);
+    registrar_->edIdGrupo->setText(QString::number(AGrupo));
+    registrar_->edIdConta->setText(QString::number(AConta));
+    registrar_->VerificaConta();
+    registrar_->edHistorico->setText(QStringLiteral("Consulta"));
+    registrar_->edDocumento->setText(QStringLiteral("NF 1"));
+    registrar_->edValor->setText(AValor);
+  }
+  QString Coluna(const char* AColuna, int ANumero) {
+    return Valor(QStringLiteral("select %1 from OBRIGACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?")
+                     .arg(QLatin1String(AColuna)),
+                 {kProf, ANumero})
+        .toString()
+        .trimmed();
+  }
 
   // The dialog of the obligation's direction, filled as the register fills it.
   std::unique_ptr<TfRealizarObrigacao> Dialogo(int ANumero) {
@@ -59,6 +98,7 @@ class ObrigacoesJanelasTest : public ObrigacoesBase {
 
   QStringList mensagens_;
   int resposta_ = mbSim;
+  TfRegistrarObrigacoes* registrar_ = nullptr;
 
  private:
   QTemporaryDir dir2_;
@@ -180,6 +220,151 @@ TEST_F(ObrigacoesJanelasTest, AFailureInTheMiddleWritesNothingSaysSoAndTheSameDi
   EXPECT_TRUE(d->btnSalvarClick());
   EXPECT_EQ(R("840,00"), Figura(2025, 3));
   EXPECT_EQ(3, Lancamentos(n).size());
+  EXPECT_EQ(0, Divergencias());
+}
+
+TEST_F(ObrigacoesJanelasTest, TheRegisterSavesPendingRowsWithTheRubricOfTheGroupAndAccountAtSave) {
+  AbreRegistro();
+  EXPECT_EQ(QStringLiteral("Registrar Obrigações"), registrar_->windowTitle());
+
+  // Group changed after the account was left: the rubric follows the group.
+  registrar_->btnIncluirClick();
+  ASSERT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
+  EXPECT_EQ(QString::number(kProf), registrar_->edIdProfissional->text());
+  Preenche(3, 1, QStringLiteral("150,00"));
+  EXPECT_EQ(QStringLiteral("3-001"), registrar_->edRubrica->text());
+  registrar_->edIdGrupo->setText(QStringLiteral("4"));
+  ASSERT_TRUE(registrar_->btnSalvarClick()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(QStringLiteral("4-001"), Coluna("RUBRICA", 1));
+  EXPECT_EQ(QStringLiteral("P"), Coluna("SITUACAO", 1));
+  EXPECT_EQ(QStringLiteral("2025|2"), Coluna("ANO || '|' || MES", 1));
+  EXPECT_EQ(1, registrar_->ValorCampo(QStringLiteral("NU_OBRIGACAO")).toInt());
+
+  // Refusals keep the row in edit mode and write nothing.
+  struct Caso {
+    const char* Nome;
+    const char* Grupo;
+    const char* Documento;
+    const char* Mensagem;
+  };
+  const Caso casos[] = {
+      {"group 5", "5", "NF", "Preencha o campo \"Grupo\" com valor entre \"1\" e \"4\"!"},
+      {"no document", "1", "", "O campo \"Documento\" deve conter valor!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    mensagens_.clear();
+    const QStringList antes = Retrato();
+    registrar_->btnIncluirClick();
+    Preenche(1, 1, QStringLiteral("10,00"));
+    registrar_->edIdGrupo->setText(QString::fromUtf8(c.Grupo));
+    registrar_->edDocumento->setText(QString::fromUtf8(c.Documento));
+    EXPECT_FALSE(registrar_->btnSalvarClick());
+    EXPECT_EQ(QStringList{QString::fromUtf8(c.Mensagem)}, mensagens_);
+    EXPECT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
+    EXPECT_EQ(antes, Retrato());
+    registrar_->btnCancelarClick();
+  }
+
+  // Altered while another user realises it: the save is refused and the
+  // realisation stays whole.
+  mensagens_.clear();
+  registrar_->btnAlterarClick();
+  ASSERT_EQ(QStringLiteral("A"), registrar_->CurrentOperation);
+  registrar_->edHistorico->setText(QStringLiteral("Alterada"));
+  ASSERT_EQ(ResultadoRealizacao::Realizada, RealizaObrigacao(*dac, Realizacao(1, QDate(2025, 3, 1))));
+  const QStringList realizada = Retrato();
+  EXPECT_FALSE(registrar_->btnSalvarClick());
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].contains(QStringLiteral("outro usuário"))) << mensagens_[0].toStdString();
+  EXPECT_EQ(realizada, Retrato());
+  EXPECT_EQ(0, Divergencias());
+}
+
+TEST_F(ObrigacoesJanelasTest, RealisingFromTheRegisterThenAlteringOrRealisingAgainIsRefused) {
+  const int n = Obrigacao(2, 1, "1.000,00");
+  AbreRegistro();
+  ASSERT_EQ(1, registrar_->Modelo()->rowCount());
+  int dialogos = 0;
+  registrar_->MostraDialogo = [&](TfRealizarObrigacao& d) {
+    ++dialogos;
+    EXPECT_EQ(QStringLiteral("Receber Obrigações"), d.windowTitle());
+    EXPECT_EQ(QStringLiteral("2-001"), d.edRubrica->text());
+    EXPECT_EQ(QStringLiteral("20/02/2025"), d.edDtVencimento->text());
+    EXPECT_EQ(QStringLiteral("1.000,00"), d.edValorObrigacao->text());
+    d.Parcelas[0]->setText(QStringLiteral("110,00"));
+    d.Parcelas[1]->setText(QStringLiteral("50,00"));
+    d.edDtPagamento->DefineData(QDate(2025, 3, 10));
+    EXPECT_TRUE(d.btnSalvarClick());
+  };
+  registrar_->btnRealizarClick();
+  EXPECT_EQ(1, dialogos);
+  // The list shows the realised row, still current.
+  EXPECT_EQ(QStringLiteral("R"), registrar_->ValorCampo(QStringLiteral("SITUACAO")).toString());
+  EXPECT_EQ(R("840,00"), Dinheiro::DeReais(registrar_->ValorCampo(QStringLiteral("VR_EFETIVO")).toDouble()));
+  EXPECT_EQ(R("840,00"), Figura(2025, 3));
+  EXPECT_EQ(3, Lancamentos(n).size());
+
+  const QStringList antes = Retrato();
+  for (auto comando : {&TfRegistrarObrigacoes::btnAlterarClick, &TfRegistrarObrigacoes::btnRealizarClick}) {
+    mensagens_.clear();
+    (registrar_->*comando)();
+    EXPECT_EQ(QStringList{MensagemExclusao(2)}, mensagens_);
+    EXPECT_TRUE(registrar_->CurrentOperation.isEmpty());
+  }
+  EXPECT_EQ(1, dialogos);
+  EXPECT_EQ(antes, Retrato());
+  EXPECT_EQ(0, Divergencias());
+}
+
+TEST_F(ObrigacoesJanelasTest, EveryDeletionAsksAndARealisedOneTakesItsPostingsAndCashFigureAlong) {
+  const int realizada = Obrigacao(2, 1, "1.000,00");
+  TRealizacaoObrigacao r = Realizacao(realizada, QDate(2025, 3, 10));
+  r.Inss = R("110,00");
+  ASSERT_EQ(ResultadoRealizacao::Realizada, RealizaObrigacao(*dac, r));
+  const int pendente = Obrigacao(3, 1, "20,00");
+  AbreRegistro();
+  // Each row in the colour of its direction and state, away from the
+  // current row.
+  registrar_->resize(1000, 600);
+  auto cor = [&](int ANumero) {
+    const int outra = ANumero == realizada ? pendente : realizada;
+    EXPECT_TRUE(registrar_->LocalizaRegistro({"ID_PROFISSIONAL", "NU_OBRIGACAO"}, {"1", QString::number(outra)}));
+    const int linha = registrar_->LinhaAtual() == 0 ? 1 : 0;
+    const QImage grade = registrar_->DBGrid->viewport()->grab().toImage();
+    const QRect r = registrar_->DBGrid->visualRect(registrar_->Modelo()->index(linha, 1));
+    return grade.pixelColor(r.left() + 3, r.center().y());
+  };
+  EXPECT_EQ(QColor(166, 202, 240), cor(realizada));  // sky blue
+  EXPECT_EQ(QColor(Qt::darkGreen), cor(pendente));
+  struct Caso {
+    const char* Nome;
+    int Numero;
+    int Resposta;
+    int Pergunta;  // of the deletion catalogue
+    bool Excluida;
+  };
+  const Caso casos[] = {
+      {"pending, No", pendente, mbNao, 1, false},
+      {"pending, Yes", pendente, mbSim, 1, true},
+      {"realised, No", realizada, mbNao, 3, false},
+      {"realised, Yes", realizada, mbSim, 3, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    mensagens_.clear();
+    resposta_ = c.Resposta;
+    ASSERT_TRUE(registrar_->LocalizaRegistro({"ID_PROFISSIONAL", "NU_OBRIGACAO"}, {"1", QString::number(c.Numero)}));
+    const QStringList antes = Retrato();
+    registrar_->btnExcluirClick();
+    EXPECT_EQ(QStringList{MensagemExclusao(c.Pergunta)}, mensagens_);
+    EXPECT_EQ(c.Excluida ? 0 : 1,
+              Valor("select count(*) from OBRIGACAO where NU_OBRIGACAO = ?", {c.Numero}).toInt());
+    if (!c.Excluida) EXPECT_EQ(antes, Retrato());
+  }
+  EXPECT_EQ(0, registrar_->Modelo()->rowCount());
+  EXPECT_FALSE(Figura(2025, 3).has_value());
+  EXPECT_EQ(0, Valor("select count(*) from TRANSACAO").toInt());
   EXPECT_EQ(0, Divergencias());
 }
 

@@ -3,6 +3,7 @@
 #include "cashbook/ui/TfApurarLivroCaixa.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
+#include "obligations/ui/TfRegistrarObrigacoes.h"
 #include "registers/ui/TfCadastrarConta.h"
 #include "registers/ui/TfCadastrarMunicipio.h"
 #include "registers/ui/TfCadastrarPessoa.h"
@@ -48,4 +49,6 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfApurarLivroCaixa(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
+  TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),
+                         Protegida([] { return new TfRegistrarObrigacoes; }));
 }

@@ -1,0 +1,93 @@
+#pragma once
+// The obligation register: a professional's receivables and payables of a
+// year, coloured by direction and state, their inclusion and alteration
+// while pending, their deletion with the postings of a realised one, and
+// their realisation through the receive and pay dialogs.
+#include "framework/ui/TfzRegistro.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class TCampoData;
+class TCampoNumerico;
+class TfDAC;
+class TfRealizarObrigacao;
+
+class TfRegistrarObrigacoes : public TfzRegistro {
+  Q_OBJECT
+ public:
+  // Opens its own data module on the configured connection.
+  explicit TfRegistrarObrigacoes(QWidget* AParent = nullptr);
+  // On the given data module, which the window then owns.
+  explicit TfRegistrarObrigacoes(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
+  ~TfRegistrarObrigacoes() override;
+
+  TfDAC* fdm = nullptr;
+
+  QLineEdit* edFiltroProfissional = nullptr;
+  QToolButton* btnFiltroProfissional = nullptr;
+  QLineEdit* edFiltroNoProfissional = nullptr;
+  // 0 (shown empty) lists every year.
+  QSpinBox* edFiltroAno = nullptr;
+
+  QGroupBox* grpRegistro = nullptr;
+  QPushButton* btnRealizar = nullptr;
+  QLineEdit* edIdProfissional = nullptr;
+  QToolButton* btnPesquisaProfissional = nullptr;
+  QLineEdit* edNoProfissional = nullptr;
+  QLineEdit* edNuObrigacao = nullptr;
+  QLineEdit* edRubrica = nullptr;
+  QLineEdit* edIdPessoa = nullptr;
+  QToolButton* btnPesquisaPessoa = nullptr;
+  QLineEdit* edNoPessoa = nullptr;
+  TCampoData* edDtVencimento = nullptr;
+  QLineEdit* edIdGrupo = nullptr;
+  QToolButton* btnPesquisaGrupo = nullptr;
+  QLineEdit* edDeGrupo = nullptr;
+  QLineEdit* edIdConta = nullptr;
+  QToolButton* btnPesquisaConta = nullptr;
+  QLineEdit* edDeConta = nullptr;
+  QLineEdit* edHistorico = nullptr;
+  QLineEdit* edDocumento = nullptr;
+  TCampoNumerico* edValor = nullptr;
+  TCampoData* edDtPagamento = nullptr;
+  TCampoNumerico* edVrEfetivo = nullptr;
+
+  // Shows the receive or pay dialog modally; tests replace it to act on the
+  // dialog instead.
+  std::function<void(TfRealizarObrigacao&)> MostraDialogo;
+  // The data module each dialog opens; by default one on this window's
+  // connection.
+  std::function<std::unique_ptr<TfDAC>()> ModuloDialogo;
+
+  void btnIncluirClick() override;
+  void btnAlterarClick() override;
+  void btnExcluirClick() override;
+  bool btnSalvarClick() override;
+  void btnRefreshClick() override;
+  void btnRealizarClick();
+
+  bool VerificaProfissional();
+  bool VerificaPessoa();
+  bool VerificaGrupo();
+  bool VerificaConta();
+  bool VerificaFiltroProfissional();
+
+ protected:
+  void FormShow() override;
+
+ private:
+  void Monta();
+  void DefineChaveEditavel(bool AInclusao);
+  bool Pesquisa(class TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit);
+  bool prvVerificando = false;
+};
+
+// The open obligation register, if any.
+extern QPointer<TfRegistrarObrigacoes> fRegistrarObrigacoes;
