@@ -152,6 +152,20 @@ Dinheiro FonteTributariaBanco::SomaTransacoesRubrica(int AIdProfissional, int AA
   return soma;
 }
 
+Dinheiro FonteTributariaBanco::SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes,
+                                                    const QString& ARubrica, const QString& ATrans) {
+  Dinheiro soma;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select T.VALOR from TRANSACAO T where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? "
+                     "and T.RUBRICA = ? and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
+                     "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+                     "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))"),
+      {AIdProfissional, AAno, AMes, ARubrica});
+  while (rs.Next()) soma += Valor(rs.Valor(0));
+  return soma;
+}
+
 QList<TSomaConta> FonteTributariaBanco::SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                                       const QString& ATrans) {
   // The postings one by one, in cents, grouped here: money is never added as

@@ -23,6 +23,8 @@ class FonteTributariaBanco : public FonteTributaria {
   std::optional<TProfissionalTributario> Profissional(int AIdProfissional, const QString& ATrans) override;
   Dinheiro SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
                                  const QString& ATrans) override;
+  Dinheiro SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
+                                const QString& ATrans) override;
   QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                   const QString& ATrans) override;
   bool ExisteFeriado(int AIdMunicipio, const QDate& AData, const QString& ATrans) override;

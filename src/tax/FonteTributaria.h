@@ -62,6 +62,12 @@ class FonteTributaria {
   // exist.
   virtual Dinheiro SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes,
                                          const QString& ARubrica, const QString& ATrans) = 0;
+  // The same counting only what payers withheld: the postings of RPAs and of
+  // realised receivables, not what the professional paid himself.
+  virtual Dinheiro SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes,
+                                        const QString& ARubrica, const QString& ATrans) {
+    return SomaTransacoesRubrica(AIdProfissional, AAno, AMes, ARubrica, ATrans);
+  }
   // The professional's transactions of that group, year and month summed by
   // account (joined to CONTA on RUBRICA).
   virtual QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,

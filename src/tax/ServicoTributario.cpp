@@ -133,7 +133,7 @@ Dinheiro TServicoTributario::RecuperaINSSAcumulado(int AIdProfissional, int AAno
                                                    const QString& ATrans) {
   const QString rubrica = prvFonte.RubricaMapeamento(QStringLiteral("INSS"), ATrans).trimmed();
   if (rubrica.isEmpty()) return Dinheiro();
-  return prvFonte.SomaTransacoesRubrica(AIdProfissional, AAno, AMes, rubrica, ATrans);
+  return prvFonte.SomaRetencoesRubrica(AIdProfissional, AAno, AMes, rubrica, ATrans);
 }
 
 Dinheiro TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno,

@@ -98,8 +98,8 @@ class TServicoTributario {
 
   // ---- The month's sums ---------------------------------------------------------
 
-  // Sum of the month's transactions posted to the social-security account
-  // (mapping "INSS").
+  // What payers withheld for social security in the month: postings of RPAs
+  // and realised receivables to the account of the mapping "INSS".
   Dinheiro RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes, const QString& ATrans);
 
   // The month's income of group 1 or 2 (0 for any other group, without

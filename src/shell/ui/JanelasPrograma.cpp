@@ -1,6 +1,7 @@
 #include "shell/ui/JanelasPrograma.h"
 
 #include "cashbook/ui/TfApurarLivroCaixa.h"
+#include "cashbook/ui/TfEmitirRPAs.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
 #include "obligations/ui/TfRegistrarObrigacoes.h"
@@ -45,6 +46,8 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfRptTransacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acLancarTransacoes"), Protegida([] { return new TfLancarTransacoes; }));
+  TfMain::RegistraJanela(QStringLiteral("acLancarRPAsDeTerceiros"), Protegida([] { return new TfLancarRPAs; }));
+  TfMain::RegistraJanela(QStringLiteral("acLancarRPAsParaTerceiros"), Protegida([] { return new TfEmitirRPAs; }));
   TfMain::RegistraJanela(QStringLiteral("acApurarLivroCaixa"),
                          Protegida([reports] { return new TfApurarLivroCaixa(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),

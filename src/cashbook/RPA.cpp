@@ -1,0 +1,250 @@
+#include "cashbook/RPA.h"
+
+#include "data/FbClient.h"
+#include "tax/ServicoTributario.h"
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace {
+
+const QString kUpdate = QStringLiteral("Update");
+constexpr int kTentativas = 200;
+
+using Mes = std::pair<int, int>;
+
+Dinheiro Reais(const QVariant& AValor) { return Dinheiro::DeReais(AValor.isNull() ? 0.0 : AValor.toDouble()); }
+
+QString MensagemAlteradoPorOutro() {
+  return QStringLiteral("O RPA foi alterado ou excluído por outro usuário!\nAtualize a lista e tente novamente.");
+}
+
+// The signed sum (credits less debits, in cents) of the RPA's stored
+// postings, by the month each one counts in.
+std::map<Mes, qint64> SomaLancamentos(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
+  std::map<Mes, qint64> somas;
+  FbResultSet rs = ADac.Attachment().Abre(
+      ADac.UpdateTransaction(),
+      QStringLiteral("select ANO, MES, RUBRICA, VALOR from TRANSACAO where ID_PROFISSIONAL = ? and NU_RPA = ?"),
+      {AIdProfissional, ANuRPA});
+  while (rs.Next()) {
+    const qint64 c = Reais(rs.Valor(3)).Centavos();
+    somas[{rs.Valor(0).toInt(), rs.Valor(1).toInt()}] += RubricaCredito(rs.Valor(2).toString()) ? c : -c;
+  }
+  return somas;
+}
+
+// Moves the month's figure by ACentavos (negative takes money out).
+void MoveFigura(TfDAC& ADac, int AIdProfissional, const Mes& AMes, qint64 ACentavos) {
+  if (ACentavos == 0) return;
+  // Any credit rubric: the direction comes from the sign.
+  ADac.AtualizaSaldoCaixa(AIdProfissional, AMes.first, AMes.second, QStringLiteral("2"),
+                          Dinheiro::DeCentavos(std::llabs(ACentavos)), ACentavos < 0);
+}
+
+// Takes the RPA's stored postings out of the figures and deletes them: the
+// exact mirror of what posting them added.
+void RetiraLancamentos(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
+  const std::map<Mes, qint64> somas = SomaLancamentos(ADac, AIdProfissional, ANuRPA);
+  ADac.Attachment().Executa(ADac.UpdateTransaction(),
+                            QStringLiteral("delete from TRANSACAO where ID_PROFISSIONAL = ? and NU_RPA = ?"),
+                            {AIdProfissional, ANuRPA});
+  for (const auto& [mes, centavos] : somas) MoveFigura(ADac, AIdProfissional, mes, -centavos);
+}
+
+// Writes the postings of ARPA and moves the figures by exactly what they are.
+void Lanca(TfDAC& ADac, const TRPA& ARPA) {
+  const QVariant rpa(ARPA.NuRPA);
+  const QVariant obrigacao(0);
+  if (ARPA.VrServico.Positivo())
+    ADac.LancaTransacao(ARPA.IdProfissional, ARPA.Data, ARPA.Historico, QStringLiteral("RPA %1").arg(ARPA.NuRPA),
+                        ARPA.VrServico, obrigacao, rpa, ARPA.IdGrupo, ARPA.IdConta, ARPA.IdPessoa, kUpdate);
+  const std::pair<const char*, Dinheiro> retencoes[] = {
+      {"INSS", ARPA.VrINSS}, {"IRRF", ARPA.VrIRRF}, {"ISS", ARPA.VrISS}, {"SEST-SENAT", ARPA.VrSestSenat}};
+  for (const auto& [sigla, valor] : retencoes) {
+    if (!valor.Positivo()) continue;
+    const QString s = QString::fromLatin1(sigla);
+    const QString rubrica = ADac.RecuperaMapeamento(s, QStringLiteral("RUBRICA"), kUpdate).trimmed();
+    const QString historico = ADac.RecuperaMapeamento(s, QStringLiteral("HISTORICO"), kUpdate);
+    if (rubrica.isEmpty())
+      throw ErroRPA(QStringLiteral("Mapeamento \"%1\" não registrado!").arg(s));
+    ADac.LancaTransacao(ARPA.IdProfissional, ARPA.Data, historico, QStringLiteral("RPA"), valor, obrigacao, rpa,
+                        rubrica.section(QLatin1Char('-'), 0, 0), rubrica.section(QLatin1Char('-'), 1, 1),
+                        ARPA.IdPessoa, kUpdate);
+  }
+  for (const auto& [mes, centavos] : SomaLancamentos(ADac, ARPA.IdProfissional, ARPA.NuRPA))
+    MoveFigura(ADac, ARPA.IdProfissional, mes, centavos);
+}
+
+void Valida(TfDAC& ADac, TRPA& ARPA) {
+  if (ARPA.IdProfissional <= 0) throw ErroRPA(QStringLiteral("Informe o profissional!"));
+  if (ARPA.IdPessoa <= 0) throw ErroRPA(QStringLiteral("Informe a pessoa!"));
+  if (!ARPA.Data.isValid()) throw ErroRPA(QStringLiteral("Informe uma data válida para o RPA!"));
+  if (ARPA.Origem != QLatin1String("L") && ARPA.Origem != QLatin1String("E"))
+    throw ErroRPA(QStringLiteral("Origem \"%1\" inválida!").arg(ARPA.Origem));
+  if (ARPA.IdGrupo != 2) throw ErroRPA(QStringLiteral("Preencha o campo \"ID Grupo\" com valor \"2\"!"));
+  const TRegConta conta = ADac.RecuperaRegConta(ARPA.IdGrupo, ARPA.IdConta, kUpdate);
+  if (!conta.Existe()) throw ErroRPA(QStringLiteral("Conta \"%1\" não registrada!").arg(ARPA.IdConta));
+  if (!conta.Rubrica.trimmed().startsWith(QLatin1Char('2')))
+    throw ErroRPA(QStringLiteral("Campo \"ID Conta\" com valor incompatível com \"ID Grupo\""));
+  ARPA.Rubrica = conta.Rubrica.trimmed();
+}
+
+void ValidaValores(const TRPA& ARPA) {
+  for (Dinheiro v : {ARPA.VrServico, ARPA.VrINSS, ARPA.VrIRRF, ARPA.VrISS, ARPA.VrSestSenat})
+    if (v.Negativo()) throw ErroRPA(QStringLiteral("Os valores do RPA não podem ser negativos!"));
+  if (ARPA.Retencoes() > ARPA.VrServico)
+    throw ErroRPA(QStringLiteral("As retenções não podem ser maiores que o valor do serviço!"));
+}
+
+bool MesmasRetencoes(const TRPA& A, const TRPA& B) {
+  return A.Rubrica.trimmed() == B.Rubrica.trimmed() && A.VrINSS == B.VrINSS && A.VrIRRF == B.VrIRRF &&
+         A.VrISS == B.VrISS && A.VrSestSenat == B.VrSestSenat && A.AliqINSS == B.AliqINSS &&
+         A.AliqISS == B.AliqISS && A.AliqSS == B.AliqSS && A.VrBaseINSS == B.VrBaseINSS &&
+         A.INSSAcumulado == B.INSSAcumulado;
+}
+
+QVariantList Colunas(const TRPA& R) {
+  const bool e = R.Emitido();
+  const auto opc = [e](const QVariant& v) { return e ? v : QVariant(); };
+  return {R.Data,
+          R.Data.year(),
+          R.Data.month(),
+          R.Rubrica,
+          R.Historico,
+          R.VrServico.Reais(),
+          R.VrINSS.Reais(),
+          R.VrIRRF.Reais(),
+          R.VrISS.Reais(),
+          R.VrSestSenat.Reais(),
+          R.Origem,
+          opc(R.AliqINSS),
+          opc(R.AliqISS),
+          opc(R.AliqSS),
+          opc(R.VrBaseINSS.Reais()),
+          opc(R.INSSAcumulado.Reais()),
+          R.IdGrupo,
+          R.IdConta,
+          R.IdPessoa};
+}
+
+}  // namespace
+
+TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA) {
+  TEntradaRPA entrada;
+  entrada.IdProfissional = ARPA.IdProfissional;
+  entrada.Data = ARPA.Data;
+  entrada.IdGrupo = ARPA.IdGrupo;
+  entrada.IdConta = ARPA.IdConta;
+  entrada.VrServico = ARPA.VrServico;
+  const TRetencoesRPA c = ADac.Tributos().CalculaRetencoesRPA(entrada);
+  TRPA r = ARPA;
+  if (!c.Rubrica.isEmpty()) r.Rubrica = c.Rubrica.trimmed();
+  r.AliqSS = c.AliqSS;
+  r.AliqISS = c.AliqISS;
+  r.AliqINSS = c.AliqINSS;
+  r.INSSAcumulado = c.INSSAcumulado;
+  r.VrBaseINSS = c.VrBaseINSS;
+  r.VrINSS = c.VrINSS;
+  r.VrISS = c.VrISS;
+  r.VrSestSenat = c.VrSestSenat;
+  r.VrIRRF = c.VrIRRF;
+  r.ContribuicaoMaxima = c.ContribuicaoMaxima;
+  return r;
+}
+
+std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma) {
+  TRPA r = ARPA;
+  if (!r.Emitido()) ValidaValores(r);
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  FbTransaction& t = ADac.UpdateTransaction();
+  Valida(ADac, r);
+  const bool alteracao = r.NuRPA > 0;
+  if (alteracao) {
+    // The postings as stored leave the book first, so an issued RPA's
+    // month counts what others withheld, not this RPA's own INSS.
+    RetiraLancamentos(ADac, r.IdProfissional, r.NuRPA);
+  }
+  if (r.Emitido()) {
+    const TRPA calculado = CalculaRPAEmitido(ADac, r);
+    if (!MesmasRetencoes(calculado, r) && AConfirma && !AConfirma(ARPA, calculado)) return std::nullopt;
+    r = calculado;
+    ValidaValores(r);
+  }
+
+  static const QString kColunas = QStringLiteral(
+      "DATA, ANO, MES, RUBRICA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, VR_SEST_SENAT, ORIGEM, "
+      "ALIQ_INSS, ALIQ_ISS, ALIQ_SS, VR_BASE_INSS, INSS_ACUMULADO, ID_GRUPO, ID_CONTA, ID_PESSOA");
+  if (alteracao) {
+    QString atribuicoes;
+    for (const QString& c : kColunas.split(QStringLiteral(", ")))
+      atribuicoes += (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
+    const qint64 n = ADac.Attachment().Executa(
+        t,
+        QStringLiteral("update RPA set %1 where ID_PROFISSIONAL = ? and NU_RPA = ? and ORIGEM = ?").arg(atribuicoes),
+        Colunas(r) + QVariantList{r.IdProfissional, r.NuRPA, r.Origem});
+    if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
+  } else {
+    for (int tentativa = 0;; ++tentativa) {
+      // One sequence for both origins.
+      r.NuRPA = ADac.GetMaxInteger(QStringLiteral("select max(NU_RPA) from RPA where ID_PROFISSIONAL = ?"), kUpdate,
+                                   {r.IdProfissional});
+      try {
+        ADac.Attachment().Executa(
+            t,
+            QStringLiteral("insert into RPA (ID_PROFISSIONAL, NU_RPA, %1) values (?, ?%2)")
+                .arg(kColunas, QStringLiteral(", ?").repeated(19)),
+            QVariantList{r.IdProfissional, r.NuRPA} + Colunas(r));
+        break;
+      } catch (const FbError& e) {
+        if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativas) continue;
+        throw;
+      }
+    }
+  }
+  Lanca(ADac, r);
+  unidade.Confirma();
+  return r;
+}
+
+void ExcluiRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  RetiraLancamentos(ADac, AIdProfissional, ANuRPA);
+  const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
+                                             QStringLiteral("delete from RPA where ID_PROFISSIONAL = ? and NU_RPA = ?"),
+                                             {AIdProfissional, ANuRPA});
+  if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
+  unidade.Confirma();
+}
+
+std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA, const QString& ATrans) {
+  FbResultSet rs = ADac.Attachment().Abre(
+      ADac.Transacao(ATrans),
+      QStringLiteral("select DATA, RUBRICA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, VR_SEST_SENAT, ORIGEM, "
+                     "ALIQ_INSS, ALIQ_ISS, ALIQ_SS, VR_BASE_INSS, INSS_ACUMULADO, ID_GRUPO, ID_CONTA, ID_PESSOA "
+                     "from RPA where ID_PROFISSIONAL = ? and NU_RPA = ?"),
+      {AIdProfissional, ANuRPA});
+  if (!rs.Next()) return std::nullopt;
+  TRPA r;
+  r.IdProfissional = AIdProfissional;
+  r.NuRPA = ANuRPA;
+  r.Data = rs.Valor(0).toDate();
+  r.Rubrica = rs.Valor(1).toString().trimmed();
+  r.Historico = rs.Valor(2).toString();
+  r.VrServico = Reais(rs.Valor(3));
+  r.VrINSS = Reais(rs.Valor(4));
+  r.VrIRRF = Reais(rs.Valor(5));
+  r.VrISS = Reais(rs.Valor(6));
+  r.VrSestSenat = Reais(rs.Valor(7));
+  r.Origem = rs.Valor(8).toString().trimmed();
+  r.AliqINSS = rs.Valor(9).toDouble();
+  r.AliqISS = rs.Valor(10).toDouble();
+  r.AliqSS = rs.Valor(11).toDouble();
+  r.VrBaseINSS = Reais(rs.Valor(12));
+  r.INSSAcumulado = Reais(rs.Valor(13));
+  r.IdGrupo = rs.Valor(14).toInt();
+  r.IdConta = rs.Valor(15).toInt();
+  r.IdPessoa = rs.Valor(16).toInt();
+  return r;
+}

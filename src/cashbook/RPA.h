@@ -1,0 +1,77 @@
+#pragma once
+// RPAs: a company's payment for a service with the taxes it withholds. An
+// RPA row is saved together with its postings and the month's cash figure in
+// one update unit of the data module; deleting it takes all of that back.
+#include "data/TfDAC.h"
+#include "framework/Dinheiro.h"
+#include "framework/Erro.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// An RPA as entered ("L": withholdings typed from the payer's RPA; "E":
+// withholdings computed for an RPA the professional issues).
+struct TRPA {
+  int IdProfissional = 0;
+  int NuRPA = 0;  // 0 while it is not saved
+  QDate Data;
+  QString Rubrica;
+  QString Historico;
+  Dinheiro VrServico;
+  Dinheiro VrINSS;
+  Dinheiro VrIRRF;
+  Dinheiro VrISS;
+  Dinheiro VrSestSenat;
+  QString Origem = QStringLiteral("L");
+  int IdGrupo = 2;
+  int IdConta = 1;
+  int IdPessoa = 0;
+  // Filled by the computation of an issued RPA.
+  double AliqINSS = 0;
+  double AliqISS = 0;
+  double AliqSS = 0;
+  Dinheiro VrBaseINSS;
+  Dinheiro INSSAcumulado;
+  Dinheiro ContribuicaoMaxima;  // not stored
+
+  Dinheiro Retencoes() const { return VrINSS + VrIRRF + VrISS + VrSestSenat; }
+  // Always from the amounts of this record.
+  Dinheiro VrLiquido() const { return VrServico - Retencoes(); }
+  bool Emitido() const { return Origem == QLatin1String("E"); }
+};
+
+// An RPA refused before anything was written.
+class ErroRPA : public Erro {
+ public:
+  using Erro::Erro;
+};
+
+// Asked before an issued RPA is committed when the withholdings recomputed
+// at saving differ from those shown (AMostrado): true lets the save go on,
+// false rolls it back.
+using ConfirmaRecalculoRPA = std::function<bool(const TRPA& AMostrado, const TRPA& ARecalculado)>;
+
+// The withholdings of an issued RPA computed from its professional, date,
+// account and service, in the update transaction.
+TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA);
+
+// Saves ARPA (a new one when NuRPA is 0, else an alteration of the stored
+// one) with its postings and cash figure in one update unit; returns the RPA
+// as saved. An alteration takes back exactly the postings that are stored
+// and writes the new ones. "L" and "E" share one number sequence. An issued
+// RPA has its withholdings recomputed here; when they differ from ARPA's,
+// AConfirma decides (nullopt when it refused: nothing changed). Throws
+// ErroRPA for negative amounts, withholdings above the service, an account
+// outside group 2 or an RPA another user removed; FbError for the database.
+std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma = {});
+
+// Deletes the RPA, its postings and their effect on the cash figures in one
+// update unit.
+void ExcluiRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA);
+
+// The stored RPA; nullopt when there is none.
+std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA,
+                                const QString& ATrans = QStringLiteral("Default"));

@@ -1,0 +1,569 @@
+#include "cashbook/ui/TfLancarRPAs.h"
+
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "framework/ui/TCampoData.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/TfPesquisar.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+QPointer<TfLancarRPAs> fLancarRPAs;
+
+namespace {
+
+QLineEdit* NomeSomenteLeitura(QWidget* APai, const QString& ANome) {
+  auto* e = new QLineEdit(APai);
+  e->setObjectName(ANome);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  return e;
+}
+
+QToolButton* BotaoPesquisa(QWidget* APai, const QString& ANome) {
+  auto* b = new QToolButton(APai);
+  b->setObjectName(ANome);
+  b->setText(QStringLiteral("..."));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+int Inteiro(const QString& ATexto) { return ATexto.trimmed().toInt(); }
+
+Dinheiro ValorDe(const TCampoNumerico* ACampo) {
+  const std::optional<qint64> v = ACampo->Escalado();
+  return Dinheiro::DeCentavos(v.value_or(0));
+}
+
+QString Percentual(double AValor) { return FormataArredondado(AValor, 2); }
+
+}  // namespace
+
+TfLancarRPAs::TfLancarRPAs(QWidget* AParent) : TfLancarRPAs(std::make_unique<TfDAC>(), AParent) {}
+
+TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
+    : TfLancarRPAs(std::move(ADac), QStringLiteral("L"), AParent) {
+  fLancarRPAs = this;
+}
+
+TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, QWidget* AParent)
+    : TfzRegistro(AParent), Origem(AOrigem) {
+  setObjectName(Emitido() ? QStringLiteral("fEmitirRPAs") : QStringLiteral("fLancarRPAs"));
+  setWindowTitle(Emitido() ? QStringLiteral("Lançar RPAs (para terceiros)")
+                           : QStringLiteral("Lançar RPAs (de terceiros)"));
+  HelpContextJanela = Emitido() ? 200 : 190;
+  fdm = AdotaModuloDados(std::move(ADac));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("RPA"), QStringLiteral("Default"));
+  // Each window lists only its own origin.
+  QueryText = fdm->GetSelectText(QStringLiteral("DSRPA")) +
+              QStringLiteral("\r\n where A.ID_PROFISSIONAL is not null    and A.ORIGEM = '%1' ").arg(Origem);
+  DefineDataSet(fdm, QStringLiteral("DSRPA"));
+  OrderText = QStringLiteral(" order by A.ID_PROFISSIONAL, A.NU_RPA ");
+  QStringList colunas{QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NU_RPA"),    QStringLiteral("DATA"),
+                      QStringLiteral("RUBRICA"),         QStringLiteral("HISTORICO"), QStringLiteral("VR_SERVICO")};
+  if (!Emitido()) colunas << QStringLiteral("ORIGEM");
+  colunas << QStringLiteral("NO_PROFISSIONAL") << QStringLiteral("NO_PESSOA");
+  DefineColunasVisiveis(colunas);
+  Monta();
+}
+
+TfLancarRPAs::~TfLancarRPAs() = default;
+
+void TfLancarRPAs::Monta() {
+  auto* filtro = static_cast<QHBoxLayout*>(pnlFiltrosColunas->layout());
+  filtro->addWidget(new QLabel(QStringLiteral("ID Profissional"), pnlFiltrosColunas));
+  edFiltroProfissional = new QLineEdit(pnlFiltrosColunas);
+  edFiltroProfissional->setObjectName(QStringLiteral("edFiltroProfissional"));
+  edFiltroProfissional->setMaximumWidth(80);
+  btnFiltroProfissional = BotaoPesquisa(pnlFiltrosColunas, QStringLiteral("btnFiltroProfissional"));
+  edFiltroNoProfissional = NomeSomenteLeitura(pnlFiltrosColunas, QStringLiteral("edFiltroNoProfissional"));
+  filtro->addWidget(edFiltroProfissional);
+  filtro->addWidget(btnFiltroProfissional);
+  filtro->addWidget(edFiltroNoProfissional, 1);
+  filtro->addWidget(new QLabel(QStringLiteral("Ano"), pnlFiltrosColunas));
+  edFiltroAno = new QSpinBox(pnlFiltrosColunas);
+  edFiltroAno->setObjectName(QStringLiteral("edFiltroAno"));
+  edFiltroAno->setRange(0, 9999);
+  edFiltroAno->setSpecialValueText(QStringLiteral(" "));
+  filtro->addWidget(edFiltroAno);
+  connect(edFiltroProfissional, &QLineEdit::editingFinished, this, [this] {
+    if (isVisible() && !Fechando() && VerificaFiltroProfissional()) AplicaFiltro();
+  });
+  connect(btnFiltroProfissional, &QToolButton::clicked, this, [this] {
+    TfPesquisarProfissional dlg(nullptr, fdm);
+    if (dlg.ExecutaModal() != 41) return;
+    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
+    if (!id.isValid()) return;
+    edFiltroProfissional->setText(id.toString());
+    if (VerificaFiltroProfissional()) AplicaFiltro();
+  });
+  connect(edFiltroAno, &QSpinBox::valueChanged, this, [this] {
+    if (isVisible() && !Fechando() && !EmEdicao()) AplicaFiltro();
+  });
+
+  grpRegistro = new QGroupBox(pnlRegistroSuperior);
+  grpRegistro->setObjectName(QStringLiteral("grpRegistro"));
+  auto* form = new QFormLayout(grpRegistro);
+  pnlRegistroSuperior->layout()->addWidget(grpRegistro);
+
+  auto vincula = [this](QWidget* AControle, const QString& ANome, const QString& ARotulo, const QString& ACampo,
+                        int ATag = 0) {
+    AControle->setObjectName(ANome);
+    AControle->setProperty("tag", ATag);
+    AControle->setProperty("rotulo", ARotulo);
+    AControle->setToolTip(ARotulo);
+    if (!ACampo.isEmpty()) VinculaCampo(AControle, ACampo);
+  };
+  auto linha = [&](const QString& ARotulo, std::initializer_list<QWidget*> AControles) {
+    auto* l = new QHBoxLayout;
+    for (QWidget* w : AControles)
+      l->addWidget(w, qobject_cast<QLineEdit*>(w) && w->focusPolicy() == Qt::NoFocus ? 1 : 0);
+    form->addRow(ARotulo, l);
+  };
+  auto id = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag = 0) {
+    auto* e = new QLineEdit(grpRegistro);
+    vincula(e, ANome, ARotulo, ACampo, ATag);
+    e->setMaximumWidth(90);
+    return e;
+  };
+  auto nome = [&](const QString& ANome, const QString& ACampo) {
+    QLineEdit* e = NomeSomenteLeitura(grpRegistro, ANome);
+    VinculaCampo(e, ACampo);
+    DefineSomenteLeitura(e, true);
+    return e;
+  };
+  auto numero = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo, bool ALeitura) {
+    auto* e = new TCampoNumerico(grpRegistro);
+    vincula(e, ANome, ARotulo, ACampo);
+    e->DefineValorMonetario();
+    if (ALeitura) {
+      DefineSomenteLeitura(e, true);
+      e->setFocusPolicy(Qt::NoFocus);
+    }
+    form->addRow(ARotulo, e);
+    return e;
+  };
+
+  edIdProfissional = id(QStringLiteral("edIdProfissional"), QStringLiteral("ID Profissional"),
+                        QStringLiteral("ID_PROFISSIONAL"), -1);
+  btnPesquisaProfissional = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaProfissional"));
+  edNoProfissional = nome(QStringLiteral("edNoProfissional"), QStringLiteral("NO_PROFISSIONAL"));
+  linha(QStringLiteral("ID Profissional"), {edIdProfissional, btnPesquisaProfissional, edNoProfissional});
+
+  edNuRPA = id(QStringLiteral("edNuRPA"), QStringLiteral("NU RPA"), QStringLiteral("NU_RPA"));
+  edRubrica = id(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
+  for (QLineEdit* e : {edNuRPA, edRubrica}) {
+    DefineSomenteLeitura(e, true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
+  linha(QStringLiteral("NU RPA"), {edNuRPA, edRubrica});
+
+  edIdPessoa = id(QStringLiteral("edIdPessoa"), QStringLiteral("ID Pessoa"), QStringLiteral("ID_PESSOA"), -1);
+  btnPesquisaPessoa = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaPessoa"));
+  edNoPessoa = nome(QStringLiteral("edNoPessoa"), QStringLiteral("NO_PESSOA"));
+  linha(QStringLiteral("ID Pessoa"), {edIdPessoa, btnPesquisaPessoa, edNoPessoa});
+
+  edData = new TCampoData(grpRegistro);
+  vincula(edData, QStringLiteral("edData"), QStringLiteral("Data"), QStringLiteral("DATA"), -1);
+  form->addRow(QStringLiteral("Data"), edData);
+
+  edIdGrupo = id(QStringLiteral("edIdGrupo"), QStringLiteral("ID Grupo"), QStringLiteral("ID_GRUPO"), -1);
+  edDeGrupo = nome(QStringLiteral("edDeGrupo"), QStringLiteral("DE_GRUPO"));
+  linha(QStringLiteral("ID Grupo"), {edIdGrupo, edDeGrupo});
+  if (Emitido()) DefineSomenteLeitura(edIdGrupo, true);
+
+  edIdConta = id(QStringLiteral("edIdConta"), QStringLiteral("ID Conta"), QStringLiteral("ID_CONTA"), -1);
+  btnPesquisaConta = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaConta"));
+  edDeConta = nome(QStringLiteral("edDeConta"), QStringLiteral("DE_CONTA"));
+  linha(QStringLiteral("ID Conta"), {edIdConta, btnPesquisaConta, edDeConta});
+
+  edHistorico = new QLineEdit(grpRegistro);
+  vincula(edHistorico, QStringLiteral("edHistorico"), QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), -1);
+  form->addRow(QStringLiteral("Histórico"), edHistorico);
+
+  edVrServico = numero(QStringLiteral("edVrServico"), QStringLiteral("Valor Serviço"), QStringLiteral("VR_SERVICO"),
+                       false);
+  edVrINSS = numero(QStringLiteral("edVrINSS"), QStringLiteral("Valor INSS"), QStringLiteral("VR_INSS"), Emitido());
+  edVrIRRF = numero(QStringLiteral("edVrIRRF"), QStringLiteral("Valor IRRF"), QStringLiteral("VR_IRRF"), Emitido());
+  edVrISS = numero(QStringLiteral("edVrISS"), QStringLiteral("Valor ISS"), QStringLiteral("VR_ISS"), Emitido());
+  edVrSestSenat = numero(QStringLiteral("edVrSestSenat"), QStringLiteral("Valor SEST-SENAT"),
+                         QStringLiteral("VR_SEST_SENAT"), Emitido());
+  edVrLiquido = numero(QStringLiteral("edVrLiquido"), QStringLiteral("Valor Líquido"), QString(), true);
+  edVrLiquido->DefineFaixa(std::nullopt, std::nullopt);
+
+  if (Emitido()) {
+    auto taxa = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo) {
+      auto* e = new TCampoNumerico(grpRegistro);
+      vincula(e, ANome, ARotulo, ACampo);
+      e->DefinePercentual();
+      form->addRow(ARotulo, e);
+      // A rate is derived from its source: what the user typed is replaced.
+      connect(e, &QLineEdit::editingFinished, this, [this] {
+        if (isVisible() && !Fechando() && EmEdicao()) Calcula();
+      });
+      return e;
+    };
+    edAliqISS = taxa(QStringLiteral("edAliqISS"), QStringLiteral("Alíquota ISS (%)"), QStringLiteral("ALIQ_ISS"));
+    edAliqINSS = taxa(QStringLiteral("edAliqINSS"), QStringLiteral("Alíquota INSS (%)"), QStringLiteral("ALIQ_INSS"));
+    edAliqSS = taxa(QStringLiteral("edAliqSS"), QStringLiteral("Alíquota SEST-SENAT (%)"), QStringLiteral("ALIQ_SS"));
+    edVrBaseINSS = numero(QStringLiteral("edVrBaseINSS"), QStringLiteral("Valor Base INSS"),
+                          QStringLiteral("VR_BASE_INSS"), true);
+    edINSSAcumulado = numero(QStringLiteral("edINSSAcumulado"), QStringLiteral("INSS Acumulado"),
+                             QStringLiteral("INSS_ACUMULADO"), true);
+    edContribuicaoMaxima =
+        numero(QStringLiteral("edContribuicaoMaxima"), QStringLiteral("Contribuição Máxima"), QString(), true);
+    lbOrigemAliquotas = new QLabel(grpRegistro);
+    lbOrigemAliquotas->setObjectName(QStringLiteral("lbOrigemAliquotas"));
+    lbOrigemAliquotas->setWordWrap(true);
+    form->addRow(QString(), lbOrigemAliquotas);
+    connect(edVrServico, &QLineEdit::editingFinished, this, [this] {
+      if (isVisible() && !Fechando() && EmEdicao()) Calcula();
+    });
+  } else {
+    for (TCampoNumerico* e : {edVrServico, edVrINSS, edVrIRRF, edVrISS, edVrSestSenat})
+      connect(e, &QLineEdit::editingFinished, this, [this] {
+        if (isVisible() && !Fechando() && EmEdicao()) MostraLiquido();
+      });
+  }
+
+  auto aoSair = [this](QLineEdit* AEdit, bool (TfLancarRPAs::*AVerifica)()) {
+    connect(AEdit, &QLineEdit::editingFinished, this, [this, AVerifica] {
+      if (isVisible() && !Fechando() && EmEdicao()) (this->*AVerifica)();
+    });
+  };
+  aoSair(edIdProfissional, &TfLancarRPAs::VerificaProfissional);
+  aoSair(edIdPessoa, &TfLancarRPAs::VerificaPessoa);
+  aoSair(edIdGrupo, &TfLancarRPAs::VerificaGrupo);
+  aoSair(edIdConta, &TfLancarRPAs::VerificaConta);
+
+  connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
+    TfPesquisarProfissional dlg(nullptr, fdm);
+    if (Pesquisa(dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) VerificaProfissional();
+  });
+  connect(btnPesquisaPessoa, &QToolButton::clicked, this, [this] {
+    TfPesquisarPessoa dlg(nullptr, fdm);
+    if (Pesquisa(dlg, QStringLiteral("ID_PESSOA"), edIdPessoa)) VerificaPessoa();
+  });
+  connect(btnPesquisaConta, &QToolButton::clicked, this, [this] {
+    if (!EmEdicao()) return;
+    const QString grupo = edIdGrupo->text().trimmed();
+    if (grupo.isEmpty()) {
+      Aviso(QStringLiteral("Informe o ID Grupo!"));
+      edIdGrupo->setFocus();
+      return;
+    }
+    TfPesquisarConta dlg(nullptr, fdm);
+    dlg.AddWhere(QStringLiteral(" and A.ID_GRUPO = ?"), {Inteiro(grupo)});
+    if (Pesquisa(dlg, QStringLiteral("ID_CONTA"), edIdConta)) VerificaConta();
+  });
+}
+
+bool TfLancarRPAs::Pesquisa(TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit) {
+  if (!EmEdicao() || AEdit->isReadOnly()) return false;
+  if (ADialogo.ExecutaModal() != 41) return false;
+  const QVariant id = ADialogo.Escolha(ACampo);
+  if (!id.isValid()) return false;
+  AEdit->setText(id.toString());
+  return true;
+}
+
+void TfLancarRPAs::FormShow() {
+  {
+    const QSignalBlocker bloqueio(edFiltroAno);
+    edFiltroAno->setValue(QDate::currentDate().year());
+  }
+  TfzRegistro::FormShow();
+  edFiltroProfissional->setFocus();
+}
+
+void TfLancarRPAs::LinhaMudou() {
+  TfzRegistro::LinhaMudou();
+  if (!EmEdicao()) MostraLiquido();
+}
+
+// ---- lookups --------------------------------------------------------------------
+
+namespace {
+template <typename F>
+bool Consulta(TfzForm* AJanela, QLineEdit* AId, QLineEdit* ANome, const QString& AMensagem, F ALe, bool& AVerificando) {
+  if (AVerificando) return true;
+  const QString id = AId->text().trimmed();
+  if (id.isEmpty()) {
+    ANome->clear();
+    return true;
+  }
+  const QString nome = ALe(id);
+  ANome->setText(nome);
+  if (!nome.isEmpty()) return true;
+  AVerificando = true;
+  QApplication::beep();
+  AJanela->Aviso(QString(AMensagem).arg(id));
+  AId->setFocus();
+  AVerificando = false;
+  return false;
+}
+}  // namespace
+
+bool TfLancarRPAs::VerificaProfissional() {
+  return Consulta(this, edIdProfissional, edNoProfissional, QStringLiteral("Profissional \"%1\" não registrado!"),
+                  [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
+                  prvVerificando);
+}
+
+bool TfLancarRPAs::VerificaFiltroProfissional() {
+  return Consulta(this, edFiltroProfissional, edFiltroNoProfissional,
+                  QStringLiteral("Profissional \"%1\" não registrado!"),
+                  [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
+                  prvVerificando);
+}
+
+bool TfLancarRPAs::VerificaPessoa() {
+  return Consulta(this, edIdPessoa, edNoPessoa, QStringLiteral("Pessoa \"%1\" não registrada!"),
+                  [this](const QString& id) { return fdm->RecuperaPessoa(Inteiro(id), QStringLiteral("NOME")); },
+                  prvVerificando);
+}
+
+bool TfLancarRPAs::VerificaGrupo() {
+  return Consulta(this, edIdGrupo, edDeGrupo, QStringLiteral("Grupo \"%1\" não registrado!"),
+                  [this](const QString& id) { return fdm->RecuperaGrupo(Inteiro(id), QStringLiteral("DESCRICAO")); },
+                  prvVerificando);
+}
+
+bool TfLancarRPAs::VerificaConta() {
+  const bool ok = Consulta(
+      this, edIdConta, edDeConta, QStringLiteral("Conta \"%1\" não registrada!"),
+      [this](const QString& id) {
+        return fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(id), QStringLiteral("DESCRICAO"));
+      },
+      prvVerificando);
+  if (edIdConta->text().trimmed().isEmpty() || !ok) {
+    edRubrica->clear();
+    return ok;
+  }
+  edRubrica->setText(
+      fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(edIdConta->text()), QStringLiteral("RUBRICA")));
+  if (Emitido() && !prvSalvando) Calcula();
+  return ok;
+}
+
+// ---- list -----------------------------------------------------------------------
+
+void TfLancarRPAs::AplicaFiltro() {
+  if (EmEdicao()) return;
+  FilterText.clear();
+  FilterParams.clear();
+  const QString prof = edFiltroProfissional->text().trimmed();
+  if (!prof.isEmpty()) {
+    FilterText = QStringLiteral(" and A.ID_PROFISSIONAL = ?");
+    FilterParams << Inteiro(prof);
+    if (edFiltroAno->value() > 0) {
+      FilterText += QStringLiteral(" and A.ANO = ?");
+      FilterParams << edFiltroAno->value();
+    }
+  }
+  AtualizaConsulta();
+}
+
+void TfLancarRPAs::btnRefreshClick() {
+  TfzRegistro::btnRefreshClick();
+  if (edFiltroProfissional->text().trimmed().isEmpty()) return;
+  AplicaFiltro();
+}
+
+// ---- amounts ----------------------------------------------------------------------
+
+TRPA TfLancarRPAs::RPADaTela() const {
+  TRPA r;
+  r.IdProfissional = Inteiro(edIdProfissional->text());
+  r.NuRPA = CurrentOperation == u"A" ? Inteiro(edNuRPA->text()) : 0;
+  r.Data = edData->Data();
+  r.Rubrica = edRubrica->text().trimmed();
+  r.Historico = edHistorico->text();
+  r.VrServico = ValorDe(edVrServico);
+  r.VrINSS = ValorDe(edVrINSS);
+  r.VrIRRF = ValorDe(edVrIRRF);
+  r.VrISS = ValorDe(edVrISS);
+  r.VrSestSenat = ValorDe(edVrSestSenat);
+  r.Origem = Origem;
+  r.IdGrupo = Inteiro(edIdGrupo->text());
+  r.IdConta = Inteiro(edIdConta->text());
+  r.IdPessoa = Inteiro(edIdPessoa->text());
+  if (Emitido()) {
+    r.AliqINSS = edAliqINSS->Valor().value_or(0);
+    r.AliqISS = edAliqISS->Valor().value_or(0);
+    r.AliqSS = edAliqSS->Valor().value_or(0);
+    r.VrBaseINSS = ValorDe(edVrBaseINSS);
+    r.INSSAcumulado = ValorDe(edINSSAcumulado);
+  }
+  return r;
+}
+
+void TfLancarRPAs::MostraLiquido() { edVrLiquido->DefineEscalado(RPADaTela().VrLiquido().Centavos()); }
+
+void TfLancarRPAs::MostraCalculo(const TRPA& ARPA) {
+  edRubrica->setText(ARPA.Rubrica);
+  edAliqSS->DefineValor(ARPA.AliqSS);
+  edAliqISS->DefineValor(ARPA.AliqISS);
+  edAliqINSS->DefineValor(ARPA.AliqINSS);
+  edINSSAcumulado->DefineEscalado(ARPA.INSSAcumulado.Centavos());
+  edVrBaseINSS->DefineEscalado(ARPA.VrBaseINSS.Centavos());
+  edVrINSS->DefineEscalado(ARPA.VrINSS.Centavos());
+  edVrISS->DefineEscalado(ARPA.VrISS.Centavos());
+  edVrSestSenat->DefineEscalado(ARPA.VrSestSenat.Centavos());
+  edVrIRRF->DefineEscalado(ARPA.VrIRRF.Centavos());
+  edContribuicaoMaxima->DefineEscalado(ARPA.ContribuicaoMaxima.Centavos());
+  MostraLiquido();
+}
+
+void TfLancarRPAs::Calcula() {
+  if (!Emitido()) return;
+  const TRPA tela = RPADaTela();
+  if (tela.IdProfissional <= 0 || !tela.Data.isValid() || tela.IdConta <= 0) {
+    MostraLiquido();
+    return;
+  }
+  try {
+    TRPA calculado;
+    {
+      // Read in the update transaction as the save will; an alteration
+      // leaves its own postings out of the month, and nothing is kept.
+      FbUnidadeAtualizacao leitura(fdm->UpdateTransaction());
+      if (tela.NuRPA > 0)
+        fdm->Attachment().Executa(fdm->UpdateTransaction(),
+                                  QStringLiteral("delete from TRANSACAO where ID_PROFISSIONAL = ? and NU_RPA = ?"),
+                                  {tela.IdProfissional, tela.NuRPA});
+      calculado = CalculaRPAEmitido(*fdm, tela);
+    }
+    const bool taxaTrocada = tela.AliqINSS != calculado.AliqINSS || tela.AliqISS != calculado.AliqISS ||
+                             tela.AliqSS != calculado.AliqSS;
+    MostraCalculo(calculado);
+    lbOrigemAliquotas->setText(
+        QStringLiteral("%1INSS %2 % (retenção legal), ISS %3 % (parâmetros do profissional), SEST-SENAT %4 % "
+                       "(transporte) — a contribuição do mês está limitada a %5.")
+            .arg(taxaTrocada ? QStringLiteral("As alíquotas vêm de suas fontes e não podem ser digitadas: ")
+                             : QString(),
+                 Percentual(calculado.AliqINSS), Percentual(calculado.AliqISS), Percentual(calculado.AliqSS),
+                 calculado.ContribuicaoMaxima.FormataMoeda()));
+  } catch (const Erro& e) {
+    MensagemErro(e.Mensagem());
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+}
+
+// ---- edit cycle -----------------------------------------------------------------
+
+void TfLancarRPAs::DefineChaveEditavel(bool AEditavel) {
+  for (QWidget* w : std::initializer_list<QWidget*>{edIdProfissional, edIdPessoa, edData, edIdConta})
+    DefineSomenteLeitura(w, !AEditavel);
+  DefineSomenteLeitura(edIdGrupo, Emitido() || !AEditavel);
+  for (QToolButton* b : {btnPesquisaProfissional, btnPesquisaPessoa, btnPesquisaConta}) b->setEnabled(AEditavel);
+}
+
+void TfLancarRPAs::btnIncluirClick() {
+  DefineChaveEditavel(true);
+  TfzRegistro::btnIncluirClick();
+  if (CurrentOperation != u"I") return;
+  edIdProfissional->setText(edFiltroProfissional->text().trimmed());
+  edNoProfissional->setText(edFiltroNoProfissional->text());
+  edData->DefineData(QDate::currentDate());
+  edIdGrupo->setText(QStringLiteral("2"));
+  edIdConta->setText(QStringLiteral("1"));
+  for (TCampoNumerico* e : {edVrServico, edVrINSS, edVrIRRF, edVrISS, edVrSestSenat}) e->DefineEscalado(0);
+  edVrLiquido->DefineEscalado(0);
+  if (Emitido()) edContribuicaoMaxima->DefineEscalado(0);
+  edIdProfissional->setFocus();
+}
+
+void TfLancarRPAs::btnAlterarClick() {
+  if (EmEdicao() || LinhaAtual() < 0 || ValorCampo(QStringLiteral("ID_PROFISSIONAL")).isNull()) return;
+  DefineChaveEditavel(false);
+  TfzRegistro::btnAlterarClick();
+  if (CurrentOperation != u"A") {
+    DefineChaveEditavel(true);
+    return;
+  }
+  MostraLiquido();
+  edIdPessoa->setFocus();
+}
+
+bool TfLancarRPAs::btnSalvarClick() {
+  if (!EmEdicao() || !btnSalvar->isEnabled()) return false;
+  if (QWidget* f = focusWidget()) f->clearFocus();
+  if (DataValidateControl(grpRegistro, tabRegistro)) return false;
+  if (edIdGrupo->text().trimmed() != QLatin1String("2")) {
+    Aviso(QStringLiteral("Preencha o campo \"ID Grupo\" com valor \"2\"!"));
+    edIdGrupo->setFocus();
+    return false;
+  }
+  // The lookups only check here: the withholdings are computed by the save
+  // itself, which shows any change before committing.
+  prvSalvando = true;
+  const bool ok = CurrentOperation != u"I" || (VerificaProfissional() && VerificaPessoa() && VerificaConta());
+  prvSalvando = false;
+  if (!ok) return false;
+  if (!edRubrica->text().trimmed().startsWith(QLatin1Char('2'))) {
+    Aviso(QStringLiteral("Campo \"ID Conta\" com valor incompatível com \"ID Grupo\""));
+    edIdConta->setFocus();
+    return false;
+  }
+  try {
+    // The net value and, in "E", the withholdings come from the record as it
+    // is saved, never from what the screen showed last.
+    const std::optional<TRPA> salvo =
+        SalvaRPA(*fdm, RPADaTela(), [this](const TRPA& AMostrado, const TRPA& ARecalculado) {
+          MostraCalculo(ARecalculado);
+          return Confirma(QStringLiteral("As retenções foram recalculadas com os dados gravados:\n"
+                                         "INSS %1 → %2, IRRF %3 → %4, ISS %5 → %6, SEST-SENAT %7 → %8.\n"
+                                         "Salvar com os valores recalculados?")
+                              .arg(AMostrado.VrINSS.FormataMoeda(), ARecalculado.VrINSS.FormataMoeda(),
+                                   AMostrado.VrIRRF.FormataMoeda(), ARecalculado.VrIRRF.FormataMoeda(),
+                                   AMostrado.VrISS.FormataMoeda(), ARecalculado.VrISS.FormataMoeda(),
+                                   AMostrado.VrSestSenat.FormataMoeda(), ARecalculado.VrSestSenat.FormataMoeda()),
+                          QStringLiteral("Yes"));
+        });
+    if (!salvo) return false;
+    if (edFiltroProfissional->text().trimmed().isEmpty()) {
+      edFiltroProfissional->setText(QString::number(salvo->IdProfissional));
+      VerificaFiltroProfissional();
+    }
+    {
+      const QSignalBlocker bloqueio(edFiltroAno);
+      edFiltroAno->setValue(salvo->Data.year());
+    }
+    const bool repete = CurrentOperation == u"I" && RepeteInclusao();
+    ConcluiGravacao({QString::number(salvo->IdProfissional), QString::number(salvo->NuRPA)});
+    DefineChaveEditavel(true);
+    if (repete) btnIncluirClick();
+    return true;
+  } catch (const Erro& e) {
+    MensagemErro(e.Mensagem());
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+  return false;
+}
+
+void TfLancarRPAs::btnExcluirClick() {
+  if (EmEdicao() || !btnExcluir->isEnabled() || LinhaAtual() < 0 ||
+      ValorCampo(QStringLiteral("ID_PROFISSIONAL")).isNull())
+    return;
+  if (!Confirma(MensagemExclusao(1), QStringLiteral("Yes"))) return;
+  try {
+    ExcluiRPA(*fdm, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
+              ValorCampo(QStringLiteral("NU_RPA")).toInt());
+  } catch (const Erro& e) {
+    MensagemErro(e.Mensagem());
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+  AtualizaConsulta();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Entry of RPAs: those a paying company issued with the withholdings typed
+// from it ("L"), and, through TfEmitirRPAs, those the professional issues
+// with the withholdings computed ("E"). Both list only their own origin and
+// save, alter and delete through the cash book's RPA commands, each one
+// update unit with the RPA's postings and cash figure.
+#include "cashbook/RPA.h"
+#include "framework/ui/TfzRegistro.h"
+
+#include <QPointer>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class TCampoData;
+class TCampoNumerico;
+class TfDAC;
+class TfPesquisarDialogo;
+
+class TfLancarRPAs : public TfzRegistro {
+  Q_OBJECT
+ public:
+  // Opens its own data module on the configured connection.
+  explicit TfLancarRPAs(QWidget* AParent = nullptr);
+  // On the given data module, which the window then owns.
+  explicit TfLancarRPAs(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
+  ~TfLancarRPAs() override;
+
+  TfDAC* fdm = nullptr;
+  // "L" or "E".
+  const QString Origem;
+
+  QLineEdit* edFiltroProfissional = nullptr;
+  QToolButton* btnFiltroProfissional = nullptr;
+  QLineEdit* edFiltroNoProfissional = nullptr;
+  QSpinBox* edFiltroAno = nullptr;
+
+  QGroupBox* grpRegistro = nullptr;
+  QLineEdit* edIdProfissional = nullptr;
+  QToolButton* btnPesquisaProfissional = nullptr;
+  QLineEdit* edNoProfissional = nullptr;
+  QLineEdit* edNuRPA = nullptr;
+  QLineEdit* edRubrica = nullptr;
+  QLineEdit* edIdPessoa = nullptr;
+  QToolButton* btnPesquisaPessoa = nullptr;
+  QLineEdit* edNoPessoa = nullptr;
+  TCampoData* edData = nullptr;
+  QLineEdit* edIdGrupo = nullptr;
+  QLineEdit* edDeGrupo = nullptr;
+  QLineEdit* edIdConta = nullptr;
+  QToolButton* btnPesquisaConta = nullptr;
+  QLineEdit* edDeConta = nullptr;
+  QLineEdit* edHistorico = nullptr;
+  TCampoNumerico* edVrServico = nullptr;
+  TCampoNumerico* edVrINSS = nullptr;
+  TCampoNumerico* edVrIRRF = nullptr;
+  TCampoNumerico* edVrISS = nullptr;
+  TCampoNumerico* edVrSestSenat = nullptr;
+  TCampoNumerico* edVrLiquido = nullptr;
+  // Only in "E".
+  TCampoNumerico* edAliqISS = nullptr;
+  TCampoNumerico* edAliqINSS = nullptr;
+  TCampoNumerico* edAliqSS = nullptr;
+  TCampoNumerico* edVrBaseINSS = nullptr;
+  TCampoNumerico* edINSSAcumulado = nullptr;
+  TCampoNumerico* edContribuicaoMaxima = nullptr;
+  // Why the rates and withholdings are what they are ("E").
+  QLabel* lbOrigemAliquotas = nullptr;
+
+  void btnIncluirClick() override;
+  void btnAlterarClick() override;
+  void btnExcluirClick() override;
+  bool btnSalvarClick() override;
+  void btnRefreshClick() override;
+
+  bool VerificaProfissional();
+  bool VerificaPessoa();
+  bool VerificaGrupo();
+  bool VerificaConta();
+  bool VerificaFiltroProfissional();
+  void AplicaFiltro();
+
+  // The RPA the record tab shows; its net value always from its amounts.
+  TRPA RPADaTela() const;
+  // "Valor Líquido" from the amounts shown.
+  void MostraLiquido();
+  // "E": the withholdings and rates computed again from the record's
+  // professional, date, account and service.
+  void Calcula();
+
+ protected:
+  TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, QWidget* AParent);
+  bool Emitido() const { return Origem == QLatin1String("E"); }
+  void FormShow() override;
+  void LinhaMudou() override;
+
+ private:
+  void Monta();
+  void MostraCalculo(const TRPA& ARPA);
+  void DefineChaveEditavel(bool AEditavel);
+  bool Pesquisa(TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit);
+
+  bool prvVerificando = false;
+  bool prvSalvando = false;
+};
+
+// The open window of RPAs received, if any.
+extern QPointer<TfLancarRPAs> fLancarRPAs;
