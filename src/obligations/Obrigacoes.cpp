@@ -209,20 +209,48 @@ int IncluiObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
   }
 }
 
-void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
-  ValidaObrigacao(AObrigacao);
+void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& ANova) {
+  ValidaObrigacao(ANova);
+  // Each changed column is written and must still hold what the user saw.
+  QStringList atribuicoes, condicoes;
+  QVariantList valores, vistos;
+  auto coluna = [&](const char* ANome, const QVariant& AVisto, const QVariant& ANovo) {
+    if (AVisto == ANovo) return;
+    atribuicoes << QStringLiteral("%1 = ?").arg(QLatin1String(ANome));
+    valores << ANovo;
+    condicoes << QStringLiteral(" and %1 is not distinct from ?").arg(QLatin1String(ANome));
+    vistos << AVisto;
+  };
+  coluna("ID_PESSOA", AVista.IdPessoa, ANova.IdPessoa);
+  coluna("DT_VENCIMENTO", AVista.DtVencimento, ANova.DtVencimento);
+  coluna("ID_GRUPO", AVista.IdGrupo, ANova.IdGrupo);
+  coluna("ID_CONTA", AVista.IdConta, ANova.IdConta);
+  coluna("HISTORICO", AVista.Historico, ANova.Historico);
+  coluna("DOCUMENTO", AVista.Documento, ANova.Documento);
+  if (AVista.Valor != ANova.Valor) {
+    // Compared in cents: the stored double is read back as the user saw it.
+    atribuicoes << QStringLiteral("VALOR = ?");
+    valores << ANova.Valor.Reais();
+    condicoes << QStringLiteral(" and round(coalesce(VALOR, 0) * 100, 0) = ?");
+    vistos << AVista.Valor.Centavos();
+  }
+  if (atribuicoes.isEmpty()) return;
+  if (AVista.DtVencimento != ANova.DtVencimento) {
+    atribuicoes << QStringLiteral("ANO = ?") << QStringLiteral("MES = ?");
+    valores << ANova.DtVencimento.year() << ANova.DtVencimento.month();
+  }
+  if (AVista.IdGrupo != ANova.IdGrupo || AVista.IdConta != ANova.IdConta) {
+    atribuicoes << QStringLiteral("RUBRICA = ?");
+    valores << RubricaObrigacao(ANova.IdGrupo, ANova.IdConta);
+  }
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  const TObrigacao& o = AObrigacao;
   qint64 n = 0;
   try {
     n = ADac.Attachment().Executa(
         ADac.UpdateTransaction(),
-        QStringLiteral("update OBRIGACAO set ANO = ?, MES = ?, RUBRICA = ?, HISTORICO = ?, DOCUMENTO = ?, VALOR = ?, "
-                       "DT_VENCIMENTO = ?, ID_GRUPO = ?, ID_CONTA = ?, ID_PESSOA = ? "
-                       "where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ? and SITUACAO = 'P'"),
-        {o.DtVencimento.year(), o.DtVencimento.month(), RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico,
-         o.Documento, o.Valor.Reais(), o.DtVencimento, o.IdGrupo, o.IdConta, o.IdPessoa, o.IdProfissional,
-         o.NuObrigacao});
+        QStringLiteral("update OBRIGACAO set %1 where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ? and SITUACAO = 'P'%2")
+            .arg(atribuicoes.join(QStringLiteral(", ")), condicoes.join(QString())),
+        valores + QVariantList{ANova.IdProfissional, ANova.NuObrigacao} + vistos);
   } catch (const FbError& e) {
     if (ConflitoConcorrente(e)) throw ErroObrigacao(MensagemOutroUsuario());
     throw;

@@ -81,7 +81,9 @@ struct TObrigacao {
 // returns the number. Throws ErroObrigacao for a group outside 1 to 4, a
 // negative amount or a missing due date.
 int IncluiObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao);
-// Writes the edited columns of a pending obligation; refuses with
-// ErroObrigacao when it is no longer pending (realised or deleted by
-// another user meanwhile).
-void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao);
+// Writes the columns that differ between AVista (the row as the user began
+// to alter it) and ANova, with the year, month and rubric they decide, and
+// only while the obligation is pending and those columns still hold what
+// the user saw. Refuses with ErroObrigacao otherwise (realised, changed or
+// deleted by another user meanwhile); nothing is written then.
+void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& ANova);

@@ -217,20 +217,61 @@ TEST_F(ObrigacoesTest, SavingNumbersPerProfessionalBuildsTheRubricAtSaveAndWrite
   EXPECT_TRUE(ExcluiObrigacao(*dac, kProf, 2));
   EXPECT_EQ(2, Obrigacao(1, 1, "10,00"));
 
-  TObrigacao o;
-  o.IdProfissional = kProf;
-  o.NuObrigacao = 2;
-  o.IdPessoa = 1;
+  // The row as the register shows it when the user begins to alter it.
+  auto vista = [&](int ANumero) {
+    FbTransaction t(dac->Attachment(), FbTipoTransacao::Leitura);
+    FbResultSet rs = dac->Attachment().Abre(
+        t,
+        "select ID_PESSOA, ID_GRUPO, ID_CONTA, DT_VENCIMENTO, HISTORICO, DOCUMENTO, VALOR from OBRIGACAO "
+        "where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?",
+        {kProf, ANumero});
+    TObrigacao v;
+    v.IdProfissional = kProf;
+    v.NuObrigacao = ANumero;
+    if (!rs.Next()) return v;
+    v.IdPessoa = rs.Valor(0).toInt();
+    v.IdGrupo = rs.Valor(1).toInt();
+    v.IdConta = rs.Valor(2).toInt();
+    v.DtVencimento = rs.Valor(3).toDate();
+    v.Historico = rs.Valor(4).toString();
+    v.Documento = rs.Valor(5).toString();
+    v.Valor = Dinheiro::DeReais(rs.Valor(6).toDouble());
+    return v;
+  };
+  const TObrigacao antes2 = vista(2);
+  TObrigacao o = antes2;
   o.IdGrupo = 3;  // group changed after the account
   o.IdConta = 15;
   o.DtVencimento = QDate(2026, 11, 5);
   o.Historico = QStringLiteral("Aluguel");
-  o.Documento = QStringLiteral("B");
   o.Valor = R("12,34");
-  AlteraObrigacao(*dac, o);
-  EXPECT_EQ("3-015|2026|11", Valor("select trim(RUBRICA) || '|' || ANO || '|' || MES from OBRIGACAO "
-                                   "where ID_PROFISSIONAL = 1 and NU_OBRIGACAO = 2")
-                                 .toString());
+  AlteraObrigacao(*dac, antes2, o);
+  EXPECT_EQ("3-015|2026|11|Aluguel|NF 12", Valor("select trim(RUBRICA) || '|' || ANO || '|' || MES || '|' || "
+                                                 "HISTORICO || '|' || DOCUMENTO from OBRIGACAO "
+                                                 "where ID_PROFISSIONAL = 1 and NU_OBRIGACAO = 2")
+                                               .toString());
+
+  // Two users altering the same pending row: a column the other changed
+  // since is refused; a column only this user changed is written.
+  {
+    const TObrigacao visto = vista(2);
+    TObrigacao outro = visto;
+    outro.Historico = QStringLiteral("Do outro");
+    AlteraObrigacao(*dac, visto, outro);
+    TObrigacao mesmo = visto;
+    mesmo.Historico = QStringLiteral("Meu");
+    const QStringList antes = Retrato();
+    EXPECT_THROW(AlteraObrigacao(*dac, visto, mesmo), ErroObrigacao);
+    EXPECT_EQ(antes, Retrato());
+    TObrigacao documento = visto;
+    documento.Documento = QStringLiteral("Recibo");
+    AlteraObrigacao(*dac, visto, documento);
+    EXPECT_EQ("Do outro|Recibo", Valor("select HISTORICO || '|' || DOCUMENTO from OBRIGACAO "
+                                       "where ID_PROFISSIONAL = 1 and NU_OBRIGACAO = 2")
+                                     .toString());
+    o = vista(2);
+    o.Valor = R("12,35");
+  }
 
   EXPECT_EQ("3-123", RubricaObrigacao(3, 1234));
 
@@ -247,7 +288,7 @@ TEST_F(ObrigacoesTest, SavingNumbersPerProfessionalBuildsTheRubricAtSaveAndWrite
     x.Valor = R(c.Valor);
     const QStringList antes = Retrato();
     EXPECT_THROW(IncluiObrigacao(*dac, x), ErroObrigacao);
-    EXPECT_THROW(AlteraObrigacao(*dac, x), ErroObrigacao);
+    EXPECT_THROW(AlteraObrigacao(*dac, vista(2), x), ErroObrigacao);
     EXPECT_EQ(antes, Retrato());
   }
 
@@ -256,7 +297,7 @@ TEST_F(ObrigacoesTest, SavingNumbersPerProfessionalBuildsTheRubricAtSaveAndWrite
   std::unique_ptr<TfDAC> outro = Abre();
   ASSERT_EQ(ResultadoRealizacao::Realizada, RealizaObrigacao(*outro, Realizacao(2, QDate(2026, 11, 6))));
   const QStringList antes = Retrato();
-  EXPECT_THROW(AlteraObrigacao(*dac, o), ErroObrigacao);
+  EXPECT_THROW(AlteraObrigacao(*dac, vista(2), o), ErroObrigacao);
   EXPECT_EQ(antes, Retrato());
   EXPECT_EQ(0, Divergencias());
 }

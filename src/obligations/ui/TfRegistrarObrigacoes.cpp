@@ -425,7 +425,24 @@ void TfRegistrarObrigacoes::btnAlterarClick() {
     DefineChaveEditavel(true);
     return;
   }
+  // The base window has shown the row as it is stored now: that is what the
+  // user alters.
+  prvVista = ObrigacaoDosControles();
   edIdPessoa->setFocus();
+}
+
+TObrigacao TfRegistrarObrigacoes::ObrigacaoDosControles() const {
+  TObrigacao o;
+  o.IdProfissional = Inteiro(edIdProfissional->text());
+  o.NuObrigacao = Inteiro(edNuObrigacao->text());
+  o.IdPessoa = Inteiro(edIdPessoa->text());
+  o.IdGrupo = Inteiro(edIdGrupo->text());
+  o.IdConta = Inteiro(edIdConta->text());
+  o.DtVencimento = edDtVencimento->Data();
+  o.Historico = edHistorico->text();
+  o.Documento = edDocumento->text();
+  o.Valor = Dinheiro::DeCentavos(edValor->Escalado().value_or(0));
+  return o;
 }
 
 bool TfRegistrarObrigacoes::btnSalvarClick() {
@@ -450,21 +467,12 @@ bool TfRegistrarObrigacoes::btnSalvarClick() {
   }
   if (!VerificaProfissional() || !VerificaPessoa() || !VerificaGrupo() || !VerificaConta()) return false;
 
-  TObrigacao o;
-  o.IdProfissional = Inteiro(edIdProfissional->text());
-  o.NuObrigacao = Inteiro(edNuObrigacao->text());
-  o.IdPessoa = Inteiro(edIdPessoa->text());
-  o.IdGrupo = Inteiro(grupo);
-  o.IdConta = Inteiro(edIdConta->text());
-  o.DtVencimento = edDtVencimento->Data();
-  o.Historico = edHistorico->text();
-  o.Documento = edDocumento->text();
-  o.Valor = Dinheiro::DeCentavos(edValor->Escalado().value_or(0));
+  TObrigacao o = ObrigacaoDosControles();
   try {
     if (CurrentOperation == u"I")
       o.NuObrigacao = IncluiObrigacao(*fdm, o);
     else
-      AlteraObrigacao(*fdm, o);
+      AlteraObrigacao(*fdm, prvVista, o);
   } catch (const Erro& e) {
     MensagemErro(e.Mensagem());
     return false;

@@ -4,6 +4,7 @@
 // while pending, their deletion with the postings of a realised one, and
 // their realisation through the receive and pay dialogs.
 #include "framework/ui/TfzRegistro.h"
+#include "obligations/Obrigacoes.h"
 
 #include <QPointer>
 #include <functional>
@@ -86,6 +87,9 @@ class TfRegistrarObrigacoes : public TfzRegistro {
   void Monta();
   void DefineChaveEditavel(bool AInclusao);
   bool Pesquisa(class TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit);
+  TObrigacao ObrigacaoDosControles() const;
+  // The row as the alteration found it.
+  TObrigacao prvVista;
   bool prvVerificando = false;
 };
 
