@@ -181,6 +181,19 @@ bool ExcluiObrigacao(TfDAC& ADac, int AIdProfissional, int ANuObrigacao) {
   return true;
 }
 
+Dinheiro RecuperaSaldoObrigacoes(TfDAC& ADac, int AIdProfissional, const QDate& AInicio, bool APorPagamento) {
+  if (!AInicio.isValid()) return {};
+  // In whole cents, summed by the database.
+  FbResultSet rs = ADac.Attachment().Abre(
+      ADac.Transacao(QStringLiteral("Default")),
+      QStringLiteral("select sum(case when ID_GRUPO in (1, 2) then 1 else -1 end * cast(round(case when SITUACAO = 'R' "
+                     "then coalesce(VR_EFETIVO, 0) else coalesce(VALOR, 0) end * 100, 0) as bigint)) "
+                     "from OBRIGACAO where ID_PROFISSIONAL = ? and %1 < ?")
+          .arg(APorPagamento ? QStringLiteral("SITUACAO = 'R' and DT_PAGAMENTO") : QStringLiteral("DT_VENCIMENTO")),
+      {AIdProfissional, AInicio});
+  return Dinheiro::DeCentavos(rs.Next() ? rs.Valor(0).toLongLong() : 0);
+}
+
 int IncluiObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
   ValidaObrigacao(AObrigacao);
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());

@@ -64,6 +64,13 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
 // out of the cash figure of its month. False when there was no such row.
 bool ExcluiObrigacao(TfDAC& ADac, int AIdProfissional, int ANuObrigacao);
 
+// The opening balance of the obligations' flow from AInicio: every
+// obligation of the professional due before that day (with APorPagamento,
+// every one paid before it), receivables adding and payables subtracting; a
+// realised obligation counts with its effective amount, a pending one with
+// its expected amount. Read in the module's read transaction.
+Dinheiro RecuperaSaldoObrigacoes(TfDAC& ADac, int AIdProfissional, const QDate& AInicio, bool APorPagamento = false);
+
 // The columns the register edits.
 struct TObrigacao {
   int IdProfissional = 0;

@@ -302,4 +302,32 @@ TEST_F(ObrigacoesTest, SavingNumbersPerProfessionalBuildsTheRubricAtSaveAndWrite
   EXPECT_EQ(0, Divergencias());
 }
 
+TEST_F(ObrigacoesTest, OpeningBalanceCountsEverythingDueOrPaidBeforeTheStartDayRealisedOnesByTheirEffectiveAmount) {
+  // Due 1 and 14 March, a receivable realised net, a payable pending, and
+  // another professional's obligation that never counts.
+  const int recebida = Obrigacao(1, 1, "1.000,00", QDate(2025, 3, 1));
+  TRealizacaoObrigacao r = Realizacao(recebida, QDate(2025, 3, 20));
+  r.Inss = R("110,00");
+  ASSERT_EQ(ResultadoRealizacao::Realizada, RealizaObrigacao(*dac, r));
+  Obrigacao(3, 1, "300,00", QDate(2025, 3, 14));
+  Obrigacao(1, 1, "5.000,00", QDate(2025, 1, 1), kOutroProf);
+  struct Caso {
+    const char* Nome;
+    QDate Inicio;
+    bool PorPagamento;
+    const char* Saldo;
+  };
+  const Caso casos[] = {
+      {"before everything", QDate(2025, 3, 1), false, "0,00"},
+      {"the 2nd: the realised receivable, net", QDate(2025, 3, 2), false, "890,00"},
+      {"the 15th: both", QDate(2025, 3, 15), false, "590,00"},
+      {"by payment, before it was paid", QDate(2025, 3, 20), true, "0,00"},
+      {"by payment, after it was paid; pending ones never", QDate(2025, 3, 21), true, "890,00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    EXPECT_EQ(R(c.Saldo), RecuperaSaldoObrigacoes(*dac, kProf, c.Inicio, c.PorPagamento));
+  }
+}
+
 }  // namespace
