@@ -5,6 +5,7 @@
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/Dinheiro.h"
+#include "framework/Erro.h"
 #include "framework/ktFuncs.h"
 #include "reports/DataSourceConsulta.h"
 #include "data/ContextoDados.h"
@@ -264,8 +265,10 @@ QString TfReports::ReciboPadrao(const QString& NoProfissional, const QString& Or
                                 bool Imprimir, int Copias) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("ReciboPadrao"))) return {};
-  Report& rel = frxReport();
   const double valor = Numero(Valor);
+  // A receipt acknowledges an amount received: nothing to compose otherwise.
+  if (!(valor > 0)) throw Erro(QStringLiteral("O valor do recibo deve ser maior que zero!"));
+  Report& rel = frxReport();
   rel.setVariable(QStringLiteral("Valor"), Formato(valor, 15));
   rel.setVariable(QStringLiteral("Paragrafo"), QStringLiteral("Recebi de ") + Favorecido +
                                                     QStringLiteral(" a importância de ") + FormataValor(valor, 2) +
@@ -282,7 +285,7 @@ QString TfReports::ReciboPadrao(const QString& NoProfissional, const QString& Or
     rel.setVariable(QStringLiteral("Documento2"), QString());
   }
   const QString arquivo =
-      Arquivo.isEmpty() ? QStringLiteral("Recibo_") + QString(Favorecido).replace(u' ', u'_') : Arquivo;
+      Arquivo.isEmpty() ? QStringLiteral("Recibo_") + NomeParaArquivo(Favorecido) : Arquivo;
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
 }
 

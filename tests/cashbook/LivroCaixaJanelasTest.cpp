@@ -138,7 +138,7 @@ QTemporaryDir* LivroCaixaJanelasTest::modelo_ = nullptr;
 TEST_F(LivroCaixaJanelasTest, PostingsSavedInTheWindowMoveTheMonthsCashFigure) {
   AbreLancar();
   EXPECT_EQ(QStringLiteral("Lançar Transações"), lancar_->windowTitle());
-  EXPECT_FALSE(lancar_->btnReport->isEnabled());
+  EXPECT_TRUE(lancar_->btnReport->isEnabled());  // the receipt of a credit posting
   struct Caso {
     QDate Data;
     int Grupo, Conta;

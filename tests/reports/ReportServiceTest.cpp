@@ -235,7 +235,7 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
   const QString recibo =
       reports_->ReciboPadrao("Maria Souza", "CRM", "1234", "52998224725", "Padaria D'Ávila [Centro]", "consulta",
                              "São Luís", "05/03/2024", QString(), "150", true, false, false, false, 1);
-  EXPECT_EQ(G().WorkFolder + "Recibo_Padaria_D_Ávila__Centro_.pdf", recibo);
+  EXPECT_EQ(G().WorkFolder + "Recibo_PadariaDavilacentro.pdf", recibo);
   const QString t = Texto(pdfPages(recibo)).simplified();
   for (const char* e : {"Recebi de Padaria D'Ávila [Centro] a importância de 150,00", "CRM - 1234",
                         "CPF 529.982.247-25", "São Luís, 5 de Março de 2024"})

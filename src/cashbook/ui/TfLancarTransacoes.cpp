@@ -1,5 +1,7 @@
 #include "cashbook/ui/TfLancarTransacoes.h"
 
+#include "cashbook/ui/TfEmitirReciboPadrao.h"
+
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
@@ -84,8 +86,7 @@ TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* APa
                          QStringLiteral("VALOR"), QStringLiteral("NU_OBRIGACAO"), QStringLiteral("NU_RPA"),
                          QStringLiteral("NO_PROFISSIONAL")});
   DBGrid->setItemDelegate(new TCoresTransacao(this));
-  // The receipt opens the standard receipt window, which does not exist yet.
-  btnReport->setProperty("tag", -1);
+  // The receipt opens the standard receipt of a credit posting.
   btnReport->setToolTip(QStringLiteral("Recibo"));
   Monta();
   fLancarTransacoes = this;
@@ -473,6 +474,12 @@ void TfLancarTransacoes::btnReportClick() {
     MensagemAviso(QStringLiteral("Não existem registros de transações!"));
     return;
   }
-  if (!GrupoCredito(ValorCampo(QStringLiteral("ID_GRUPO")).toInt()))
+  if (!GrupoCredito(ValorCampo(QStringLiteral("ID_GRUPO")).toInt())) {
     MensagemAviso(QStringLiteral("Transação a débito não permite recibo!"));
+    return;
+  }
+  AbreReciboTransacao(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
+                      ValorCampo(QStringLiteral("NO_PESSOA")).toString(),
+                      Dinheiro::DeReais(ValorCampo(QStringLiteral("VALOR")).toDouble()),
+                      ValorCampo(QStringLiteral("HISTORICO")).toString());
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/JanelasPrograma.h"
 
 #include "cashbook/ui/TfApurarLivroCaixa.h"
+#include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "cashbook/ui/TfEmitirRPAs.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
@@ -50,6 +51,9 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsParaTerceiros"), Protegida([] { return new TfEmitirRPAs; }));
   TfMain::RegistraJanela(QStringLiteral("acApurarLivroCaixa"),
                          Protegida([reports] { return new TfApurarLivroCaixa(*reports); }));
+  DefineServicoRecibo(reports);
+  TfMain::RegistraJanela(QStringLiteral("acEmitirReciboPadrao"),
+                         Protegida([reports] { return new TfEmitirReciboPadrao(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
   TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),

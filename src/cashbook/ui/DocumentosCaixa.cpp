@@ -1,0 +1,56 @@
+#include "cashbook/ui/DocumentosCaixa.h"
+
+#include <functional>
+
+#include "data/TfDAC.h"
+#include "framework/Erro.h"
+#include "framework/ktFuncs.h"
+#include "reports/TfReports.h"
+
+namespace {
+
+// The report call with the output flags of ASaida: PDF, preview, print, copies.
+QString Saida(TSaidaDocumento ASaida, const std::function<QString(bool, bool, bool, int)>& AChamada) {
+  switch (ASaida) {
+    case TSaidaDocumento::Visualizar: return AChamada(false, true, false, 0);
+    case TSaidaDocumento::Imprimir: return AChamada(false, false, true, 1);
+    case TSaidaDocumento::PDF: break;
+  }
+  return AChamada(true, false, false, 1);
+}
+
+}  // namespace
+
+QString NomeArquivoRecibo(const QString& APara) { return QStringLiteral("Recibo_") + NomeParaArquivo(APara); }
+
+QString NomeArquivoRPA(qint64 ANuRPA, const QDate& AData, const QString& ANomePessoa) {
+  return QStringLiteral("RPA_%1_%2_%3")
+      .arg(ANuRPA)
+      .arg(DataParaTexto(AData).replace(u'/', u'-'), NomeParaArquivo(ANomePessoa));
+}
+
+QString ImprimeRecibo(TfReports& AReports, const TDadosRecibo& ADados, TSaidaDocumento ASaida) {
+  if (ADados.Valor.Centavos() == 0) throw Erro(QStringLiteral("Forneça um valor para o recibo!"));
+  if (ADados.Valor.Centavos() < 0) throw Erro(QStringLiteral("O valor do recibo deve ser maior que zero!"));
+  const QDate data = ADados.Data.isValid() ? ADados.Data : QDate::currentDate();
+  const QString valor = ADados.Valor.Formata();
+  return Saida(ASaida, [&](bool APDF, bool AVisualizar, bool AImprimir, int ACopias) {
+    return AReports.ReciboPadrao(ADados.Profissional.trimmed(), ADados.OrgaoClasse, ADados.Inscricao,
+                                 SoDigitos(ADados.CPF), ADados.Para.trimmed(), ADados.Referente.trimmed(),
+                                 ADados.Local.trimmed(), DataParaTexto(data), NomeArquivoRecibo(ADados.Para),
+                                 valor, APDF, false, AVisualizar, AImprimir, ACopias);
+  });
+}
+
+QString ImprimeRPA(TfReports& AReports, qint64 AIdProfissional, qint64 ANuRPA, TSaidaDocumento ASaida) {
+  const QVariantList linha = AReports.DAC().ComandoSelectLista(
+      QStringLiteral("select A.DATA, B.NOME from RPA A left join PESSOA B on B.ID_PESSOA = A.ID_PESSOA "
+                     "where A.ID_PROFISSIONAL = ? and A.NU_RPA = ?"),
+      QStringLiteral("Default"), {AIdProfissional, ANuRPA});
+  if (linha.size() < 2) throw Erro(QStringLiteral("Não existem registros de RPA!"));
+  const QString arquivo = NomeArquivoRPA(ANuRPA, linha[0].toDate(), linha[1].toString());
+  return Saida(ASaida, [&](bool APDF, bool AVisualizar, bool AImprimir, int ACopias) {
+    return AReports.RPA(QString::number(AIdProfissional), QString::number(ANuRPA), arquivo, APDF, false, AVisualizar,
+                        AImprimir, ACopias);
+  });
+}
