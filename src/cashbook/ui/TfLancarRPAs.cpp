@@ -1,5 +1,7 @@
 #include "cashbook/ui/TfLancarRPAs.h"
 
+#include "framework/ui/ConsultaNome.h"
+
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
@@ -291,54 +293,33 @@ void TfLancarRPAs::LinhaMudou() {
 
 // ---- lookups --------------------------------------------------------------------
 
-namespace {
-template <typename F>
-bool Consulta(TfzForm* AJanela, QLineEdit* AId, QLineEdit* ANome, const QString& AMensagem, F ALe, bool& AVerificando) {
-  if (AVerificando) return true;
-  const QString id = AId->text().trimmed();
-  if (id.isEmpty()) {
-    ANome->clear();
-    return true;
-  }
-  const QString nome = ALe(id);
-  ANome->setText(nome);
-  if (!nome.isEmpty()) return true;
-  AVerificando = true;
-  QApplication::beep();
-  AJanela->Aviso(QString(AMensagem).arg(id));
-  AId->setFocus();
-  AVerificando = false;
-  return false;
-}
-}  // namespace
-
 bool TfLancarRPAs::VerificaProfissional() {
-  return Consulta(this, edIdProfissional, edNoProfissional, QStringLiteral("Profissional \"%1\" não registrado!"),
+  return ConsultaNome(this, edIdProfissional, edNoProfissional, QStringLiteral("Profissional \"%1\" não registrado!"),
                   [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
                   prvVerificando);
 }
 
 bool TfLancarRPAs::VerificaFiltroProfissional() {
-  return Consulta(this, edFiltroProfissional, edFiltroNoProfissional,
+  return ConsultaNome(this, edFiltroProfissional, edFiltroNoProfissional,
                   QStringLiteral("Profissional \"%1\" não registrado!"),
                   [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
                   prvVerificando);
 }
 
 bool TfLancarRPAs::VerificaPessoa() {
-  return Consulta(this, edIdPessoa, edNoPessoa, QStringLiteral("Pessoa \"%1\" não registrada!"),
+  return ConsultaNome(this, edIdPessoa, edNoPessoa, QStringLiteral("Pessoa \"%1\" não registrada!"),
                   [this](const QString& id) { return fdm->RecuperaPessoa(Inteiro(id), QStringLiteral("NOME")); },
                   prvVerificando);
 }
 
 bool TfLancarRPAs::VerificaGrupo() {
-  return Consulta(this, edIdGrupo, edDeGrupo, QStringLiteral("Grupo \"%1\" não registrado!"),
+  return ConsultaNome(this, edIdGrupo, edDeGrupo, QStringLiteral("Grupo \"%1\" não registrado!"),
                   [this](const QString& id) { return fdm->RecuperaGrupo(Inteiro(id), QStringLiteral("DESCRICAO")); },
                   prvVerificando);
 }
 
 bool TfLancarRPAs::VerificaConta() {
-  const bool ok = Consulta(
+  const bool ok = ConsultaNome(
       this, edIdConta, edDeConta, QStringLiteral("Conta \"%1\" não registrada!"),
       [this](const QString& id) {
         return fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(id), QStringLiteral("DESCRICAO"));
