@@ -101,7 +101,6 @@ class TfLancarRPAs : public TfzRegistro {
   void Monta();
   void MostraCalculo(const TRPA& ARPA);
   void DefineChaveEditavel(bool AEditavel);
-  bool Pesquisa(TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit);
 
   bool prvVerificando = false;
   bool prvSalvando = false;

@@ -231,15 +231,15 @@ void TfLancarTransacoes::Monta() {
 
   connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
     TfPesquisarProfissional dlg(nullptr, fdm);
-    if (Pesquisa(dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) VerificaProfissional();
+    if (EscolheCodigo(this, dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) VerificaProfissional();
   });
   connect(btnPesquisaPessoa, &QToolButton::clicked, this, [this] {
     TfPesquisarPessoa dlg(nullptr, fdm);
-    if (Pesquisa(dlg, QStringLiteral("ID_PESSOA"), edIdPessoa)) VerificaPessoa();
+    if (EscolheCodigo(this, dlg, QStringLiteral("ID_PESSOA"), edIdPessoa)) VerificaPessoa();
   });
   connect(btnPesquisaGrupo, &QToolButton::clicked, this, [this] {
     TfPesquisarGrupo dlg(nullptr, fdm);
-    if (Pesquisa(dlg, QStringLiteral("ID_GRUPO"), edIdGrupo)) VerificaGrupo();
+    if (EscolheCodigo(this, dlg, QStringLiteral("ID_GRUPO"), edIdGrupo)) VerificaGrupo();
   });
   connect(btnPesquisaConta, &QToolButton::clicked, this, [this] {
     if (!EmEdicao()) return;
@@ -251,17 +251,8 @@ void TfLancarTransacoes::Monta() {
     }
     TfPesquisarConta dlg(nullptr, fdm);
     dlg.AddWhere(QStringLiteral(" and A.ID_GRUPO = ?"), {Inteiro(grupo)});
-    if (Pesquisa(dlg, QStringLiteral("ID_CONTA"), edIdConta)) VerificaConta();
+    if (EscolheCodigo(this, dlg, QStringLiteral("ID_CONTA"), edIdConta)) VerificaConta();
   });
-}
-
-bool TfLancarTransacoes::Pesquisa(TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit) {
-  if (!EmEdicao() || AEdit->isReadOnly()) return false;
-  if (ADialogo.ExecutaModal() != 41) return false;
-  const QVariant id = ADialogo.Escolha(ACampo);
-  if (!id.isValid()) return false;
-  AEdit->setText(id.toString());
-  return true;
 }
 
 void TfLancarTransacoes::FormShow() {

@@ -88,7 +88,6 @@ class TfLancarTransacoes : public TfzRegistro {
   TTransacaoVista VistaLinhaAtual() const;
   // Id fields that only an inclusion may change.
   void DefineChaveEditavel(bool AEditavel);
-  bool Pesquisa(class TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit);
 
   TTransacaoVista prvVista;
   bool prvVerificando = false;

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "framework/ui/TfPesquisar.h"
 #include "framework/ui/TfzForm.h"
+#include "framework/ui/TfzRegistro.h"
 
 // ALe maps the typed id to its name (empty when unknown); AMensagem takes the
 // id as %1. AVerificando keeps the warning's own focus changes from running
@@ -29,4 +31,17 @@ bool ConsultaNome(TfzForm* AJanela, QLineEdit* AId, QLineEdit* ANome, const QStr
   AId->setFocus();
   AVerificando = false;
   return false;
+}
+
+// A search button of a record window: while the row is edited and AEdit is
+// writable, the pick dialog's choice of ACampo goes into AEdit. False when
+// nothing was chosen.
+inline bool EscolheCodigo(const TfzRegistro* AJanela, TfPesquisarDialogo& ADialogo, const QString& ACampo,
+                          QLineEdit* AEdit) {
+  if (!AJanela->EmEdicao() || AEdit->isReadOnly()) return false;
+  if (ADialogo.ExecutaModal() != 41) return false;
+  const QVariant id = ADialogo.Escolha(ACampo);
+  if (!id.isValid()) return false;
+  AEdit->setText(id.toString());
+  return true;
 }

@@ -86,7 +86,6 @@ class TfRegistrarObrigacoes : public TfzRegistro {
  private:
   void Monta();
   void DefineChaveEditavel(bool AInclusao);
-  bool Pesquisa(class TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit);
   TObrigacao ObrigacaoDosControles() const;
   // The row as the alteration found it.
   TObrigacao prvVista;
