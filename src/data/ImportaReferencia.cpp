@@ -363,10 +363,38 @@ QString TextoErroImportacao(TTabelaReferencia ATabela) {
 
 QVariant Nulo() { return QVariant(); }
 
-int GravaIR(TfxDAC& ADac, FbTransaction& ATr, const TConteudoReferencia& AC, const TOpcoesImportacao& AOp) {
+struct ReducaoVersao {
+  double Limite = 0, Maxima = 0, Teto = 0, Constante = 0, Fator = 0;
+};
+
+bool TemColunasReducao(TfxDAC& ADac) {
+  bool tem = true;
+  for (const QString& c : ColunasReducao()) tem = tem && ADac.FieldCheck("IR", c, "Update");
+  return tem;
+}
+
+// The reduction of every IR version that has one, by the version's date.
+QHash<qint64, ReducaoVersao> ReducoesPorVersao(FbAttachment& AAtt, FbTransaction& ATr) {
+  QHash<qint64, ReducaoVersao> reducoes;
+  FbResultSet rs = AAtt.Abre(ATr,
+                             "select DATA, VR_REDUCAO_LIMITE, VR_REDUCAO_MAXIMA, VR_REDUCAO_TETO, "
+                             "VR_REDUCAO_CONSTANTE, FATOR_REDUCAO from IR where VR_REDUCAO_LIMITE is not null "
+                             "or VR_REDUCAO_MAXIMA is not null or VR_REDUCAO_TETO is not null or "
+                             "VR_REDUCAO_CONSTANTE is not null or FATOR_REDUCAO is not null order by DATA, FAIXA");
+  while (rs.Next()) {
+    const qint64 data = rs.Valor(0).toDate().toJulianDay();
+    if (reducoes.contains(data)) continue;
+    reducoes.insert(data, {rs.Valor(1).toDouble(), rs.Valor(2).toDouble(), rs.Valor(3).toDouble(),
+                           rs.Valor(4).toDouble(), rs.Valor(5).toDouble()});
+  }
+  return reducoes;
+}
+
+// AReducoes: reductions of the versions as they were before the table was
+// emptied, for records that carry none.
+int GravaIR(TfxDAC& ADac, FbTransaction& ATr, const TConteudoReferencia& AC, const TOpcoesImportacao& AOp,
+            bool temReducao, const QHash<qint64, ReducaoVersao>& AReducoes) {
   FbAttachment& att = ADac.Attachment();
-  bool temReducao = true;
-  for (const QString& c : ColunasReducao()) temReducao = temReducao && ADac.FieldCheck("IR", c, "Update");
   // Key -> whether the row's reduction columns are all null.
   QHash<QPair<qint64, int>, bool> existentes;
   {
@@ -411,14 +439,20 @@ int GravaIR(TfxDAC& ADac, FbTransaction& ATr, const TConteudoReferencia& AC, con
     if (!AOp.InsereNovos) continue;
     QVariantList p{r.Data,    r.Faixa,      r.Ano,       r.Mes,          r.VrInicial,
                    r.VrFinal, r.Percentual, r.VrDeducao, r.VrDependente, r.VrDeducaoSimples};
+    bool semReducao = !r.TemReducao;
     if (temReducao) {
-      if (r.TemReducao)
+      const auto anterior = AReducoes.find(chave.first);
+      if (r.TemReducao) {
         p << r.ReducaoLimite << r.ReducaoMaxima << r.ReducaoTeto << r.ReducaoConstante << r.FatorReducao;
-      else
+      } else if (anterior != AReducoes.end()) {
+        p << anterior->Limite << anterior->Maxima << anterior->Teto << anterior->Constante << anterior->Fator;
+        semReducao = false;
+      } else {
         p << Nulo() << Nulo() << Nulo() << Nulo() << Nulo();
+      }
     }
     att.Executa(ATr, insere, p);
-    existentes.insert(chave, !r.TemReducao);
+    existentes.insert(chave, semReducao);
     ++gravados;
   }
   return gravados;
@@ -678,10 +712,15 @@ int GravaConteudoReferencia(TfxDAC& ADac, const TConteudoReferencia& AC, const T
   int gravados = 0;
   {
     FbUnidadeAtualizacao unidade(tr);
-    if (AOp.SubstituiTudo && taxa) att.Executa(tr, QStringLiteral("delete from %1").arg(def.NomeTabela));
+    const bool reducaoIR = AC.Tabela == TTabelaReferencia::IRRF && TemColunasReducao(ADac);
+    QHash<qint64, ReducaoVersao> reducoes;
+    if (AOp.SubstituiTudo && taxa) {
+      if (reducaoIR) reducoes = ReducoesPorVersao(att, tr);
+      att.Executa(tr, QStringLiteral("delete from %1").arg(def.NomeTabela));
+    }
     switch (AC.Tabela) {
       case TTabelaReferencia::IRRF:
-        gravados = GravaIR(ADac, tr, AC, AOp);
+        gravados = GravaIR(ADac, tr, AC, AOp, reducaoIR, reducoes);
         break;
       case TTabelaReferencia::INSS: {
         if (!AOp.InsereNovos) break;
@@ -778,6 +817,7 @@ TResultadoImportacao ImportaArquivoReferencia(TfxDAC& ADac, TTabelaReferencia AT
     r.Erro = TextoErroImportacao(ATabela) + QStringLiteral("\r\n") + e.Mensagem();
     return r;
   }
+  r.ArquivoValido = true;
   r.LinhasLidas = conteudo.LinhasLidas;
   r.UltimaData = conteudo.UltimaData;
   try {

@@ -131,7 +131,9 @@ QVariantList AnalisaInsertReferencia(const QString& ALinha, const QString& ATabe
 
 struct TOpcoesImportacao {
   // Rate files only: empty the table first, in the same transaction as the
-  // new rows (the table keeps its rows when the import fails).
+  // new rows (the table keeps its rows when the import fails). An IR record
+  // without the reduction columns (the older layout) keeps the reduction
+  // its version had: only a file that carries them changes it.
   bool SubstituiTudo = false;
   // False: only complete rows already present (the reduction columns of IR)
   // and write no new row.
@@ -141,6 +143,7 @@ struct TOpcoesImportacao {
 struct TResultadoImportacao {
   TTabelaReferencia Tabela = TTabelaReferencia::IRRF;
   bool Encontrado = false;       // the file was there
+  bool ArquivoValido = false;    // the whole file was read and checked
   bool Importado = false;        // the rows were committed
   bool ArquivoExcluido = false;  // the file was deleted after the commit
   int LinhasLidas = 0;           // record lines read

@@ -130,6 +130,46 @@ TEST_F(ImportaReferenciaTest, ReplacingTheTableHappensInTheImportsTransaction) {
   EXPECT_EQ(1, Conta("INSS"));
 }
 
+// Replacing the whole table with a file of the older layout (no reduction
+// columns) keeps each version's reduction; a file that carries the columns
+// sets them, and a version the old table did not have gets none.
+TEST_F(ImportaReferenciaTest, ReplacingWithTheOlderLayoutKeepsTheReductionOfEachVersion) {
+  TOpcoesImportacao substitui;
+  substitui.SubstituiTudo = true;
+  Executa("delete from IR");
+  Grava(TTabelaReferencia::IRRF, ArquivoReferenciaEmbutido(TTabelaReferencia::IRRF));
+  ASSERT_TRUE(Importa(TTabelaReferencia::IRRF).Importado);
+  const QString comReducao = Conteudo("IR");
+  ASSERT_EQ(5, Conta("IR", "where FATOR_REDUCAO = 0.133145"));
+  // A band edited by hand, replaced by the file's content.
+  Executa("update IR set PERCENTUAL = 99 where DATA = '2026-01-01' and FAIXA = 5");
+
+  const QString oficial = QDir(PastaReferenciaOficial()).filePath("irrf_aliquotas.txt");
+  ASSERT_TRUE(QFile::copy(oficial, Caminho(TTabelaReferencia::IRRF)));
+  TResultadoImportacao r = Importa(TTabelaReferencia::IRRF, substitui);
+  ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
+  EXPECT_EQ(25, r.RegistrosGravados);
+  EXPECT_EQ(comReducao, Conteudo("IR"));
+
+  // The older layout with a new version: no reduction invented for it.
+  QFile f(oficial);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  bytes.replace("##irrf_aliquotas", "01/02/2026;1;2026;2;0,00;3.000,00;0;0,00;189,59;607,20\r\n##irrf_aliquotas");
+  Grava(TTabelaReferencia::IRRF, bytes);
+  ASSERT_TRUE(Importa(TTabelaReferencia::IRRF, substitui).Importado);
+  EXPECT_TRUE(Valor("select VR_REDUCAO_LIMITE from IR where DATA = '2026-02-01'").isNull());
+  EXPECT_EQ(5, Conta("IR", "where FATOR_REDUCAO = 0.133145 and DATA = '2026-01-01'"));
+
+  // A file that carries the columns sets them.
+  Grava(TTabelaReferencia::IRRF,
+        Arquivo({"@@irrf_aliquotas", "Data;x", "01/01/2026;1;2026;1;0,00;2.428,80;0;0,00;189,59;607,20;1;2;3;4;0,5"}));
+  ASSERT_TRUE(Importa(TTabelaReferencia::IRRF, substitui).Importado);
+  EXPECT_EQ(1, Conta("IR"));
+  EXPECT_EQ(0.5, Valor("select FATOR_REDUCAO from IR").toDouble());
+  EXPECT_EQ(3.0, Valor("select VR_REDUCAO_TETO from IR").toDouble());
+}
+
 struct CasoRuim {
   TTabelaReferencia Tabela;
   QString Linha;
