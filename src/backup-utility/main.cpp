@@ -1,17 +1,19 @@
 // Salvora: backs up and restores the database of Quintarel.
+#include "backup-utility/TfSalvoraMain.h"
+#include "data/FbClient.h"
+#include "framework/ui/ktFuncsUi.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Salvora"));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Salvora - Cópia de segurança da base de dados"));
-  auto* label = new QLabel(QStringLiteral("Cópia de segurança e restauração da base de dados."), &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.resize(520, 360);
-  window.show();
+  // The same private Firebird root and lock folder as the main program, so
+  // that a backup runs while the main program holds the database open.
+  FbPreparaAmbiente(QCoreApplication::applicationDirPath());
+  InstalaMensagensGraficas();
+  TfSalvoraMain janela(QCoreApplication::applicationDirPath(), QDir::currentPath());
+  janela.show();
   return app.exec();
 }

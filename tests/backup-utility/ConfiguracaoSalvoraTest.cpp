@@ -1,0 +1,158 @@
+// The settings Salvora shares with the main program: where the file lives,
+// its keys, the derived names and the password.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "backup-utility/ConfiguracaoSalvora.h"
+
+#include <unistd.h>
+
+namespace {
+
+void Escreve(const QString& AArquivo, const QByteArray& ATexto, QFile::Permissions APermissoes) {
+  QFile f(AArquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(ATexto);
+  f.close();
+  ASSERT_TRUE(f.setPermissions(APermissoes));
+}
+
+// A folder nobody may write to, the superuser included.
+struct PastaSomenteLeitura {
+  QString pasta;
+  explicit PastaSomenteLeitura(const QString& APasta) : pasta(APasta) {
+    QDir().mkpath(pasta);
+    if (geteuid() == 0)
+      QProcess::execute("chattr", {"+i", pasta});
+    else
+      QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner);
+  }
+  ~PastaSomenteLeitura() {
+    if (geteuid() == 0) QProcess::execute("chattr", {"-i", pasta});
+    QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+};
+
+TEST(ConfiguracaoSalvoraTest, TheSharedFileIsBesideTheProgramsOrInTheUsersSettingsWhenThatFolderIsReadOnly) {
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir dir;
+  const QString gravavel = dir.filePath("bin");
+  QDir().mkpath(gravavel);
+  EXPECT_EQ(QDir(gravavel).filePath("Salvora.ini"), ArquivoConfiguracaoSalvora(gravavel));
+
+  PastaSomenteLeitura somenteLeitura(dir.filePath("usr-lib"));
+  const QString arquivo = ArquivoConfiguracaoSalvora(somenteLeitura.pasta);
+  EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quintarel/Salvora.ini",
+            arquivo);
+  // Both programs reach the same file and it can be written.
+  TConfiguracaoSalvora c;
+  c.DatabaseBackup = "/dados/QUINTAR.FDB";
+  ASSERT_TRUE(c.Grava(arquivo));
+  EXPECT_EQ("/dados/QUINTAR.FDB", TConfiguracaoSalvora::Le(ArquivoConfiguracaoSalvora(somenteLeitura.pasta)).DatabaseBackup);
+  QFile::remove(arquivo);
+}
+
+TEST(ConfiguracaoSalvoraTest, ReadsAndWritesEveryKeyAndOffersOnlyThePageSizesFirebirdAccepts) {
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath("Salvora.ini");
+  TConfiguracaoSalvora vazio = TConfiguracaoSalvora::Le(arquivo);
+  EXPECT_EQ("localhost", vazio.Server);
+  EXPECT_EQ("3050", vazio.Port);
+  EXPECT_EQ("Local", vazio.Protocol);
+  EXPECT_EQ("8192", vazio.PageRestore);
+
+  TConfiguracaoSalvora c;
+  c.Server = "db.escritorio";
+  c.Port = "3051";
+  c.Protocol = "TCP";
+  c.Action = "Restore";
+  c.DatabaseBackup = "/dados/São Luís/QUINTAR.FDB";
+  c.FolderBackup = "/copias";
+  c.PageRestore = "16384";
+  ASSERT_TRUE(c.Grava(arquivo));
+  const TConfiguracaoSalvora l = TConfiguracaoSalvora::Le(arquivo);
+  EXPECT_EQ(c.Server, l.Server);
+  EXPECT_EQ(c.Port, l.Port);
+  EXPECT_EQ(c.Protocol, l.Protocol);
+  EXPECT_EQ(c.Action, l.Action);
+  EXPECT_EQ(c.DatabaseBackup, l.DatabaseBackup);
+  EXPECT_EQ("16384", l.PageRestore);
+
+  EXPECT_EQ(QStringList({"4096", "8192", "16384"}), PaginasRestore());
+  for (const char* invalida : {"1024", "2048", "32768", "abc"}) {
+    SCOPED_TRACE(invalida);
+    c.PageRestore = invalida;
+    ASSERT_TRUE(c.Grava(arquivo));
+    EXPECT_EQ("8192", TConfiguracaoSalvora::Le(arquivo).PageRestore);
+  }
+}
+
+TEST(ConfiguracaoSalvoraTest, DerivedNames) {
+  const QDate junho(2023, 6, 1);
+  const TNomesDerivados b = NomesBackup("/d/Dados/QUINTAR.FDB", "/d/Copias", junho);
+  EXPECT_EQ("/d/Copias/QUINTAR_20230601.fbk", b.Arquivo);
+  EXPECT_EQ("/d/Copias/QUINTAR_20230601_backup.txt", b.Log);
+  EXPECT_NE(NomesBackup("/d/QUINTAR.FDB", "/c", QDate(2023, 12, 31)).Arquivo,
+            NomesBackup("/d/QUINTAR.FDB", "/c", QDate(2024, 1, 1)).Arquivo);
+  const TNomesDerivados r = NomesRestore("/d/Copias/QUINTAR_20230601.fbk", "/d/Restaurar/");
+  EXPECT_EQ("/d/Restaurar/QUINTAR_20230601.fdb", r.Arquivo);
+  EXPECT_EQ("/d/Restaurar/QUINTAR_20230601_restore.txt", r.Log);
+  for (const auto& [a, p] : {std::pair{"", "/c"}, std::pair{"/d/Q.FDB", " "}}) {
+    EXPECT_TRUE(NomesBackup(a, p, junho).Arquivo.isEmpty());
+    EXPECT_TRUE(NomesRestore(a, p).Log.isEmpty());
+  }
+}
+
+TEST(ConfiguracaoSalvoraTest, PasswordComesFromTheSettingOrAPrivatePasswordFile) {
+  QTemporaryDir dir;
+  const QString conf = dir.filePath("password.conf");
+  const QFile::Permissions privado = QFile::ReadOwner | QFile::WriteOwner;
+  const QFile::Permissions legivel = privado | QFile::ReadGroup | QFile::ReadOther;
+  QString recusa;
+  EXPECT_EQ("gobrindle", SenhaSalvora(dir.path(), &recusa)) << "the data layer's default";
+  Escreve(dir.filePath("anydac.ini"), "[Firebird]\r\nPassword=DaInstalacao\r\n", privado);
+  EXPECT_EQ("DaInstalacao", SenhaSalvora(dir.path(), &recusa));
+  EXPECT_TRUE(recusa.isEmpty());
+
+  struct Caso {
+    const char* nome;
+    QByteArray texto;
+    QFile::Permissions permissoes;
+    const char* senha;
+    bool recusado;
+  } casos[] = {
+      {"comment then SYSDBA", "# senha do servidor\nSYSDBA = Outra=Senha \n", privado, "Outra=Senha", false},
+      {"no sysdba line", "# nada\nusuario=joao\n", privado, "DaInstalacao", false},
+      {"empty value", "sysdba=\n", privado, "DaInstalacao", false},
+      {"readable by others", "sysdba=Exposta\n", legivel, "DaInstalacao", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Escreve(conf, c.texto, c.permissoes);
+    recusa.clear();
+    EXPECT_EQ(c.senha, SenhaSalvora(dir.path(), &recusa));
+    EXPECT_EQ(c.recusado, !recusa.isEmpty());
+    EXPECT_FALSE(recusa.contains("Exposta")) << "the password is never in a message";
+  }
+  // Owned by someone else, or a link to another file: ignored.
+  Escreve(conf, "sysdba=Alheia\n", privado);
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, ::chown(QFile::encodeName(conf).constData(), 65534, 65534));
+    recusa.clear();
+    EXPECT_EQ("DaInstalacao", SenhaSalvora(dir.path(), &recusa));
+    EXPECT_FALSE(recusa.isEmpty());
+  }
+  QFile::remove(conf);
+  Escreve(dir.filePath("outro.conf"), "sysdba=Ligada\n", privado);
+  ASSERT_TRUE(QFile::link(dir.filePath("outro.conf"), conf));
+  recusa.clear();
+  EXPECT_EQ("DaInstalacao", SenhaSalvora(dir.path(), &recusa));
+  EXPECT_FALSE(recusa.isEmpty());
+}
+
+}  // namespace
