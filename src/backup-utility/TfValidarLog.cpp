@@ -64,21 +64,25 @@ void TfValidarLog::Validar() {
   }
   // The whole text goes in at once and only the error lines are formatted,
   // so a long log of a clean run costs one layout.
+  QTextCharFormat normal;
+  normal.setForeground(QColor(0, 0, 0));
+  normal.setFontWeight(QFont::Normal);
+  RzRichEdit->setCurrentCharFormat(normal);
   RzRichEdit->setPlainText(v.Linhas.join(QLatin1Char('\n')));
-  if (!v.LinhasErro.isEmpty()) {
-    QTextCharFormat erro;
-    erro.setForeground(QColor(255, 0, 0));
-    erro.setFontWeight(QFont::Bold);
-    QTextCursor c(RzRichEdit->document());
-    c.beginEditBlock();
-    for (const int i : v.LinhasErro) {
-      const QTextBlock b = RzRichEdit->document()->findBlockByNumber(i);
-      c.setPosition(b.position());
-      c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
-      c.setCharFormat(erro);
-    }
-    c.endEditBlock();
+  QTextCursor c(RzRichEdit->document());
+  c.beginEditBlock();
+  c.select(QTextCursor::Document);
+  c.setCharFormat(normal);
+  QTextCharFormat erro = normal;
+  erro.setForeground(QColor(255, 0, 0));
+  erro.setFontWeight(QFont::Bold);
+  for (const int i : v.LinhasErro) {
+    const QTextBlock b = RzRichEdit->document()->findBlockByNumber(i);
+    c.setPosition(b.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.setCharFormat(erro);
   }
+  c.endEditBlock();
   RzRichEdit->moveCursor(QTextCursor::Start);
   pnlErrorsLog->setText(QStringLiteral("Possíveis erros encontrados: %1").arg(v.LinhasErro.size()));
   btnValidar->setEnabled(true);

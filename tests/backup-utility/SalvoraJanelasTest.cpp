@@ -1,0 +1,233 @@
+// Salvora's window and the log validation window, driven on Qt's offscreen
+// platform with the message boxes answered by the test.
+#include "BaseSalvoraTeste.h"
+
+#include "backup-utility/ConfiguracaoSalvora.h"
+#include "backup-utility/TfSalvoraMain.h"
+#include "backup-utility/TfValidarLog.h"
+#include "framework/Mensagens.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Caixas {
+  QStringList textos;
+  int resposta = mbSim;
+  ManipuladorMensagem anterior;
+  Caixas() {
+    anterior = DefineManipuladorMensagem([this](const PedidoMensagem& m) {
+      textos << m.Texto;
+      return m.Tipo == TipoMensagem::Confirmacao ? resposta : mbOK;
+    });
+  }
+  ~Caixas() { DefineManipuladorMensagem(anterior); }
+};
+
+class SalvoraJanelaTest : public BaseSalvoraTeste {
+ protected:
+  std::unique_ptr<TfSalvoraMain> Abre() {
+    auto j = std::make_unique<TfSalvoraMain>(dir_.path(), dir_.path());
+    j->show();
+    return j;
+  }
+  // Runs the visible page's operation and waits for its end.
+  bool Executa(TfSalvoraMain& AJanela) {
+    QSignalSpy fim(&AJanela, &TfSalvoraMain::OperacaoConcluida);
+    QTest::mouseClick(AJanela.btnExecutar, Qt::LeftButton);
+    EXPECT_TRUE(AJanela.EmExecucao());
+    EXPECT_FALSE(AJanela.btnExecutar->isEnabled()) << "a second run cannot start";
+    EXPECT_TRUE(AJanela.btnCancelar->isEnabled());
+    if (!fim.wait(120000)) return false;
+    EXPECT_TRUE(AJanela.btnExecutar->isEnabled());
+    return fim.first().first().toBool();
+  }
+  Caixas caixas_;
+};
+
+TEST_F(SalvoraJanelaTest, OpensWhereTheMainProgramLeftItAndClearsTheCallerWhenItCloses) {
+  TConfiguracaoSalvora c;
+  c.Action = "Restore";
+  c.Application = "/opt/quintarel/Quintarel";
+  c.ProductName = "Quintarel";
+  c.DatabaseBackup = base_;
+  c.FolderBackup = dir_.filePath("Backup");
+  c.FolderRestore = dir_.filePath("Backup");
+  c.PageRestore = "2048";
+  ASSERT_TRUE(c.Grava(dir_.filePath("Salvora.ini")));
+  {
+    auto j = Abre();
+    EXPECT_EQ("Firebird Salvora (Quintarel)", j->windowTitle());
+    EXPECT_EQ(1, j->paginas->currentIndex());
+    EXPECT_EQ(c.FolderRestore, j->edFolderRestore->text());
+    EXPECT_TRUE(j->edFileRestore->text().isEmpty());
+    EXPECT_TRUE(j->edDatabaseRestore->text().isEmpty());
+    EXPECT_EQ(NomesBackup(base_, c.FolderBackup, QDate::currentDate()).Arquivo, j->edFileBackup->text());
+    EXPECT_EQ("8192", j->edPageRestore->currentText()) << "2048 is not a Firebird 3 page size";
+    QStringList paginas;
+    for (int i = 0; i < j->edPageRestore->count(); ++i) paginas << j->edPageRestore->itemText(i);
+    EXPECT_EQ(PaginasRestore(), paginas);
+    // Help is the application's own shortcut, not a key taken from the desktop.
+    const auto atalhos = j->findChildren<QShortcut*>();
+    ASSERT_EQ(1, atalhos.size());
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_F1), atalhos.first()->key());
+    EXPECT_EQ(Qt::ApplicationShortcut, atalhos.first()->context());
+    j->close();
+  }
+  const TConfiguracaoSalvora depois = TConfiguracaoSalvora::Le(dir_.filePath("Salvora.ini"));
+  EXPECT_TRUE(depois.Action.isEmpty());
+  EXPECT_TRUE(depois.Application.isEmpty());
+  EXPECT_TRUE(depois.ProductName.isEmpty());
+  EXPECT_EQ(base_, depois.DatabaseBackup);
+  auto j = Abre();
+  EXPECT_EQ("Firebird Salvora", j->windowTitle());
+  EXPECT_EQ(0, j->paginas->currentIndex());
+}
+
+TEST_F(SalvoraJanelaTest, BacksUpAndRestoresOffTheWindowsThreadAndAsksBeforeReplacing) {
+  auto j = Abre();
+  j->edDatabaseBackup->setText(base_);
+  j->edFolderBackup->setText(dir_.path());
+  j->edFileBackup->clear();
+  ASSERT_TRUE(Executa(*j)) << caixas_.textos.join('|').toStdString();
+  const QString fbk = NomesBackup(base_, dir_.path(), QDate::currentDate()).Arquivo;
+  EXPECT_TRUE(QFileInfo(fbk).size() > 0);
+  const QStringList log = j->LogBackup->toPlainText().split('\n');
+  EXPECT_TRUE(log.first().startsWith("Backup iniciado em ")) << log.first().toStdString();
+  EXPECT_TRUE(log.last().startsWith("Backup concluído em ")) << log.last().toStdString();
+  EXPECT_TRUE(caixas_.textos.isEmpty());
+
+  // A restore onto an existing database asks first; the answer Yes replaces it.
+  const ResumoBase original = Resume(Local(base_));
+  const QString alvo = dir_.filePath("Restaurar/ALVO.FDB");
+  QDir().mkpath(QFileInfo(alvo).path());
+  ASSERT_TRUE(QFile::copy(base_, alvo));
+  {
+    TfxDAC dac(Local(alvo));
+    dac.ComandoExecute("delete from TRANSACAO", "Update");
+    dac.CommitUpdateTransaction();
+  }
+  j->paginas->setCurrentIndex(1);
+  j->edFileRestore->setText(fbk);
+  j->edFolderRestore->setText(QFileInfo(alvo).path());
+  j->DerivaNomesRestore();
+  j->edDatabaseRestore->setText(alvo);
+  ASSERT_TRUE(Executa(*j)) << caixas_.textos.join('|').toStdString();
+  ASSERT_EQ(1, caixas_.textos.size());
+  EXPECT_TRUE(caixas_.textos.first().contains(alvo));
+  EXPECT_EQ(original, Resume(Local(alvo)));
+  EXPECT_TRUE(j->LogRestore->toPlainText().contains("Restore concluído em "));
+  EXPECT_TRUE(QFileInfo::exists(dir_.filePath("Restaurar/" + QFileInfo(fbk).completeBaseName() + "_restore.txt")));
+}
+
+TEST_F(SalvoraJanelaTest, MissingInputAndAFailedRunSayWhat) {
+  auto j = Abre();
+  j->edDatabaseBackup->clear();
+  j->edFolderBackup->setText(dir_.path());
+  QTest::mouseClick(j->btnExecutar, Qt::LeftButton);
+  EXPECT_EQ(QStringList{"Informação ausente!"}, caixas_.textos);
+  EXPECT_FALSE(j->EmExecucao());
+
+  caixas_.textos.clear();
+  j->edDatabaseBackup->setText(dir_.filePath("NAOEXISTE.FDB"));
+  j->DerivaNomesBackup();
+  EXPECT_FALSE(Executa(*j));
+  ASSERT_EQ(1, caixas_.textos.size());
+  EXPECT_TRUE(caixas_.textos.first().contains("NAOEXISTE.FDB")) << caixas_.textos.first().toStdString();
+  EXPECT_TRUE(j->LogBackup->toPlainText().split('\n').last().startsWith("Erro: "));
+  EXPECT_FALSE(QFileInfo::exists(j->edFileBackup->text()));
+
+  // The failed run's log, validated from the menu, shows its error line.
+  caixas_.textos.clear();
+  QString status;
+  QTimer::singleShot(0, [&status] {
+    auto* v = qobject_cast<TfValidarLog*>(QApplication::activeModalWidget());
+    if (!v) return;
+    v->Validar();
+    status = v->pnlErrorsLog->text();
+    v->reject();
+  });
+  j->ValidarLogAtual();
+  EXPECT_EQ("Possíveis erros encontrados: 1", status);
+  EXPECT_TRUE(caixas_.textos.isEmpty()) << caixas_.textos.join('|').toStdString();
+  j->edFolderBackup->setText(dir_.filePath("outra"));
+  j->ValidarLogAtual();
+  EXPECT_EQ(QStringList{"Arquivo de log não localizado!"}, caixas_.textos);
+}
+
+class ValidarLogTest : public ::testing::Test {
+ protected:
+  QString Log(const QByteArray& ATexto) {
+    const QString f = dir_.filePath("log.txt");
+    QFile a(f);
+    EXPECT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    a.write(ATexto);
+    return f;
+  }
+  QTemporaryDir dir_;
+  Caixas caixas_;
+};
+
+TEST_F(ValidarLogTest, CountsAndMarksTheErrorLines) {
+  struct Caso {
+    const char* nome;
+    QByteArray texto;
+    int erros;
+    QList<int> vermelhas;
+  } casos[] = {
+      {"empty", "", 0, {}},
+      {"clean run", "Backup iniciado em 01/06/2023!\r\n/c/Q.fbk\r\n\r\nwriting data for table T\r\n"
+                    "Backup concluído em 01/06/2023!\r\n", 0, {}},
+      {"engine error last", "Backup iniciado em 01/06/2023!\ngbak: ERROR:I/O error for file\n", 1, {1}},
+      {"once per line, any case", "errors: 2 error error\nERROR\nsem problema\nErro: Restore não concluído!\n", 3,
+       {0, 1, 3}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TfValidarLog v(Log(c.texto));
+    v.show();
+    for (int vez = 0; vez < 2; ++vez) {  // a second run shows the same again
+      v.Validar();
+      EXPECT_EQ(QString("Possíveis erros encontrados: %1").arg(c.erros), v.pnlErrorsLog->text());
+      EXPECT_TRUE(v.btnValidar->isEnabled());
+      EXPECT_TRUE(v.RzRichEdit->isReadOnly());
+      QString esperado = QString::fromUtf8(c.texto).remove('\r');
+      if (esperado.endsWith('\n')) esperado.chop(1);
+      EXPECT_EQ(esperado, v.RzRichEdit->toPlainText());
+      QList<int> vermelhas;
+      for (QTextBlock b = v.RzRichEdit->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty()) continue;
+        const QTextCharFormat f = b.begin().fragment().charFormat();
+        const bool vermelha = f.foreground().color() == QColor(255, 0, 0);
+        EXPECT_EQ(vermelha, f.fontWeight() == QFont::Bold) << b.text().toStdString();
+        if (vermelha) vermelhas << b.blockNumber();
+      }
+      EXPECT_EQ(c.vermelhas, vermelhas);
+    }
+  }
+  EXPECT_TRUE(caixas_.textos.isEmpty());
+}
+
+TEST_F(ValidarLogTest, AReadErrorIsShownAndTheButtonCanBeUsedAgain) {
+  TfValidarLog v(dir_.path());  // a folder cannot be read as a log
+  v.show();
+  v.Validar();
+  ASSERT_EQ(1, caixas_.textos.size());
+  EXPECT_TRUE(caixas_.textos.first().startsWith("Não foi possível ler o arquivo de log"));
+  EXPECT_TRUE(v.btnValidar->isEnabled());
+  EXPECT_TRUE(v.isVisible());
+}
+
+}  // namespace
