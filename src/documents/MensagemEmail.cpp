@@ -1,0 +1,184 @@
+#include "documents/MensagemEmail.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+#include "framework/Erro.h"
+
+namespace {
+bool SoAsciiImprimivel(const QString& ATexto) {
+  for (const QChar ch : ATexto)
+    if (ch.unicode() < 0x20 || ch.unicode() > 0x7E) return false;
+  return true;
+}
+
+// RFC 5322 date with an English day and month, whatever the locale.
+QByteArray DataRfc5322(const QDateTime& AData) {
+  const QLocale c(QLocale::C);
+  const int desvio = AData.offsetFromUtc();
+  const int minutos = std::abs(desvio) / 60;
+  const QString zona = QStringLiteral("%1%2%3")
+                           .arg(desvio < 0 ? u'-' : u'+')
+                           .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+                           .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+  return (c.toString(AData, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zona).toLatin1();
+}
+
+QByteArray Base64Linhas(const QByteArray& ADados) {
+  const QByteArray b = ADados.toBase64();
+  QByteArray out;
+  out.reserve(b.size() + b.size() / 76 * 2 + 2);
+  for (qsizetype i = 0; i < b.size(); i += 76) {
+    out += b.mid(i, 76);
+    out += "\r\n";
+  }
+  return out;
+}
+
+QByteArray Fronteira() {
+  QByteArray f("=_quintarel_");
+  for (int i = 0; i < 4; ++i) f += QByteArray::number(QRandomGenerator::global()->generate(), 16);
+  return f;
+}
+
+QByteArray Endereco(const QString& ANome, const QString& AEndereco) {
+  if (ANome.trimmed().isEmpty()) return AEndereco.toLatin1();
+  QByteArray nome;
+  if (SoAsciiImprimivel(ANome) && !ANome.contains(u'"') && !ANome.contains(u'\\'))
+    nome = '"' + ANome.toLatin1() + '"';
+  else
+    nome = CodificaCabecalho(ANome);
+  return nome + "\r\n <" + AEndereco.toLatin1() + '>';
+}
+
+QByteArray ListaEnderecos(const QStringList& AEnderecos) {
+  QByteArray out;
+  for (const QString& e : AEnderecos) {
+    if (!out.isEmpty()) out += ",\r\n ";
+    out += e.toLatin1();
+  }
+  return out;
+}
+
+bool CaractereAtributo(char ch) {
+  // RFC 2231 attribute-char: ASCII printable except specials, '*', ''' and '%'.
+  if (ch <= 0x20 || ch >= 0x7F) return false;
+  return !QByteArray("*'%()<>@,;:\\\"/[]?=").contains(ch);
+}
+}  // namespace
+
+QByteArray CodificaCabecalho(const QString& ATexto) {
+  if (SoAsciiImprimivel(ATexto)) return ATexto.toLatin1();
+  // "=?UTF-8?B?" + base64 + "?=" in 64 characters (at most 39 bytes of text),
+  // so that a header name and the first word still fit in one line.
+  constexpr int kMaximo = 39;
+  QByteArray out;
+  QByteArray pedaco;
+  const auto fecha = [&] {
+    if (pedaco.isEmpty()) return;
+    if (!out.isEmpty()) out += "\r\n ";
+    out += "=?UTF-8?B?" + pedaco.toBase64() + "?=";
+    pedaco.clear();
+  };
+  for (qsizetype i = 0; i < ATexto.size(); ++i) {
+    qsizetype n = ATexto.at(i).isHighSurrogate() && i + 1 < ATexto.size() ? 2 : 1;
+    const QByteArray ch = ATexto.mid(i, n).toUtf8();
+    i += n - 1;
+    if (pedaco.size() + ch.size() > kMaximo) fecha();
+    pedaco += ch;
+  }
+  fecha();
+  return out;
+}
+
+QByteArray ParametroMime(const QByteArray& APar, const QString& AValor) {
+  if (SoAsciiImprimivel(AValor) && !AValor.contains(u'"') && !AValor.contains(u'\\'))
+    return ";\r\n " + APar + "=\"" + AValor.toLatin1() + '"';
+  QList<QByteArray> pedacos;
+  QByteArray atual = "UTF-8''";
+  const QByteArray utf8 = AValor.toUtf8();
+  for (qsizetype i = 0; i < utf8.size();) {
+    // Keep the bytes of one character together in one piece.
+    qsizetype n = 1;
+    const auto b = static_cast<unsigned char>(utf8.at(i));
+    if (b >= 0xF0) n = 4;
+    else if (b >= 0xE0) n = 3;
+    else if (b >= 0xC0) n = 2;
+    QByteArray cod;
+    for (qsizetype k = i; k < i + n && k < utf8.size(); ++k) {
+      const char c = utf8.at(k);
+      if (CaractereAtributo(c)) cod += c;
+      else cod += '%' + QByteArray::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, '0');
+    }
+    if (atual.size() + cod.size() > 60) {
+      pedacos << atual;
+      atual.clear();
+    }
+    atual += cod;
+    i += n;
+  }
+  pedacos << atual;
+  if (pedacos.size() == 1) return ";\r\n " + APar + "*=" + pedacos.first();
+  QByteArray out;
+  for (int i = 0; i < pedacos.size(); ++i)
+    out += ";\r\n " + APar + '*' + QByteArray::number(i) + "*=" + pedacos.at(i);
+  return out;
+}
+
+QByteArray MontaMensagemMime(const MensagemEmail& AMensagem, const QDateTime& AData,
+                             const std::function<void(const QString&)>& AAoAnexar) {
+  QByteArray m;
+  m += "From: " + Endereco(AMensagem.NomeRemetente, AMensagem.Remetente) + "\r\n";
+  m += "To: " + ListaEnderecos(AMensagem.Destinatarios) + "\r\n";
+  if (!AMensagem.Copias.isEmpty()) m += "Cc: " + ListaEnderecos(AMensagem.Copias) + "\r\n";
+  m += "Subject: " + CodificaCabecalho(AMensagem.Assunto) + "\r\n";
+  m += "Date: " + DataRfc5322(AData) + "\r\n";
+  const QString dominio = AMensagem.Remetente.section(u'@', 1);
+  m += "Message-ID: <" + QByteArray::number(AData.toMSecsSinceEpoch()) + '.' +
+       QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '@' +
+       (dominio.isEmpty() ? QByteArray("localhost") : dominio.toLatin1()) + ">\r\n";
+  switch (AMensagem.Prioridade) {
+    case PrioridadeEmail::Alta:
+      m += "X-Priority: 1\r\nImportance: high\r\n";
+      break;
+    case PrioridadeEmail::Baixa:
+      m += "X-Priority: 5\r\nImportance: low\r\n";
+      break;
+    case PrioridadeEmail::Normal:
+      m += "X-Priority: 3\r\nImportance: normal\r\n";
+      break;
+  }
+  m += "MIME-Version: 1.0\r\n";
+  const QByteArray fronteira = Fronteira();
+  m += "Content-Type: multipart/mixed;\r\n boundary=\"" + fronteira + "\"\r\n\r\n";
+
+  QString corpo = AMensagem.Corpo;
+  corpo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  corpo.replace(u'\n', QLatin1String("\r\n"));
+  m += "--" + fronteira + "\r\n";
+  m += "Content-Type: text/plain; charset=UTF-8\r\n";
+  m += "Content-Transfer-Encoding: base64\r\n\r\n";
+  m += Base64Linhas(corpo.toUtf8());
+
+  const QMimeDatabase tipos;
+  for (const AnexoEmail& anexo : AMensagem.Anexos) {
+    if (AAoAnexar) AAoAnexar(anexo.Nome);
+    QFile arquivo(anexo.Caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+      throw Erro(QStringLiteral("Não foi possível ler o anexo \"%1\".").arg(anexo.Nome));
+    const QByteArray dados = arquivo.readAll();
+    const QString tipo = tipos.mimeTypeForFile(anexo.Nome, QMimeDatabase::MatchExtension).name();
+    m += "--" + fronteira + "\r\n";
+    m += "Content-Type: " + (tipo.isEmpty() ? QByteArray("application/octet-stream") : tipo.toLatin1()) +
+         ParametroMime("name", anexo.Nome) + "\r\n";
+    m += "Content-Disposition: attachment" + ParametroMime("filename", anexo.Nome) + "\r\n";
+    m += "Content-Transfer-Encoding: base64\r\n\r\n";
+    m += Base64Linhas(dados);
+  }
+  m += "--" + fronteira + "--\r\n";
+  return m;
+}
