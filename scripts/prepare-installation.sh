@@ -14,6 +14,12 @@ rm -rf "$INSTALL_DIR/firebird/lock"
 # Report templates (and the slips' logos, when present) in the Reports folder.
 mkdir -p "$INSTALL_DIR/Reports"
 cp -f "$BIN_DIR/Reports/"* "$INSTALL_DIR/Reports/"
+# The manual (HTML pages and PDF), which F1 and the Ajuda menu open.
+if [ -d "$BIN_DIR/Help" ]; then
+  rm -rf "$INSTALL_DIR/Help/Quintar"
+  mkdir -p "$INSTALL_DIR/Help"
+  cp -a "$BIN_DIR/Help/." "$INSTALL_DIR/Help/"
+fi
 if [ ! -f "$INSTALL_DIR/anydac.ini" ]; then
   printf '%s\r\n' \
     '[Firebird]' \
