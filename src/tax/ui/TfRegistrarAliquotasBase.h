@@ -1,0 +1,112 @@
+#pragma once
+// The common frame of the rate-table registers: one table version at a time,
+// chosen by month and year (the version in force on the first day of that
+// month), created, altered or deleted as a whole. Every write of a version
+// runs in one update transaction of the window's own connection; a failure
+// rolls it back and the window keeps what the user typed.
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "data/TfxDAC.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/TfzForm.h"
+
+class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class QVBoxLayout;
+
+// Whether the preferences turn internet access off ("Desabilitar Acesso"
+// of section "Internet"), and the message that says so.
+bool AcessoInternetDesabilitado();
+QString TextoAcessoDesabilitado();
+
+class TfRegistrarAliquotasBase : public TfzFormBar {
+  Q_OBJECT
+ public:
+  ~TfRegistrarAliquotasBase() override;
+
+  bool EmEdicao() const override { return !operacao_.isEmpty(); }
+  // "I" while creating a version, "A" while altering one, empty otherwise.
+  const QString& Operacao() const { return operacao_; }
+  int MesBase() const { return mmBase_; }
+  int AnoBase() const { return aaBase_; }
+  // The version shown; invalid when there is none.
+  QDate VersaoMostrada() const { return versao_; }
+
+  // The commands of the toolbar.
+  void Atualizar();
+  void Incluir();
+  void Alterar();
+  // False when the save was refused or failed (the window stays in edit).
+  bool Salvar();
+  void Excluir();
+  void Cancelar();
+  void AbrirLink();
+
+  // Opens an address with the desktop; a test replaces it.
+  std::function<bool(const QString&)> AbreEndereco;
+
+  QToolButton* btnIncluir = nullptr;
+  QToolButton* btnAlterar = nullptr;
+  QToolButton* btnExcluir = nullptr;
+  QToolButton* btnSalvar = nullptr;
+  QToolButton* btnCancelar = nullptr;
+  QToolButton* btnAtualizar = nullptr;
+  QSpinBox* edtMes = nullptr;
+  QSpinBox* edtAno = nullptr;
+  QLineEdit* edtUltimaReferencia = nullptr;
+  QLineEdit* edtLink = nullptr;
+  QToolButton* btnLink = nullptr;
+
+ protected:
+  TfRegistrarAliquotasBase(std::unique_ptr<TfxDAC> ADac, QWidget* AParent);
+  // Builds the window; the subclass constructor calls it once its
+  // own value groups exist (they go between "Referência" and "Referências").
+  void Monta(const QList<QWidget*>& AGrupos);
+
+  TfxDAC& Dac() { return *dac_; }
+
+  // The table of the versions.
+  virtual QString Tabela() const = 0;
+  // The preference of section "Operacional" with the official page, and its
+  // default.
+  virtual QString ChaveLink() const = 0;
+  virtual QString LinkPadrao() const = 0;
+  virtual QString PerguntaExclusao() const = 0;
+  virtual void LimpaCampos() = 0;
+  // Fills the fields with the version of ADia (read in ATr).
+  virtual void MostraVersao(FbTransaction& ATr, const QDate& ADia) = 0;
+  virtual void DefineEditavel(bool AEditavel) = 0;
+  // Whether every field holds a valid value; otherwise warns naming the
+  // field and focuses it.
+  virtual bool CamposValidos() = 0;
+  // Inserts the version of ADia as the fields hold it (its old rows are
+  // already deleted in ATr).
+  virtual void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) = 0;
+  virtual QWidget* FocoAlterar() = 0;
+  // Called on Incluir and Alterar, after the fields became editable.
+  virtual void PreparaEdicao() {}
+
+  void FormShow() override;
+  void FormActivate() override;
+
+  // A numeric edit of the window: ADecimais places, read-only while browsing.
+  TCampoNumerico* NovoCampo(const QString& ANome, int ADecimais = 2);
+  QVBoxLayout* corpo_ = nullptr;
+
+ private:
+  void ModoConsulta();
+  void ModoEdicao();
+  void MesAnoAlterado();
+
+  std::unique_ptr<TfxDAC> dac_;
+  QString operacao_;
+  int mmBase_ = 0;
+  int aaBase_ = 0;
+  QDate versao_;
+  bool carregando_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// "Registrar Alíquotas INSS": the social-security table versions (table
+// INSS), one row per version, amounts to the cent.
+#include "tax/ui/TfRegistrarAliquotasBase.h"
+
+class TfRegistrarAliquotasINSS : public TfRegistrarAliquotasBase {
+  Q_OBJECT
+ public:
+  explicit TfRegistrarAliquotasINSS(std::unique_ptr<TfxDAC> ADac = nullptr, QWidget* AParent = nullptr);
+
+  TCampoNumerico* edtValorMinimo = nullptr;
+  TCampoNumerico* edtValorMaximo = nullptr;
+  TCampoNumerico* edtAliquotaGeral = nullptr;
+  TCampoNumerico* edtAliquotaSimplificado = nullptr;
+
+ protected:
+  QString Tabela() const override { return QStringLiteral("INSS"); }
+  QString ChaveLink() const override { return QStringLiteral("Site INSS"); }
+  QString LinkPadrao() const override;
+  QString PerguntaExclusao() const override;
+  void LimpaCampos() override;
+  void MostraVersao(FbTransaction& ATr, const QDate& ADia) override;
+  void DefineEditavel(bool AEditavel) override;
+  bool CamposValidos() override;
+  void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) override;
+  QWidget* FocoAlterar() override { return edtValorMinimo; }
+
+ private:
+  QList<QPair<TCampoNumerico*, QString>> Campos() const;
+};

@@ -1,0 +1,276 @@
+#include "tax/ui/TfRegistrarAliquotasIRRF.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/Mensagens.h"
+#include "framework/ui/TCampoNumerico.h"
+
+namespace {
+
+const char* const kColunasReducao[] = {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO",
+                                       "VR_REDUCAO_CONSTANTE", "FATOR_REDUCAO"};
+
+QString Rotulo(int AColuna) {
+  switch (AColuna) {
+    case TfRegistrarAliquotasIRRF::cInicial: return QStringLiteral("Valor Inicial");
+    case TfRegistrarAliquotasIRRF::cFinal: return QStringLiteral("Valor Final");
+    case TfRegistrarAliquotasIRRF::cAliquota: return QStringLiteral("Alíquota (%)");
+    default: return QStringLiteral("A deduzir");
+  }
+}
+
+double ValorDe(const TCampoNumerico* ACampo) { return ACampo->Valor().value_or(0.0); }
+
+// Null for an empty field: a version without a reduction keeps none.
+QVariant OpcionalDe(const TCampoNumerico* ACampo) {
+  const std::optional<double> v = ACampo->Valor();
+  return v ? QVariant(*v) : QVariant();
+}
+
+}  // namespace
+
+TfRegistrarAliquotasIRRF::TfRegistrarAliquotasIRRF(std::unique_ptr<TfxDAC> ADac, QWidget* AParent)
+    : TfRegistrarAliquotasBase(std::move(ADac), AParent) {
+  setObjectName(QStringLiteral("fRegistrarAliquotasIRRF"));
+  setWindowTitle(QStringLiteral("Registrar Alíquotas IRRF"));
+  HelpContextJanela = 140;
+  temReducao_ = true;
+  for (const char* c : kColunasReducao)
+    temReducao_ = temReducao_ && Dac().FieldCheck(QStringLiteral("IR"), QString::fromLatin1(c), QStringLiteral("Default"));
+
+  auto* grpAliquotas = new QGroupBox(QStringLiteral("Alíquotas"), this);
+  grpAliquotas->setObjectName(QStringLiteral("grpAliquotas"));
+  grdFaixas = new QTableWidget(0, cColunas, grpAliquotas);
+  grdFaixas->setObjectName(QStringLiteral("grdFaixas"));
+  grdFaixas->setHorizontalHeaderLabels({Rotulo(cInicial), Rotulo(cFinal), Rotulo(cAliquota), Rotulo(cDeducao)});
+  grdFaixas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grdFaixas->setSelectionMode(QAbstractItemView::NoSelection);
+  grdFaixas->setMinimumHeight(190);
+  btnAdicionarFaixa = new QToolButton(grpAliquotas);
+  btnAdicionarFaixa->setObjectName(QStringLiteral("btnAdicionarFaixa"));
+  btnAdicionarFaixa->setText(QStringLiteral("Incluir Faixa"));
+  btnAdicionarFaixa->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  btnRemoverFaixa = new QToolButton(grpAliquotas);
+  btnRemoverFaixa->setObjectName(QStringLiteral("btnRemoverFaixa"));
+  btnRemoverFaixa->setText(QStringLiteral("Excluir Última Faixa"));
+  btnRemoverFaixa->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(btnAdicionarFaixa, &QToolButton::clicked, this, [this] { AdicionaFaixa(); });
+  connect(btnRemoverFaixa, &QToolButton::clicked, this, &TfRegistrarAliquotasIRRF::RemoveFaixa);
+  auto* botoes = new QHBoxLayout;
+  botoes->addWidget(btnAdicionarFaixa);
+  botoes->addWidget(btnRemoverFaixa);
+  botoes->addStretch(1);
+  auto* la = new QVBoxLayout(grpAliquotas);
+  la->addWidget(grdFaixas);
+  la->addLayout(botoes);
+
+  auto* grpAbatimento = new QGroupBox(QStringLiteral("Abatimento"), this);
+  grpAbatimento->setObjectName(QStringLiteral("grpAbatimento"));
+  edtValorDependente = NovoCampo(QStringLiteral("edtValorDependente"));
+  edtValorDependente->DefineValorMonetario();
+  edtDeducaoSimplificada = NovoCampo(QStringLiteral("edtDeducaoSimplificada"));
+  edtDeducaoSimplificada->DefineValorMonetario();
+  auto* lab = new QFormLayout(grpAbatimento);
+  lab->addRow(QStringLiteral("Valor por Dependente"), edtValorDependente);
+  lab->addRow(QStringLiteral("Dedução Simplificada"), edtDeducaoSimplificada);
+
+  auto* grpReducao = new QGroupBox(QStringLiteral("Redução Mensal"), this);
+  grpReducao->setObjectName(QStringLiteral("grpReducao"));
+  edtReducaoLimite = NovoCampo(QStringLiteral("edtReducaoLimite"));
+  edtReducaoMaxima = NovoCampo(QStringLiteral("edtReducaoMaxima"));
+  edtReducaoTeto = NovoCampo(QStringLiteral("edtReducaoTeto"));
+  edtReducaoConstante = NovoCampo(QStringLiteral("edtReducaoConstante"));
+  edtFatorReducao = NovoCampo(QStringLiteral("edtFatorReducao"), 6);
+  for (TCampoNumerico* c : CamposReducao()) c->DefineValorMonetario();
+  auto* lr = new QFormLayout(grpReducao);
+  lr->addRow(QStringLiteral("Redução integral até (rendimento)"), edtReducaoLimite);
+  lr->addRow(QStringLiteral("Redução máxima"), edtReducaoMaxima);
+  lr->addRow(QStringLiteral("Redução parcial até (rendimento)"), edtReducaoTeto);
+  lr->addRow(QStringLiteral("Constante da redução parcial"), edtReducaoConstante);
+  lr->addRow(QStringLiteral("Fator da redução parcial"), edtFatorReducao);
+  grpReducao->setVisible(temReducao_);
+
+  auto* lado = new QWidget(this);
+  auto* ll = new QHBoxLayout(lado);
+  ll->setContentsMargins(0, 0, 0, 0);
+  ll->addWidget(grpAbatimento, 1);
+  ll->addWidget(grpReducao, 1);
+  Monta({grpAliquotas, lado});
+}
+
+QString TfRegistrarAliquotasIRRF::LinkPadrao() const {
+  return QStringLiteral("https://www.gov.br/receitafederal/pt-br/assuntos/meu-imposto-de-renda/tabelas");
+}
+
+QList<TCampoNumerico*> TfRegistrarAliquotasIRRF::CamposReducao() const {
+  return {edtReducaoLimite, edtReducaoMaxima, edtReducaoTeto, edtReducaoConstante, edtFatorReducao};
+}
+
+TCampoNumerico* TfRegistrarAliquotasIRRF::Campo(int ALinha, int AColuna) const {
+  return qobject_cast<TCampoNumerico*>(grdFaixas->cellWidget(ALinha, AColuna));
+}
+
+int TfRegistrarAliquotasIRRF::QtFaixas() const { return grdFaixas->rowCount(); }
+
+int TfRegistrarAliquotasIRRF::NovaLinha() {
+  const int linha = grdFaixas->rowCount();
+  grdFaixas->insertRow(linha);
+  grdFaixas->setVerticalHeaderItem(linha, new QTableWidgetItem(QString::number(linha + 1)));
+  for (int c = 0; c < cColunas; ++c) {
+    auto* campo = new TCampoNumerico(grdFaixas, 2);
+    campo->setObjectName(QStringLiteral("edtFaixa%1_%2").arg(linha + 1).arg(c));
+    campo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    campo->setFrame(false);
+    if (c == cAliquota)
+      campo->DefinePercentual();
+    else
+      campo->DefineValorMonetario();
+    // Initial values follow the band before; the others are typed.
+    campo->setReadOnly(c == cInicial || !editavel_);
+    if (c == cFinal)
+      connect(campo, &QLineEdit::textEdited, this, [this, campo] {
+        for (int l = 0; l < grdFaixas->rowCount(); ++l)
+          if (grdFaixas->cellWidget(l, cFinal) == campo) FinalAlterado(l);
+      });
+    grdFaixas->setCellWidget(linha, c, campo);
+  }
+  return linha;
+}
+
+int TfRegistrarAliquotasIRRF::AdicionaFaixa() {
+  if (!editavel_) return -1;
+  const int linha = NovaLinha();
+  if (linha > 0) FinalAlterado(linha - 1);
+  return linha;
+}
+
+void TfRegistrarAliquotasIRRF::RemoveFaixa() {
+  if (!editavel_ || grdFaixas->rowCount() == 0) return;
+  grdFaixas->removeRow(grdFaixas->rowCount() - 1);
+}
+
+void TfRegistrarAliquotasIRRF::FinalAlterado(int ALinha) {
+  if (!editavel_ || ALinha + 1 >= grdFaixas->rowCount()) return;
+  const std::optional<qint64> final = Campo(ALinha, cFinal)->Escalado();
+  if (!final || *final == 0) return;  // 0 on the top band: no upper limit
+  Campo(ALinha + 1, cInicial)->DefineEscalado(*final + 1);
+}
+
+void TfRegistrarAliquotasIRRF::LimpaCampos() {
+  grdFaixas->setRowCount(0);
+  edtValorDependente->clear();
+  edtDeducaoSimplificada->clear();
+  for (TCampoNumerico* c : CamposReducao()) c->clear();
+}
+
+void TfRegistrarAliquotasIRRF::MostraVersao(FbTransaction& ATr, const QDate& ADia) {
+  QString sql = QStringLiteral(
+      "select FAIXA, VR_INICIAL, VR_FINAL, PERCENTUAL, VR_DEDUCAO, VR_DEPENDENTE, VR_DEDUCAO_SIMPLES");
+  if (temReducao_)
+    for (const char* c : kColunasReducao) sql += QStringLiteral(", ") + QString::fromLatin1(c);
+  sql += QStringLiteral(" from IR where DATA = ? order by FAIXA");
+  FbResultSet rs = Dac().Attachment().Abre(ATr, sql, {ADia});
+  bool primeira = true;
+  while (rs.Next()) {
+    const int linha = NovaLinha();
+    for (int c = 0; c < cColunas; ++c) Campo(linha, c)->DefineValor(rs.Valor(1 + c).toDouble());
+    if (!primeira) continue;
+    primeira = false;
+    // Version data, the same in every band: shown from the first one.
+    edtValorDependente->DefineValor(rs.Valor(5).toDouble());
+    edtDeducaoSimplificada->DefineValor(rs.Valor(6).toDouble());
+    if (temReducao_) {
+      const QList<TCampoNumerico*> reducao = CamposReducao();
+      for (int i = 0; i < reducao.size(); ++i) {
+        const QVariant v = rs.Valor(7 + i);
+        if (v.isNull() || !v.isValid())
+          reducao[i]->clear();
+        else
+          reducao[i]->DefineValor(v.toDouble());
+      }
+    }
+  }
+}
+
+void TfRegistrarAliquotasIRRF::DefineEditavel(bool AEditavel) {
+  editavel_ = AEditavel;
+  for (int l = 0; l < grdFaixas->rowCount(); ++l)
+    for (int c = cFinal; c < cColunas; ++c) Campo(l, c)->setReadOnly(!AEditavel);
+  edtValorDependente->setReadOnly(!AEditavel);
+  edtDeducaoSimplificada->setReadOnly(!AEditavel);
+  for (TCampoNumerico* c : CamposReducao()) c->setReadOnly(!AEditavel);
+  btnAdicionarFaixa->setEnabled(AEditavel);
+  btnRemoverFaixa->setEnabled(AEditavel);
+}
+
+void TfRegistrarAliquotasIRRF::PreparaEdicao() {
+  // A new version starts with the five bands of the current legislation.
+  if (Operacao() == QLatin1String("I"))
+    while (grdFaixas->rowCount() < 5) NovaLinha();
+}
+
+QWidget* TfRegistrarAliquotasIRRF::FocoAlterar() {
+  return grdFaixas->rowCount() > 0 ? Campo(0, cFinal) : static_cast<QWidget*>(edtValorDependente);
+}
+
+bool TfRegistrarAliquotasIRRF::CamposValidos() {
+  auto valido = [](TCampoNumerico* ACampo, const QString& ARotulo) {
+    if (ACampo->Valido()) return true;
+    MensagemAviso(ACampo->MensagemInvalido(ARotulo));
+    ACampo->setFocus();
+    return false;
+  };
+  for (int l = 0; l < grdFaixas->rowCount(); ++l)
+    for (int c = 0; c < cColunas; ++c)
+      if (!valido(Campo(l, c), Rotulo(c))) return false;
+  if (!valido(edtValorDependente, QStringLiteral("Valor por Dependente"))) return false;
+  if (!valido(edtDeducaoSimplificada, QStringLiteral("Dedução Simplificada"))) return false;
+  const QStringList rotulos{QStringLiteral("Redução integral até"), QStringLiteral("Redução máxima"),
+                            QStringLiteral("Redução parcial até"), QStringLiteral("Constante da redução parcial"),
+                            QStringLiteral("Fator da redução parcial")};
+  const QList<TCampoNumerico*> reducao = CamposReducao();
+  for (int i = 0; i < reducao.size(); ++i)
+    if (!valido(reducao[i], rotulos[i])) return false;
+  return true;
+}
+
+void TfRegistrarAliquotasIRRF::GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) {
+  QString sql = QStringLiteral(
+      "insert into IR (DATA, FAIXA, ANO, MES, VR_INICIAL, VR_FINAL, PERCENTUAL, VR_DEDUCAO, VR_DEPENDENTE, "
+      "VR_DEDUCAO_SIMPLES");
+  QString marcas = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+  if (temReducao_)
+    for (const char* c : kColunasReducao) {
+      sql += QStringLiteral(", ") + QString::fromLatin1(c);
+      marcas += QStringLiteral(", ?");
+    }
+  sql += QStringLiteral(") values (") + marcas + u')';
+  int faixa = 0;
+  for (int l = 0; l < grdFaixas->rowCount(); ++l) {
+    // A row with no final value, rate or deduction is an unused row, not a
+    // band (the exempt band has its final value, the top band its rate).
+    if (ValorDe(Campo(l, cFinal)) == 0 && ValorDe(Campo(l, cAliquota)) == 0 && ValorDe(Campo(l, cDeducao)) == 0)
+      continue;
+    QVariantList p{ADia,
+                   ++faixa,
+                   ADia.year(),
+                   ADia.month(),
+                   ValorDe(Campo(l, cInicial)),
+                   ValorDe(Campo(l, cFinal)),
+                   ValorDe(Campo(l, cAliquota)),
+                   ValorDe(Campo(l, cDeducao)),
+                   ValorDe(edtValorDependente),
+                   ValorDe(edtDeducaoSimplificada)};
+    if (temReducao_)
+      for (TCampoNumerico* c : CamposReducao()) p << OpcionalDe(c);
+    AAtt.Executa(ATr, sql, p);
+  }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// "Registrar Alíquotas IRRF": the income-tax table versions (table IR). A
+// version is shown and stored as it is: every band, the exempt band of rate
+// 0 included, with the per-dependant deduction, the simplified discount and
+// the monthly reduction written into each band row, amounts to the cent.
+#include "tax/ui/TfRegistrarAliquotasBase.h"
+
+class QTableWidget;
+
+class TfRegistrarAliquotasIRRF : public TfRegistrarAliquotasBase {
+  Q_OBJECT
+ public:
+  explicit TfRegistrarAliquotasIRRF(std::unique_ptr<TfxDAC> ADac = nullptr, QWidget* AParent = nullptr);
+
+  enum ColunaFaixa { cInicial, cFinal, cAliquota, cDeducao, cColunas };
+  // The band rows; each cell holds a TCampoNumerico.
+  QTableWidget* grdFaixas = nullptr;
+  TCampoNumerico* Campo(int ALinha, int AColuna) const;
+  int QtFaixas() const;
+  // Adds a band row at the end (editing only); returns its index.
+  int AdicionaFaixa();
+  // Removes the last band row (editing only).
+  void RemoveFaixa();
+
+  QToolButton* btnAdicionarFaixa = nullptr;
+  QToolButton* btnRemoverFaixa = nullptr;
+  TCampoNumerico* edtValorDependente = nullptr;
+  TCampoNumerico* edtDeducaoSimplificada = nullptr;
+  TCampoNumerico* edtReducaoLimite = nullptr;
+  TCampoNumerico* edtReducaoMaxima = nullptr;
+  TCampoNumerico* edtReducaoTeto = nullptr;
+  TCampoNumerico* edtReducaoConstante = nullptr;
+  TCampoNumerico* edtFatorReducao = nullptr;
+
+ protected:
+  QString Tabela() const override { return QStringLiteral("IR"); }
+  QString ChaveLink() const override { return QStringLiteral("Site IRRF"); }
+  QString LinkPadrao() const override;
+  QString PerguntaExclusao() const override { return QStringLiteral("Eliminar o registro?"); }
+  void LimpaCampos() override;
+  void MostraVersao(FbTransaction& ATr, const QDate& ADia) override;
+  void DefineEditavel(bool AEditavel) override;
+  bool CamposValidos() override;
+  void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) override;
+  QWidget* FocoAlterar() override;
+  void PreparaEdicao() override;
+
+ private:
+  int NovaLinha();
+  void FinalAlterado(int ALinha);
+  QList<TCampoNumerico*> CamposReducao() const;
+  bool editavel_ = false;
+  bool temReducao_ = false;
+};

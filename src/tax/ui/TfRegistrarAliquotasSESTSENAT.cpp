@@ -1,0 +1,63 @@
+#include "tax/ui/TfRegistrarAliquotasSESTSENAT.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+
+#include "framework/Mensagens.h"
+#include "framework/ui/TCampoNumerico.h"
+
+TfRegistrarAliquotasSESTSENAT::TfRegistrarAliquotasSESTSENAT(std::unique_ptr<TfxDAC> ADac, QWidget* AParent)
+    : TfRegistrarAliquotasBase(std::move(ADac), AParent) {
+  setObjectName(QStringLiteral("fRegistrarAliquotasSESTSENAT"));
+  setWindowTitle(QStringLiteral("Registrar Alíquotas SEST-SENAT"));
+  HelpContextJanela = 160;
+  auto* grpAliquotas = new QGroupBox(QStringLiteral("Alíquotas"), this);
+  grpAliquotas->setObjectName(QStringLiteral("grpAliquotas"));
+  edtAliquotaSest = NovoCampo(QStringLiteral("edtAliquotaSest"));
+  edtAliquotaSenat = NovoCampo(QStringLiteral("edtAliquotaSenat"));
+  edtAliquotaSest->DefinePercentual();
+  edtAliquotaSenat->DefinePercentual();
+  auto* l = new QFormLayout(grpAliquotas);
+  l->addRow(QStringLiteral("Alíquota SEST (%)"), edtAliquotaSest);
+  l->addRow(QStringLiteral("Alíquota SENAT (%)"), edtAliquotaSenat);
+  Monta({grpAliquotas});
+}
+
+QString TfRegistrarAliquotasSESTSENAT::PerguntaExclusao() const { return MensagemExclusao(1); }
+
+void TfRegistrarAliquotasSESTSENAT::LimpaCampos() {
+  edtAliquotaSest->clear();
+  edtAliquotaSenat->clear();
+}
+
+void TfRegistrarAliquotasSESTSENAT::MostraVersao(FbTransaction& ATr, const QDate& ADia) {
+  FbResultSet rs = Dac().Attachment().Abre(
+      ATr, QStringLiteral("select ALIQUOTA_SEST, ALIQUOTA_SENAT from SEST_SENAT where DATA = ?"), {ADia});
+  if (!rs.Next()) return;
+  edtAliquotaSest->DefineValor(rs.Valor(0).toDouble());
+  edtAliquotaSenat->DefineValor(rs.Valor(1).toDouble());
+}
+
+void TfRegistrarAliquotasSESTSENAT::DefineEditavel(bool AEditavel) {
+  edtAliquotaSest->setReadOnly(!AEditavel);
+  edtAliquotaSenat->setReadOnly(!AEditavel);
+}
+
+bool TfRegistrarAliquotasSESTSENAT::CamposValidos() {
+  for (const auto& [campo, rotulo] : {std::pair{edtAliquotaSest, QStringLiteral("Alíquota SEST (%)")},
+                                      std::pair{edtAliquotaSenat, QStringLiteral("Alíquota SENAT (%)")}})
+    if (!campo->Valido()) {
+      MensagemAviso(campo->MensagemInvalido(rotulo));
+      campo->setFocus();
+      return false;
+    }
+  return true;
+}
+
+void TfRegistrarAliquotasSESTSENAT::GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) {
+  AAtt.Executa(ATr,
+               QStringLiteral("insert into SEST_SENAT (DATA, ANO, MES, ALIQUOTA_SEST, ALIQUOTA_SENAT) "
+                              "values (?, ?, ?, ?, ?)"),
+               {ADia, ADia.year(), ADia.month(), edtAliquotaSest->Valor().value_or(0.0),
+                edtAliquotaSenat->Valor().value_or(0.0)});
+}

@@ -1,0 +1,25 @@
+#pragma once
+// "Registrar Alíquotas SEST-SENAT": the SEST and SENAT rate versions (table
+// SEST_SENAT), one row per version.
+#include "tax/ui/TfRegistrarAliquotasBase.h"
+
+class TfRegistrarAliquotasSESTSENAT : public TfRegistrarAliquotasBase {
+  Q_OBJECT
+ public:
+  explicit TfRegistrarAliquotasSESTSENAT(std::unique_ptr<TfxDAC> ADac = nullptr, QWidget* AParent = nullptr);
+
+  TCampoNumerico* edtAliquotaSest = nullptr;
+  TCampoNumerico* edtAliquotaSenat = nullptr;
+
+ protected:
+  QString Tabela() const override { return QStringLiteral("SEST_SENAT"); }
+  QString ChaveLink() const override { return QStringLiteral("Site SEST-SENAT"); }
+  QString LinkPadrao() const override { return QStringLiteral("https://www.sestsenat.org.br"); }
+  QString PerguntaExclusao() const override;
+  void LimpaCampos() override;
+  void MostraVersao(FbTransaction& ATr, const QDate& ADia) override;
+  void DefineEditavel(bool AEditavel) override;
+  bool CamposValidos() override;
+  void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) override;
+  QWidget* FocoAlterar() override { return edtAliquotaSest; }
+};

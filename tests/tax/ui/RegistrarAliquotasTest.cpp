@@ -1,0 +1,322 @@
+// The rate-table registers on a real database with the official tables,
+// offscreen: every band of a version is shown and saved as it is, amounts
+// keep their cents, and every write is one transaction.
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "JanelaTributosTeste.h"
+#include "data/FonteTributariaBanco.h"
+#include "tax/ServicoTributario.h"
+#include "tax/ui/TfRegistrarAliquotasINSS.h"
+#include "tax/ui/TfRegistrarAliquotasIRRF.h"
+#include "tax/ui/TfRegistrarAliquotasSESTSENAT.h"
+
+namespace {
+
+using F = TfRegistrarAliquotasIRRF;
+
+class RegistrarAliquotasTest : public JanelaTributosTeste {
+ public:
+  void TearDown() override {
+    janela_.reset();
+    JanelaTributosTeste::TearDown();
+  }
+  template <class T>
+  T* Abre() {
+    auto* j = new T(NovoDac());
+    janela_.reset(j);
+    j->show();
+    return j;
+  }
+  // Shows the version in force for the month, as a user choosing it.
+  static void Escolhe(TfRegistrarAliquotasBase* AJanela, int AAno, int AMes) {
+    AJanela->edtAno->setValue(AAno);
+    AJanela->edtMes->setValue(AMes);
+  }
+  // The income tax of a set of months and incomes, as the tax library
+  // computes it from the database.
+  QStringList Impostos() {
+    TfxDAC dac(params_);
+    FonteTributariaBanco fonte(dac);
+    TServicoTributario servico(fonte);
+    QStringList r;
+    const QList<QPair<int, int>> meses{{2024, 3}, {2025, 6}, {2026, 1}, {2026, 7}};
+    for (const auto& [ano, mes] : meses)
+      for (const char* renda : {"1.500,00", "2.428,80", "3.000,00", "4.500,00", "5.000,00", "6.000,00",
+                                "7.350,00", "10.000,00", "50.000,00"}) {
+        const Dinheiro d = *Dinheiro::Le(QString::fromLatin1(renda));
+        TDeducoesIR deducoes;
+        r << servico.ApuraImpostoRenda(d, deducoes, ano, mes, "Default").Imposto.Formata();
+        deducoes.QtDependentes = 2;
+        deducoes.Previdencia = Dinheiro::DeCentavos(50000);
+        r << servico.ApuraImpostoRenda(d, deducoes, ano, mes, "Default").Imposto.Formata();
+        r << servico.CalculaImpostoRenda(d, 1, ano, mes, "Default").Formata();
+      }
+    return r;
+  }
+
+  std::unique_ptr<TfRegistrarAliquotasBase> janela_;
+};
+
+TEST_F(RegistrarAliquotasTest, OfficialIRRFVersionAlteredAndSavedKeepsEveryBandAndTheSameTax) {
+  const QString tabela = Conteudo("IR");
+  const QStringList impostos = Impostos();
+  // The published figure of 2026: 6.000,00 of income, table 574,29 less the
+  // reduction of 179,75.
+  ASSERT_EQ(impostos[2 * 27 + 5 * 3], QStringLiteral("394,54"));
+
+  struct Versao {
+    int Ano, Mes;
+    const char* Referencia;
+    const char* FinalIsenta;
+    const char* DeducaoTopo;
+    const char* Simplificada;
+    const char* Fator;  // empty: no reduction
+  };
+  F* j = Abre<F>();
+  for (const Versao v : {Versao{2024, 2, "02/2024", "2.259,20", "896,00", "564,80", ""},
+                         Versao{2025, 5, "05/2025", "2.428,80", "908,73", "607,20", ""},
+                         Versao{2026, 1, "01/2026", "2.428,80", "908,73", "607,20", "0,133145"}}) {
+    SCOPED_TRACE(v.Referencia);
+    Escolhe(j, v.Ano, v.Mes);
+    EXPECT_EQ(j->edtUltimaReferencia->text(), QString::fromLatin1(v.Referencia));
+    ASSERT_EQ(j->QtFaixas(), 5);
+    // The exempt band is shown as band 1, and the top band too.
+    EXPECT_EQ(j->Campo(0, F::cInicial)->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j->Campo(0, F::cFinal)->text(), QString::fromLatin1(v.FinalIsenta));
+    EXPECT_EQ(j->Campo(0, F::cAliquota)->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j->Campo(4, F::cAliquota)->text(), QStringLiteral("27,50"));
+    EXPECT_EQ(j->Campo(4, F::cFinal)->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j->Campo(4, F::cDeducao)->text(), QString::fromLatin1(v.DeducaoTopo));
+    EXPECT_EQ(j->edtValorDependente->text(), QStringLiteral("189,59"));
+    EXPECT_EQ(j->edtDeducaoSimplificada->text(), QString::fromLatin1(v.Simplificada));
+    EXPECT_EQ(j->edtFatorReducao->text(), QString::fromLatin1(v.Fator));
+    EXPECT_TRUE(j->Campo(0, F::cFinal)->isReadOnly());
+
+    j->btnAlterar->click();
+    EXPECT_EQ(j->Operacao(), QStringLiteral("A"));
+    EXPECT_FALSE(j->Campo(0, F::cFinal)->isReadOnly());
+    EXPECT_TRUE(j->Campo(1, F::cInicial)->isReadOnly());
+    j->btnSalvar->click();
+    EXPECT_TRUE(j->Operacao().isEmpty());
+    EXPECT_EQ(j->QtFaixas(), 5);
+  }
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
+  EXPECT_EQ(Conteudo("IR"), tabela);
+  EXPECT_EQ(Impostos(), impostos);
+}
+
+TEST_F(RegistrarAliquotasTest, AlteringAVersionWritesTheCentsTypedAndOnlyItsBands) {
+  F* j = Abre<F>();
+  Escolhe(j, 2026, 3);
+  ASSERT_EQ(j->edtUltimaReferencia->text(), QStringLiteral("01/2026"));
+  j->btnAlterar->click();
+  // The next band's initial value follows a final value the user types.
+  QLineEdit* final1 = j->Campo(0, F::cFinal);
+  final1->selectAll();
+  QTest::keyClicks(final1, QStringLiteral("2.500,01"));
+  EXPECT_EQ(j->Campo(1, F::cInicial)->text(), QStringLiteral("2.500,02"));
+  j->edtValorDependente->setText(QStringLiteral("189,61"));
+  j->Campo(4, F::cAliquota)->setText(QStringLiteral("27,55"));
+  j->edtReducaoMaxima->setText(QStringLiteral("312,91"));
+  // A sixth band, then the top one removed again with it: five remain, the
+  // last of them altered.
+  j->btnAdicionarFaixa->click();
+  EXPECT_EQ(j->QtFaixas(), 6);
+  j->btnRemoverFaixa->click();
+  ASSERT_TRUE(j->Salvar()) << mensagens_.join('\n').toStdString();
+
+  const QVariantList d{QDate(2026, 1, 1)};
+  EXPECT_EQ(Valor("select count(*) from IR where DATA = ?", d).toInt(), 5);
+  EXPECT_EQ(Valor("select VR_FINAL from IR where DATA = ? and FAIXA = 1", d).toDouble(), 2500.01);
+  EXPECT_EQ(Valor("select VR_INICIAL from IR where DATA = ? and FAIXA = 2", d).toDouble(), 2500.02);
+  EXPECT_EQ(Valor("select PERCENTUAL from IR where DATA = ? and FAIXA = 5", d).toDouble(), 27.55);
+  EXPECT_EQ(Valor("select count(*) from IR where DATA = ? and VR_DEPENDENTE = 189.61 and "
+                  "VR_REDUCAO_MAXIMA = 312.91 and FATOR_REDUCAO = 0.133145 and VR_DEDUCAO_SIMPLES = 607.2",
+                  d)
+                .toInt(),
+            5);
+  // The other versions are untouched.
+  EXPECT_EQ(Valor("select count(*) from IR where DATA = '2025-05-01' and VR_DEPENDENTE = 189.59").toInt(), 5);
+
+  // Saving with one band less replaces the version completely.
+  j->btnAlterar->click();
+  j->btnRemoverFaixa->click();
+  ASSERT_TRUE(j->Salvar());
+  EXPECT_EQ(Valor("select count(*) from IR where DATA = ?", d).toInt(), 4);
+  EXPECT_EQ(j->QtFaixas(), 4);
+}
+
+TEST_F(RegistrarAliquotasTest, IncluirAsksForTheReferenceAndStoresTheBandsTyped) {
+  F* j = Abre<F>();
+  Escolhe(j, 2025, 3);
+  // The version in force in March 2025 is that of February 2024.
+  EXPECT_EQ(j->edtUltimaReferencia->text(), QStringLiteral("02/2024"));
+  j->btnIncluir->click();
+  EXPECT_EQ(j->Operacao(), QStringLiteral("I"));
+  EXPECT_EQ(j->edtMes->value(), 0);
+  EXPECT_EQ(j->QtFaixas(), 5);
+  EXPECT_FALSE(j->btnAlterar->isEnabled());
+  EXPECT_FALSE(j->Salvar());
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_EQ(mensagens_[0], QStringLiteral("Referência (mês ou ano) inválida!"));
+
+  j->edtMes->setValue(3);
+  j->edtAno->setValue(2026);
+  j->Campo(0, F::cFinal)->setText(QStringLiteral("3.000,00"));
+  j->Campo(1, F::cInicial)->setText(QStringLiteral("3.000,01"));
+  j->Campo(1, F::cAliquota)->setText(QStringLiteral("10"));
+  j->Campo(1, F::cDeducao)->setText(QStringLiteral("300,00"));
+  j->edtValorDependente->setText(QStringLiteral("189,59"));
+  ASSERT_TRUE(j->Salvar()) << mensagens_.join('\n').toStdString();
+  EXPECT_EQ(Conteudo("IR", "where DATA = '2026-03-01'"),
+            QStringLiteral("2026-03-01|1|2026|3|0|3000|0|0|189.59|0|<null>|<null>|<null>|<null>|<null>\n"
+                           "2026-03-01|2|2026|3|3000.01|0|10|300|189.59|0|<null>|<null>|<null>|<null>|<null>"));
+  EXPECT_EQ(j->edtUltimaReferencia->text(), QStringLiteral("03/2026"));
+  EXPECT_EQ(j->QtFaixas(), 2);
+
+  // A field that holds no number refuses the save and names the field.
+  j->btnAlterar->click();
+  j->edtValorDependente->setText(QStringLiteral("abc"));
+  EXPECT_FALSE(j->Salvar());
+  EXPECT_TRUE(mensagens_.last().contains(QStringLiteral("Valor por Dependente")));
+  j->btnCancelar->click();
+  EXPECT_TRUE(j->Operacao().isEmpty());
+  EXPECT_EQ(Valor("select count(*) from IR where DATA = '2026-03-01'").toInt(), 2);
+}
+
+TEST_F(RegistrarAliquotasTest, AFailedSaveRollsTheDeletionBackAndKeepsTheInput) {
+  Ddl("create exception E_TESTE 'falha provocada'");
+  Ddl("create trigger T_TESTE for IR before insert as begin if (new.FAIXA = 3) then exception E_TESTE; end");
+  const QString tabela = Conteudo("IR");
+  F* j = Abre<F>();
+  Escolhe(j, 2026, 1);
+  j->btnAlterar->click();
+  j->edtValorDependente->setText(QStringLiteral("200,00"));
+  EXPECT_FALSE(j->Salvar());
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_TRUE(mensagens_[0].startsWith(QStringLiteral("Erro ao gravar dados!"))) << mensagens_[0].toStdString();
+  EXPECT_EQ(Conteudo("IR"), tabela);
+  EXPECT_EQ(j->Operacao(), QStringLiteral("A"));
+  EXPECT_EQ(j->edtValorDependente->text(), QStringLiteral("200,00"));
+}
+
+// The one-row windows: a value with cents saved as typed, the deletion
+// asked first and done in one transaction, a failing deletion changing
+// nothing.
+struct CasoUmaLinha {
+  const char* Tabela;
+  std::function<TfRegistrarAliquotasBase*(RegistrarAliquotasTest&)> Abre;
+  std::function<TCampoNumerico*(TfRegistrarAliquotasBase*)> Campo;
+  const char* Data;        // the version in force in June 2026
+  const char* Referencia;  // as "Última Referência" shows it
+  bool TemAnterior;        // a version before it
+  const char* Coluna;
+  const char* Mostrado;  // its value as shown
+  const char* Digitado;
+  double Gravado;
+};
+
+class RegistrarUmaLinhaTest : public RegistrarAliquotasTest,
+                              public ::testing::WithParamInterface<CasoUmaLinha> {};
+
+TEST_P(RegistrarUmaLinhaTest, SavesTheCentsAndDeletesInOneTransaction) {
+  const CasoUmaLinha& c = GetParam();
+  const QString tabela = QString::fromLatin1(c.Tabela);
+  // Deletions fail while T_FALHA holds a row (a connection sees the
+  // triggers that existed when it opened).
+  Ddl("create table T_FALHA (X integer)");
+  Ddl("create exception E_TESTE 'exclusão recusada'");
+  Ddl(QStringLiteral("create trigger T_TESTE for %1 before delete as begin "
+                     "if (exists(select 1 from T_FALHA)) then exception E_TESTE; end")
+          .arg(tabela));
+  TfRegistrarAliquotasBase* j = c.Abre(*this);
+  Escolhe(j, 2026, 6);
+  EXPECT_EQ(j->edtUltimaReferencia->text(), QString::fromLatin1(c.Referencia));
+  const QString onde = QStringLiteral(" where DATA = '%1'").arg(QLatin1String(c.Data));
+  TCampoNumerico* campo = c.Campo(j);
+  EXPECT_EQ(campo->text(), QString::fromLatin1(c.Mostrado));
+  EXPECT_TRUE(campo->isReadOnly());
+  j->btnAlterar->click();
+  campo->setText(QString::fromLatin1(c.Digitado));
+  ASSERT_TRUE(j->Salvar()) << mensagens_.join('\n').toStdString();
+  EXPECT_EQ(Valor(QStringLiteral("select %1 from %2").arg(c.Coluna, tabela) + onde).toDouble(), c.Gravado);
+  const QDate data = QDate::fromString(QString::fromLatin1(c.Data), Qt::ISODate);
+  EXPECT_EQ(Valor(QStringLiteral("select ANO * 100 + MES from %1").arg(tabela) + onde).toInt(),
+            data.year() * 100 + data.month());
+
+  // "No" keeps the version.
+  const QString antes = Conteudo(tabela);
+  resposta_ = mbNao;
+  j->btnExcluir->click();
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_EQ(mensagens_[0], MensagemExclusao(1));
+  EXPECT_EQ(Conteudo(tabela), antes);
+
+  // A deletion the database refuses changes nothing and says why.
+  Executa("insert into T_FALHA values (1)");
+  resposta_ = mbSim;
+  j->btnExcluir->click();
+  EXPECT_EQ(Conteudo(tabela), antes);
+  ASSERT_EQ(mensagens_.size(), 3);
+  EXPECT_TRUE(mensagens_[2].contains(QStringLiteral("exclusão recusada"))) << mensagens_[2].toStdString();
+
+  Executa("delete from T_FALHA");
+  j->btnExcluir->click();
+  EXPECT_EQ(Valor(QStringLiteral("select count(*) from %1").arg(tabela) + onde).toInt(), 0);
+  // The version before it is shown now, if there is one.
+  EXPECT_NE(j->edtUltimaReferencia->text(), QString::fromLatin1(c.Referencia));
+  EXPECT_EQ(j->edtUltimaReferencia->text().isEmpty(), !c.TemAnterior);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Janelas, RegistrarUmaLinhaTest,
+    ::testing::Values(
+        CasoUmaLinha{"INSS",
+                     [](RegistrarAliquotasTest& t) -> TfRegistrarAliquotasBase* {
+                       return t.Abre<TfRegistrarAliquotasINSS>();
+                     },
+                     [](TfRegistrarAliquotasBase* j) {
+                       return static_cast<TfRegistrarAliquotasINSS*>(j)->edtValorMaximo;
+                     },
+                     "2026-01-01", "01/2026", true, "VR_MAXIMO", "8.475,55", "8.475,59", 8475.59},
+        CasoUmaLinha{"SEST_SENAT",
+                     [](RegistrarAliquotasTest& t) -> TfRegistrarAliquotasBase* {
+                       return t.Abre<TfRegistrarAliquotasSESTSENAT>();
+                     },
+                     [](TfRegistrarAliquotasBase* j) {
+                       return static_cast<TfRegistrarAliquotasSESTSENAT*>(j)->edtAliquotaSenat;
+                     },
+                     "2015-01-01", "01/2015", false, "ALIQUOTA_SENAT", "1,00", "1,25", 1.25}),
+    [](const ::testing::TestParamInfo<CasoUmaLinha>& i) {
+      return i.param.Tabela == std::string("INSS") ? std::string("INSS") : std::string("SESTSENAT");
+    });
+
+TEST_F(RegistrarAliquotasTest, LinkOpensTheOfficialPageUnlessInternetAccessIsOff) {
+  QStringList abertos;
+  Preferencia(QStringLiteral("Operacional"), QStringLiteral("Site IRRF"), QStringLiteral("https://exemplo.gov.br/irrf"));
+  F* j = Abre<F>();
+  j->AbreEndereco = [&](const QString& e) {
+    abertos << e;
+    return true;
+  };
+  EXPECT_EQ(j->edtLink->text(), QStringLiteral("https://exemplo.gov.br/irrf"));
+  Preferencia(QStringLiteral("Internet"), QStringLiteral("Desabilitar Acesso"), QStringLiteral("S"));
+  j->btnLink->click();
+  EXPECT_TRUE(abertos.isEmpty());
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_EQ(mensagens_[0], TextoAcessoDesabilitado());
+  Preferencia(QStringLiteral("Internet"), QStringLiteral("Desabilitar Acesso"), QStringLiteral("N"));
+  j->btnLink->click();
+  EXPECT_EQ(abertos, QStringList{QStringLiteral("https://exemplo.gov.br/irrf")});
+
+  auto* inss = new TfRegistrarAliquotasINSS(NovoDac());
+  std::unique_ptr<TfRegistrarAliquotasINSS> guarda(inss);
+  inss->show();
+  EXPECT_TRUE(inss->edtLink->text().startsWith(QStringLiteral("https://www.gov.br/inss/")));
+}
+
+}  // namespace
