@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,6 +29,7 @@
 #include "framework/Mensagens.h"
 #include "framework/QStringGTest.h"
 #include "support/CertificadosTeste.h"
+#include "support/ServidorMudo.h"
 #include "support/ServidorSmtpTeste.h"
 
 namespace {
@@ -352,4 +354,34 @@ TEST_F(CentralDocumentosEmailTest, EnviaPelaJanela) {
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_FALSE(a.readAll().contains(kSenha.toUtf8())) << a.fileName().toStdString();
   }
+}
+
+// A sending stuck on a server that never answers: "Cancelar envio" ends it at
+// once and the window is usable again; closing the window during a sending
+// stops it too.
+TEST_F(CentralDocumentosEmailTest, CancelarEFecharDuranteOEnvio) {
+  ServidorMudo mudo;
+  GravaContasEmail(ArquivoContas(), {ContaEmail{"Mudo", "127.0.0.1", "jose@exemplo.com.br",
+                                                QString::number(mudo.Porta()), "N", "NoTLS"}});
+  Abre();
+  janela_->edEmailDestino->setText(QStringLiteral("cliente@exemplo.com"));
+  janela_->edSenha->setText(kSenha);
+  QSignalSpy concluido(janela_.get(), &TfCentralDocumentos::EnvioConcluido);
+  QElapsedTimer relogio;
+  relogio.start();
+  janela_->btnEnviarEmail->click();
+  ASSERT_TRUE(janela_->Enviando());
+  QTest::qWait(300);
+  janela_->btnCancelarEnvio->click();
+  ASSERT_TRUE(concluido.wait(5000));
+  EXPECT_LT(relogio.elapsed(), 5000);
+  EXPECT_EQ(janela_->pnlLogMensagem->text(), QStringLiteral("ERRO: Envio cancelado."));
+  EXPECT_TRUE(janela_->btnEnviarEmail->isEnabled());
+  EXPECT_FALSE(janela_->btnCancelarEnvio->isEnabled());
+
+  janela_->btnEnviarEmail->click();
+  ASSERT_TRUE(janela_->Enviando());
+  relogio.restart();
+  janela_.reset();
+  EXPECT_LT(relogio.elapsed(), 5000);
 }
