@@ -5,6 +5,7 @@
 #include "cashbook/ui/TfEmitirRPAs.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
+#include "documents/ui/TfCentralDocumentos.h"
 #include "obligations/ui/TfRegistrarObrigacoes.h"
 #include "registers/ui/TfCadastrarConta.h"
 #include "registers/ui/TfCadastrarMunicipio.h"
@@ -58,4 +59,5 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([] { return new TfVerificarIntegridade; }));
   TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),
                          Protegida([] { return new TfRegistrarObrigacoes; }));
+  TfMain::RegistraJanela(QStringLiteral("acCentralDocumentos"), Protegida([] { return new TfCentralDocumentos; }));
 }
