@@ -10,7 +10,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   zlib1g-dev libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils fonts-liberation2 python3-aiosmtpd
+  poppler-utils fonts-liberation2 python3-aiosmtpd openssl
 )
 
 missing=()

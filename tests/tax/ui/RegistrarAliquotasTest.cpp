@@ -9,6 +9,7 @@
 
 #include "JanelaTributosTeste.h"
 #include "data/FonteTributariaBanco.h"
+#include "data/ImportaReferencia.h"
 #include "tax/ServicoTributario.h"
 #include "tax/ui/TfRegistrarAliquotasINSS.h"
 #include "tax/ui/TfRegistrarAliquotasIRRF.h"
@@ -62,6 +63,19 @@ class RegistrarAliquotasTest : public JanelaTributosTeste {
 };
 
 TEST_F(RegistrarAliquotasTest, OfficialIRRFVersionAlteredAndSavedKeepsEveryBandAndTheSameTax) {
+  // The official file as published replaces the table (the reduction of
+  // 2026, which that layout lacks, stays from the shipped tables).
+  {
+    const QString arquivo = dir_.filePath(QStringLiteral("irrf_aliquotas.txt"));
+    ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OFFICIAL_REFERENCE_DIR)).filePath(QStringLiteral("irrf_aliquotas.txt")),
+                            arquivo));
+    TfxDAC dac(params_);
+    TOpcoesImportacao substitui;
+    substitui.SubstituiTudo = true;
+    const TResultadoImportacao r = ImportaArquivoReferencia(dac, TTabelaReferencia::IRRF, arquivo, substitui);
+    ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
+    ASSERT_EQ(r.RegistrosGravados, 25);
+  }
   const QString tabela = Conteudo("IR");
   const QStringList impostos = Impostos();
   // The published figure of 2026: 6.000,00 of income, table 574,29 less the
