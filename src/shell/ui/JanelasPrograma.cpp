@@ -18,6 +18,10 @@
 #include "framework/Erro.h"
 #include "framework/Mensagens.h"
 #include "shell/ui/TfMain.h"
+#include "tax/ui/TfImportarAliquotasValores.h"
+#include "tax/ui/TfRegistrarAliquotasINSS.h"
+#include "tax/ui/TfRegistrarAliquotasIRRF.h"
+#include "tax/ui/TfRegistrarAliquotasSESTSENAT.h"
 
 namespace {
 // A window that cannot be built (its connection fails) says why in an error
@@ -36,6 +40,14 @@ TfMain::FabricaJanela Protegida(F AFabrica) {
 }  // namespace
 
 void RegistraJanelasPrograma(TfReports& AReports) {
+  TfMain::RegistraJanela(QStringLiteral("acRegistrarAliquotasIRRF"),
+                         Protegida([] { return new TfRegistrarAliquotasIRRF; }));
+  TfMain::RegistraJanela(QStringLiteral("acRegistrarAliquotasINSS"),
+                         Protegida([] { return new TfRegistrarAliquotasINSS; }));
+  TfMain::RegistraJanela(QStringLiteral("acRegistrarAliquotasSESTSENAT"),
+                         Protegida([] { return new TfRegistrarAliquotasSESTSENAT; }));
+  TfMain::RegistraJanela(QStringLiteral("acImportarAliquotasValores"),
+                         Protegida([] { return new TfImportarAliquotasValores; }));
   TfMain::RegistraJanela(QStringLiteral("acCadastrarProfissionais"),
                          Protegida([] { return new TfCadastrarProfissional; }));
   TfMain::RegistraJanela(QStringLiteral("acCadastrarPessoas"), Protegida([] { return new TfCadastrarPessoa; }));
