@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -196,7 +198,12 @@ void FbPreparaAmbiente(const QString& AExeFolder) {
   qputenv("FIREBIRD", QFile::encodeName(root));
   // The engine's lock files stay inside the installation instead of the
   // machine-wide /tmp/firebird, which the first user to run it would own.
-  const QString locks = QDir(root).filePath(QStringLiteral("lock"));
+  QString locks = QDir(root).filePath(QStringLiteral("lock"));
+  // A system-wide installation cannot be written by its users: each keeps
+  // the locks in his own data folder, as both programs of his session do.
+  if (!QDir().mkpath(locks) || !QFileInfo(locks).isWritable())
+    locks = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/Quintarel/firebird-lock");
   QDir().mkpath(locks);
   qputenv("FIREBIRD_LOCK", QFile::encodeName(locks));
 }

@@ -2,10 +2,12 @@
 
 #include "data/ContextoDados.h"
 #include "framework/ktFuncs.h"
+#include "shell/InstalacaoUsuario.h"
 #include "shell/VersionInfoData.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
 
@@ -73,7 +75,9 @@ void Globais::ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir
   PreferencesFile = AppFolder + QStringLiteral("uxPreferences.ini");
   LayoutFile = AppFolder + QStringLiteral("rzPreferences.ini");
   ConnectionFile = ExeFolder + QStringLiteral("anydac.ini");
-  HelpFile = HelpFolder + QStringLiteral("Quintar.chm");
+  // A user's own installation folder keeps its own copy of the settings.
+  if (UsaConexaoDoUsuario(AppFolder, ExeFolder)) ConnectionFile = AppFolder + QStringLiteral("anydac.ini");
+  HelpFile = HelpFolder + QStringLiteral("Quintar") + sep + QStringLiteral("index.html");
   ManualFile = HelpFolder + QStringLiteral("Quintar.pdf");
   HelpContext = 10;
   PendingStartupMessage.clear();
@@ -109,8 +113,22 @@ void Globais::AjustaPreferenciasPastas() {
     if (LeIni(PreferencesFile, QStringLiteral("Interface"), chave, QStringLiteral("?")) == QLatin1String("?"))
       GravaIni(PreferencesFile, QStringLiteral("Interface"), chave, c.pasta);
   }
+  AplicaPastasPreferencias();
   const QString reports = LeIni(ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("Reports"));
   if (!reports.trimmed().isEmpty()) ReportsFolder = IncluiBarra(reports);
+  PublicaContextoDados();
+}
+
+void Globais::AplicaPastasPreferencias() {
+  // A stored folder that is gone leaves the program's own folder in use.
+  const struct {
+    const char* chave;
+    QString& pasta;
+  } chaves[] = {{"Work Folder", WorkFolder}, {"Backup Folder", BackupFolder}};
+  for (const auto& c : chaves) {
+    const QString valor = LeIni(PreferencesFile, QStringLiteral("Interface"), QString::fromLatin1(c.chave)).trimmed();
+    if (!valor.isEmpty() && QFileInfo(valor).isDir()) c.pasta = IncluiBarra(QDir::toNativeSeparators(valor));
+  }
   PublicaContextoDados();
 }
 

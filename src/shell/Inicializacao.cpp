@@ -4,21 +4,40 @@
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "shell/Globais.h"
+#include "shell/MapaAjuda.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 const QString kFirebird = QStringLiteral("Firebird");
+
+// The shared HTML manual replaces the local one when the local opening page
+// is missing or differs in size from the shared one. A failed copy is ignored.
+void CopiaManualHtml(const QString& AOrigem, const QString& ADestino) {
+  const QString inicial = QDir::separator() + kPaginaInicialAjuda;
+  const qint64 tOrigem = TamanhoArquivo(AOrigem + inicial);
+  if (tOrigem < 0 || TamanhoArquivo(ADestino + inicial) == tOrigem) return;
+  QDirIterator it(AOrigem, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString origem = it.next();
+    const QString destino = ADestino + origem.mid(AOrigem.size());
+    QDir().mkpath(QFileInfo(destino).path());
+    QFile::remove(destino);
+    QFile::copy(origem, destino);
+  }
 }
+}  // namespace
 
 void AplicaAjudaCompartilhada() {
   if (VersionInfo().FileDescription != QLatin1String("Quintarel")) return;
   const QString compartilhada = LeIni(G().ConnectionFile, kFirebird, QStringLiteral("Help"));
   if (compartilhada.trimmed().isEmpty()) return;
   const QString pasta = IncluiBarra(compartilhada);
-  for (const QString nome : {QStringLiteral("Quintar.chm"), QStringLiteral("Quintar.pdf")}) {
+  CopiaManualHtml(pasta + kPastaManualHtml, G().HelpFolder + kPastaManualHtml);
+  for (const QString& nome : {QStringLiteral("Quintar.pdf")}) {
     const QString local = G().HelpFolder + nome;
     const QString origem = pasta + nome;
     const qint64 tLocal = TamanhoArquivo(local);
@@ -45,7 +64,8 @@ void DefineArquivosAjuda() {
     if (!dir.isEmpty()) G().HelpFolder = dir;
   }
   const QString pasta = IncluiBarra(G().HelpFolder);
-  G().HelpFile = pasta + QStringLiteral("Quintar.chm");
+  // The help is the HTML manual: its opening page, with one page per topic.
+  G().HelpFile = pasta + kPastaManualHtml + QDir::separator() + kPaginaInicialAjuda;
   G().ManualFile = pasta + QStringLiteral("Quintar.pdf");
 }
 

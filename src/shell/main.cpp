@@ -1,6 +1,7 @@
 // Quintarel: the main program.
 #include "framework/ui/ktFuncsUi.h"
 #include "shell/Inicializacao.h"
+#include "shell/InstalacaoUsuario.h"
 #include "shell/TextosInterface.h"
 #include "shell/ui/Programa.h"
 #include "shell/ui/TfMain.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
   // The database work of the main window's first show.
   InstalaGanchosBanco();
   TPrograma programa;
+  // A system-wide installation runs in the user's own folder.
+  const QString pastaUsuario =
+      PreparaInstalacaoUsuario(QCoreApplication::applicationDirPath(), PastaInstalacaoUsuario());
+  if (!pastaUsuario.isEmpty()) QDir::setCurrent(pastaUsuario);
   if (!programa.Inicia(QDir::currentPath(), QCoreApplication::applicationDirPath(), splash.get())) return 1;
   janelaPrincipal = programa.Principal();
   // The engine installs its own handlers at its first use: ours come first again.

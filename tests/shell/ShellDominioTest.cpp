@@ -147,11 +147,11 @@ TEST(Inicio, HelpFolderFromClienteIniEvenWhenEmpty) {
   InstalacaoTeste inst(false);
   GravaIni(G().ConnectionFile, "Firebird", "HelpDir", "/ajuda/instalacao");
   DefineArquivosAjuda();
-  EXPECT_EQ(QDir::toNativeSeparators("/ajuda/instalacao/Quintar.chm"), G().HelpFile);
+  EXPECT_EQ(QDir::toNativeSeparators("/ajuda/instalacao/Quintar/index.html"), G().HelpFile);
   EXPECT_EQ(QDir::toNativeSeparators("/ajuda/instalacao/Quintar.pdf"), G().ManualFile);
   GravaIni(G().AppFolder + "cliente.ini", "CurrentVersion", "HelpDir", "");
   DefineArquivosAjuda();
-  EXPECT_EQ("Quintar.chm", G().HelpFile);
+  EXPECT_EQ(QDir::toNativeSeparators("Quintar/index.html"), G().HelpFile);
 }
 
 TEST(Inicio, SharedHelpFolderCopiesMissingAndDifferingFiles) {
@@ -162,16 +162,20 @@ TEST(Inicio, SharedHelpFolderCopiesMissingAndDifferingFiles) {
     a.open(QIODevice::WriteOnly);
     a.write(d);
   };
-  escreve(compartilhada.filePath("Quintar.chm"), "novo chm");
+  QDir(compartilhada.path()).mkpath("Quintar/imagens");
+  escreve(compartilhada.filePath("Quintar/index.html"), "novo índice");
+  escreve(compartilhada.filePath("Quintar/imagens/fMain.png"), "png");
   escreve(compartilhada.filePath("Quintar.pdf"), "pdf");
   escreve(G().HelpFolder + "Quintar.pdf", "pdf");  // same size: kept
-  escreve(G().HelpFolder + "Quintar.chm", "velho");
+  QDir(G().HelpFolder).mkpath("Quintar");
+  escreve(G().HelpFolder + "Quintar/index.html", "velho");
   const QString local = G().HelpFolder;
   GravaIni(G().ConnectionFile, "Firebird", "Help", compartilhada.path());
   AplicaAjudaCompartilhada();
-  QFile chm(local + "Quintar.chm");
-  ASSERT_TRUE(chm.open(QIODevice::ReadOnly));
-  EXPECT_EQ("novo chm", chm.readAll());
+  QFile indice(local + "Quintar/index.html");
+  ASSERT_TRUE(indice.open(QIODevice::ReadOnly));
+  EXPECT_EQ("novo índice", QString::fromUtf8(indice.readAll()));
+  EXPECT_TRUE(QFile::exists(local + "Quintar/imagens/fMain.png"));
   EXPECT_EQ(IncluiBarra(compartilhada.path()), G().HelpFolder);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/ui/ktFuncsUi.h"
 #include "shell/Globais.h"
 #include "shell/Inicializacao.h"
+#include "shell/MapaAjuda.h"
 #include "shell/ui/TfWelcome.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QHash>
 #include <QScreen>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -562,8 +564,9 @@ void TfMain::Executa(const QString& AAcao) {
     return;
   }
   if (!it->Fabrica) return;
-  if (AAcao == QLatin1String("acSalvora") && !QFileInfo::exists(G().AppFolder + QStringLiteral("Salvora")) &&
-      !QFileInfo::exists(G().AppFolder + QStringLiteral("Salvora.exe")))
+  // Salvora is installed beside the main program's executable.
+  if (AAcao == QLatin1String("acSalvora") && !QFileInfo::exists(G().ExeFolder + QStringLiteral("Salvora")) &&
+      !QFileInfo::exists(G().ExeFolder + QStringLiteral("Salvora.exe")))
     return;
   AbreJanela(AAcao);
 }
@@ -701,12 +704,9 @@ void TfMain::AbreArquivoAjuda(const QString& AArquivo) {
 }
 
 void TfMain::MostraAjuda() {
-  if (QFileInfo::exists(prvHHFile)) {
-    QProcess::startDetached(prvHHFile, {QStringLiteral("-mapid"), QString::number(G().HelpContext),
-                                        QStringLiteral("ms-its:") + G().HelpFile});
-    return;
-  }
-  AbreArquivoAjuda(G().HelpFile);
+  // The manual page of the current help topic, beside the manual's opening
+  // page, in the desktop's browser.
+  AbreArquivoAjuda(QFileInfo(G().HelpFile).dir().filePath(PaginaAjuda(G().HelpContext)));
 }
 
 void TfMain::CarregaFerramentas() {
