@@ -10,6 +10,7 @@
 #include "framework/ui/TfPesquisar.h"
 #include "obligations/Obrigacoes.h"
 #include "obligations/ui/TfRealizarObrigacao.h"
+#include "obligations/ui/TfzObrigacoesPeriodo.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -19,50 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
 QPointer<TfRegistrarObrigacoes> fRegistrarObrigacoes;
 
 namespace {
-
-const QColor CorCreditoPrevisto(Qt::blue);
-const QColor CorCreditoRealizado(166, 202, 240);  // sky blue
-const QColor CorDebitoPrevisto(Qt::darkGreen);
-const QColor CorDebitoRealizado(192, 220, 192);   // money green
-
-// Paints each obligation in the colour of its direction and state.
-class TCoresObrigacao : public QStyledItemDelegate {
- public:
-  explicit TCoresObrigacao(TfRegistrarObrigacoes* AJanela) : QStyledItemDelegate(AJanela), prvJanela(AJanela) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* AOpcao, const QModelIndex& AIndice) const override {
-    QStyledItemDelegate::initStyleOption(AOpcao, AIndice);
-    const int grupo = prvJanela->ValorCampo(QStringLiteral("ID_GRUPO"), AIndice.row()).toInt();
-    if (!GrupoObrigacao(grupo)) return;
-    const bool realizada =
-        prvJanela->ValorCampo(QStringLiteral("SITUACAO"), AIndice.row()).toString().trimmed() == u"R";
-    const bool credito = ObrigacaoCredito(grupo);
-    if (realizada) {
-      AOpcao->backgroundBrush = credito ? CorCreditoRealizado : CorDebitoRealizado;
-    } else {
-      AOpcao->backgroundBrush = credito ? CorCreditoPrevisto : CorDebitoPrevisto;
-      AOpcao->palette.setColor(QPalette::Text, Qt::white);
-    }
-  }
-
- private:
-  TfRegistrarObrigacoes* prvJanela;
-};
-
-QLabel* Amostra(QWidget* APai, const QColor& ACor) {
-  auto* l = new QLabel(APai);
-  l->setFixedSize(24, 14);
-  l->setStyleSheet(QStringLiteral("background-color: %1; border-right: 2px solid black;").arg(ACor.name()));
-  return l;
-}
 
 QLineEdit* NomeSomenteLeitura(QWidget* APai, const QString& ANome) {
   auto* e = new QLineEdit(APai);
@@ -104,7 +67,7 @@ TfRegistrarObrigacoes::TfRegistrarObrigacoes(std::unique_ptr<TfDAC> ADac, QWidge
                          QStringLiteral("DOCUMENTO"), QStringLiteral("VALOR"), QStringLiteral("DT_VENCIMENTO"),
                          QStringLiteral("DT_PAGAMENTO"), QStringLiteral("NO_PROFISSIONAL"),
                          QStringLiteral("NO_PESSOA")});
-  DBGrid->setItemDelegate(new TCoresObrigacao(this));
+  ColoreObrigacoes(this);
   MostraDialogo = [](TfRealizarObrigacao& ADialogo) { ADialogo.exec(); };
   ModuloDialogo = [] { return std::make_unique<TfDAC>(); };
   Monta();
@@ -144,17 +107,6 @@ void TfRegistrarObrigacoes::Monta() {
   connect(edFiltroAno, &QSpinBox::valueChanged, this, [this] {
     if (isVisible() && !Fechando() && !EmEdicao()) btnRefreshClick();
   });
-
-  auto* legenda = static_cast<QHBoxLayout*>(pnlActions->layout());
-  const std::pair<QColor, const char16_t*> itens[] = {{CorCreditoPrevisto, u"Crédito Previsto"},
-                                                      {CorCreditoRealizado, u"Crédito Realizado"},
-                                                      {CorDebitoPrevisto, u"Débito Previsto"},
-                                                      {CorDebitoRealizado, u"Débito Realizado"}};
-  for (const auto& [cor, texto] : itens) {
-    legenda->addWidget(Amostra(pnlActions, cor));
-    legenda->addWidget(new QLabel(QString::fromUtf16(texto), pnlActions));
-  }
-  legenda->addStretch();
 
   btnRealizar = new QPushButton(QStringLiteral("Realizar (Receber ou Pagar)"), pnlRegistroSuperior);
   btnRealizar->setObjectName(QStringLiteral("btnRealizar"));

@@ -6,6 +6,8 @@
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
 #include "documents/ui/TfCentralDocumentos.h"
+#include "obligations/ui/TfApurarFluxoObrigacoes.h"
+#include "obligations/ui/TfFiscalizarObrigacoes.h"
 #include "obligations/ui/TfRegistrarObrigacoes.h"
 #include "registers/ui/TfCadastrarConta.h"
 #include "registers/ui/TfCadastrarMunicipio.h"
@@ -71,5 +73,9 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([] { return new TfVerificarIntegridade; }));
   TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),
                          Protegida([] { return new TfRegistrarObrigacoes; }));
+  TfMain::RegistraJanela(QStringLiteral("acApurarFluxoObrigacoes"),
+                         Protegida([reports] { return new TfApurarFluxoObrigacoes(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acFiscalizarObrigacoes"),
+                         Protegida([] { return new TfFiscalizarObrigacoes; }));
   TfMain::RegistraJanela(QStringLiteral("acCentralDocumentos"), Protegida([] { return new TfCentralDocumentos; }));
 }
