@@ -1,0 +1,166 @@
+#include "slips/DARF.h"
+
+#include "data/FbClient.h"
+#include "data/TfDAC.h"
+#include "tax/ServicoTributario.h"
+
+#include <map>
+
+namespace {
+
+Dinheiro NaoNegativo(Dinheiro AValor) { return AValor.Negativo() ? Dinheiro() : AValor; }
+Dinheiro Menor(Dinheiro A, Dinheiro B) { return A < B ? A : B; }
+
+}  // namespace
+
+TApuraDARF::TApuraDARF(TfDAC& ADac, Dinheiro AValorMinimo) : prvDac(ADac), prvValorMinimo(AValorMinimo) {}
+
+std::vector<TApuracaoDARF> TApuraDARF::ApuraMeses(int AIdProfissional, int AAno, int AAteMes,
+                                                  const QString& ATrans) {
+  DataReferencia(AAno, AAteMes);  // an invalid month stops here
+  // Social security withheld by payers: the postings of RPAs and of realised
+  // receivables to a social-security account; the rest of that class is what
+  // the professional paid himself.
+  std::map<int, Dinheiro> retida;
+  {
+    FbResultSet rs = prvDac.Attachment().Abre(
+        prvDac.Transacao(ATrans),
+        QStringLiteral("select T.MES, sum(cast(round(T.VR_BASE_IRRF * 100, 0) as bigint)) from TRANSACAO T "
+                       "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES <= ? and T.ID_GRUPO = 3 "
+                       "and T.LIVRO_CAIXA = '1' and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
+                       "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+                       "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R')) group by T.MES"),
+        {AIdProfissional, AAno, AAteMes});
+    while (rs.Next()) retida[rs.Valor(0).toInt()] = Dinheiro::DeCentavos(rs.Valor(1).toLongLong());
+  }
+
+  TServicoTributario& tributos = prvDac.Tributos();
+  std::vector<TApuracaoDARF> meses;
+  meses.reserve(AAteMes);
+  Dinheiro excesso;  // no excess is brought into January
+  for (int mes = 1; mes <= AAteMes; ++mes) {
+    TApuracaoDARF a;
+    a.IdProfissional = AIdProfissional;
+    a.Ano = AAno;
+    a.Mes = mes;
+    a.ValorMinimo = prvValorMinimo;
+    a.Livro = prvDac.ApuraLivroCaixa(AIdProfissional, AAno, mes, ATrans);
+    const TRegLivroCaixa& l = a.Livro;
+    a.Rendimentos = l.RendimentosPF + l.RendimentosExteriorPF + l.RendimentosOutrosPF + l.RendimentosAlugueisPF;
+    a.PrevidenciaRetida = Menor(retida.count(mes) ? retida[mes] : Dinheiro(), l.DeducaoPrevidencia);
+    a.PrevidenciaPropria = NaoNegativo(l.DeducaoPrevidencia - a.PrevidenciaRetida);
+
+    a.LimiteLivroCaixa = l.LimiteMensal;
+    a.DespesasLivroCaixa = l.DespesasDedutiveis;
+    a.ExcessoAnterior = excesso;
+    a.DeducaoLivroCaixa = Menor(a.LimiteLivroCaixa, a.ExcessoAnterior + a.DespesasLivroCaixa);
+    a.ExcessoSeguinte =
+        mes == 12 ? Dinheiro() : NaoNegativo(a.ExcessoAnterior + a.DespesasLivroCaixa - a.LimiteLivroCaixa);
+    excesso = a.ExcessoSeguinte;
+
+    TDeducoesIR d;
+    d.Previdencia = a.PrevidenciaPropria;
+    d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
+    d.Pensao = l.DeducaoPensao;
+    d.LivroCaixa = a.DeducaoLivroCaixa;
+    a.IR = tributos.ApuraImpostoRenda(a.Rendimentos, d, AAno, mes, ATrans);
+    a.ImpostoDevido = a.IR.Imposto;
+    meses.push_back(a);
+  }
+  return meses;
+}
+
+int TApuraDARF::PrimeiroAno(int AIdProfissional, const QString& ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select first 1 ANO from TRANSACAO where ID_PROFISSIONAL = ? order by ID_PROFISSIONAL, ANO"),
+      {AIdProfissional});
+  return rs.Next() ? rs.Valor(0).toInt() : 0;
+}
+
+TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, const QString& ATrans) {
+  std::vector<TApuracaoDARF> ano = ApuraMeses(AIdProfissional, AAno, AMes, ATrans);
+  TApuracaoDARF a = ano.back();
+
+  // The tax of earlier months below the minimum was not paid: it is added
+  // to the following months until the sum reaches the minimum. Back to the
+  // last month whose own tax reached it (that month paid everything before
+  // it), then forward.
+  std::vector<Dinheiro> anteriores;  // own taxes, most recent first
+  bool inicio = false;               // reached a month that paid, or the book's start
+  for (int i = int(ano.size()) - 2; i >= 0 && !inicio; --i) {
+    if (ano[i].IR.Imposto >= prvValorMinimo) inicio = true;
+    else anteriores.push_back(ano[i].IR.Imposto);
+  }
+  if (!inicio) {
+    const int primeiro = PrimeiroAno(AIdProfissional, ATrans);
+    for (int y = AAno - 1; !inicio && primeiro > 0 && y >= primeiro; --y) {
+      const std::vector<TApuracaoDARF> outro = ApuraMeses(AIdProfissional, y, 12, ATrans);
+      for (int i = 11; i >= 0 && !inicio; --i) {
+        if (outro[i].IR.Imposto >= prvValorMinimo) inicio = true;
+        else anteriores.push_back(outro[i].IR.Imposto);
+      }
+    }
+  }
+  Dinheiro transporte;
+  for (auto t = anteriores.rbegin(); t != anteriores.rend(); ++t) {
+    const Dinheiro devido = transporte + *t;
+    transporte = devido < prvValorMinimo ? devido : Dinheiro();
+  }
+
+  a.ImpostoAnterior = transporte;
+  a.ImpostoDevido = a.IR.Imposto + a.ImpostoAnterior;
+  // A slip is barred only below the minimum: exactly the minimum is paid.
+  if (a.ImpostoDevido >= prvValorMinimo) a.ImpostoPagar = a.ImpostoDevido;
+  else a.ImpostoAdiado = a.ImpostoDevido;
+  return a;
+}
+
+QList<TLinhaRubricaDARF> TApuraDARF::Rubricas(int AIdProfissional, int AAno, int AMes, const QString& ATrans) {
+  QList<TLinhaRubricaDARF> l;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select A.RUBRICA, max(B.DESCRICAO), sum(cast(round(A.VR_BASE_IRRF * 100, 0) as bigint)) "
+                     "from TRANSACAO A left join CONTA B on B.ID_GRUPO = A.ID_GRUPO and B.ID_CONTA = A.ID_CONTA "
+                     "where A.ID_PROFISSIONAL = ? and A.ANO = ? and A.MES = ? and A.RUBRICA is not null "
+                     "and A.ID_GRUPO between 1 and 4 group by A.RUBRICA order by A.RUBRICA"),
+      {AIdProfissional, AAno, AMes});
+  while (rs.Next())
+    l.append({rs.Valor(0).toString().trimmed(), rs.Valor(1).toString(),
+              Dinheiro::DeCentavos(rs.Valor(2).toLongLong())});
+  return l;
+}
+
+QDate TApuraDARF::Vencimento(int AIdProfissional, int AAno, int AMes) {
+  const QDate proximo = DataReferencia(AAno, AMes).addMonths(1);
+  const QDate nominal(proximo.year(), proximo.month(), proximo.daysInMonth());
+  const QString municipio = prvDac.RecuperaParametros(AIdProfissional, QStringLiteral("ID_MUNICIPIO"));
+  return prvDac.Tributos().CalculaDataPrazo(municipio, nominal, QStringLiteral("-"));
+}
+
+void TApuraDARF::GravaHistorico(const TApuracaoDARF& A) {
+  // A transaction of its own: nothing else the data module holds is
+  // committed with the history row.
+  FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
+  const QVariantList chave{A.IdProfissional, A.Ano, A.Mes};
+  try {
+    prvDac.Attachment().Executa(
+        t, QStringLiteral("delete from H_IR where ID_PROFISSIONAL = ? and ANO_REF = ? and MES_REF = ?"), chave);
+  } catch (const std::exception& e) {
+    throw Erro(QStringLiteral("Erro ao eliminar dados históricos!\n") + MensagemDe(e));
+  }
+  try {
+    prvDac.Attachment().Executa(
+        t,
+        QStringLiteral("insert into H_IR (ID_PROFISSIONAL, ANO_REF, MES_REF, VR_TRABALHO, VR_ALUGUEIS, VR_OUTROS, "
+                       "VR_EXTERIOR, VR_PREVIDENCIA, VR_DEPENDENTES, VR_PENSAO, VR_LIVRO_CAIXA, VR_IR) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        chave + QVariantList{A.Livro.RendimentosPF.Reais(), A.Livro.RendimentosAlugueisPF.Reais(),
+                             A.Livro.RendimentosOutrosPF.Reais(), A.Livro.RendimentosExteriorPF.Reais(),
+                             A.PrevidenciaPropria.Reais(), A.Livro.DeducaoDependentes.Reais(),
+                             A.Livro.DeducaoPensao.Reais(), A.DeducaoLivroCaixa.Reais(), A.ImpostoPagar.Reais()});
+    t.Commit();
+  } catch (const std::exception& e) {
+    throw Erro(QStringLiteral("Erro ao gravar dados históricos!\n") + MensagemDe(e));
+  }
+}
