@@ -5,18 +5,26 @@
 // due date and by payment date, with and without writing its text) and the
 // inspection's read of the current obligation's postings as the cursor
 // moves: one prepared statement run again with the new key, against a new
-// statement prepared for every move.
+// statement prepared for every move; and both windows doing the same on the
+// offscreen platform (Apurar with its text, a move of the current row with
+// its detail and postings).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 
-#include "BancoBench.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
+#include "framework/Mensagens.h"
+#include "framework/ui/TCampoData.h"
+#include "framework/ui/TfzForm.h"
 #include "obligations/FluxoObrigacoes.h"
 #include "obligations/ui/TfApurarFluxoObrigacoes.h"
+#include "obligations/ui/TfFiscalizarObrigacoes.h"
+#include "reports/TfReports.h"
 
 namespace {
 
@@ -151,6 +159,64 @@ void BM_MovimentoNovaInstrucao(benchmark::State& state) {
 }
 BENCHMARK(BM_MovimentoNovaInstrucao)->Unit(benchmark::kMicrosecond);
 
+// A window on professional 7's 2024, shown and listed.
+template <typename J>
+J* Janela(J* AJanela) {
+  AJanela->show();
+  AJanela->edFiltroProfissional->setText(QStringLiteral("7"));
+  AJanela->VerificaFiltroProfissional();
+  AJanela->edDtInicial->DefineData(QDate(2024, 1, 1));
+  AJanela->edDtFinal->DefineData(QDate(2024, 12, 31));
+  AJanela->btnRefreshClick();
+  QCoreApplication::processEvents();
+  return AJanela;
+}
+
+void BM_JanelaApurarFluxo(benchmark::State& state) {
+  const FbParametrosConexao p = Livro().dac->Attachment().Parametros();
+  TfReports reports(p);
+  std::unique_ptr<TfApurarFluxoObrigacoes> j(Janela(new TfApurarFluxoObrigacoes(reports, std::make_unique<TfDAC>(p))));
+  if (j->LinhaAtual() < 0) state.SkipWithError("empty list");
+  for (auto _ : state) {
+    j->btnApurarClick();
+    QCoreApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JanelaApurarFluxo)->Unit(benchmark::kMillisecond);
+
+// The current row moves one down (wrapping within the first 500 rows).
+void BM_JanelaFiscalizarMovimento(benchmark::State& state) {
+  const FbParametrosConexao p = Livro().dac->Attachment().Parametros();
+  std::unique_ptr<TfFiscalizarObrigacoes> j(Janela(new TfFiscalizarObrigacoes(std::make_unique<TfDAC>(p))));
+  while (j->Modelo()->rowCount() < 500 && j->Modelo()->canFetchMore(QModelIndex()))
+    j->Modelo()->fetchMore(QModelIndex());
+  if (j->Modelo()->rowCount() < 500) state.SkipWithError("short list");
+  int linha = 0;
+  for (auto _ : state) {
+    linha = (linha + 1) % 500;
+    j->DBGrid->setCurrentIndex(j->Modelo()->index(linha, 1));
+    QCoreApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JanelaFiscalizarMovimento)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-QUINTAREL_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir preferencias;
+  AmbienteForm().LayoutFile = preferencias.filePath(QStringLiteral("rzPreferences.ini"));
+  AmbienteForm().ProfilesFolder = preferencias.path() + u'/';
+  AmbienteForm().PreferencesFile = preferencias.filePath(QStringLiteral("uxPreferences.ini"));
+  DefineManipuladorMensagem([](const PedidoMensagem& p) {
+    std::fprintf(stderr, "%s\n", p.Texto.toUtf8().constData());
+    return p.Padrao;
+  });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
