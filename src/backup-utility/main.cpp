@@ -1,5 +1,5 @@
 // Salvora: backs up and restores the database of Quintarel.
-#include "backup-utility/TfSalvoraMain.h"
+#include "backup-utility/ui/TfSalvoraMain.h"
 #include "data/FbClient.h"
 #include "framework/ui/ktFuncsUi.h"
 

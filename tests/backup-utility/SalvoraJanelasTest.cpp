@@ -3,8 +3,8 @@
 #include "BaseSalvoraTeste.h"
 
 #include "backup-utility/ConfiguracaoSalvora.h"
-#include "backup-utility/TfSalvoraMain.h"
-#include "backup-utility/TfValidarLog.h"
+#include "backup-utility/ui/TfSalvoraMain.h"
+#include "backup-utility/ui/TfValidarLog.h"
 #include "framework/Mensagens.h"
 
 #include <QComboBox>

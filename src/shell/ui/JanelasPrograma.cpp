@@ -18,6 +18,7 @@
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
 #include "framework/Erro.h"
+#include "maintenance/ui/TfSalvora.h"
 #include "framework/Mensagens.h"
 #include "shell/ui/TfMain.h"
 #include "tax/ui/TfImportarAliquotasValores.h"
@@ -71,6 +72,7 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfEmitirReciboPadrao(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
+  TfMain::RegistraJanela(QStringLiteral("acSalvora"), Protegida([] { return new TfSalvora; }));
   TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),
                          Protegida([] { return new TfRegistrarObrigacoes; }));
   TfMain::RegistraJanela(QStringLiteral("acApurarFluxoObrigacoes"),

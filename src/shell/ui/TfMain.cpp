@@ -564,8 +564,9 @@ void TfMain::Executa(const QString& AAcao) {
     return;
   }
   if (!it->Fabrica) return;
-  if (AAcao == QLatin1String("acSalvora") && !QFileInfo::exists(G().AppFolder + QStringLiteral("Salvora")) &&
-      !QFileInfo::exists(G().AppFolder + QStringLiteral("Salvora.exe")))
+  // Salvora is installed beside the main program's executable.
+  if (AAcao == QLatin1String("acSalvora") && !QFileInfo::exists(G().ExeFolder + QStringLiteral("Salvora")) &&
+      !QFileInfo::exists(G().ExeFolder + QStringLiteral("Salvora.exe")))
     return;
   AbreJanela(AAcao);
 }

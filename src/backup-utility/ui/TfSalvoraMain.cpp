@@ -1,7 +1,7 @@
-#include "backup-utility/TfSalvoraMain.h"
+#include "backup-utility/ui/TfSalvoraMain.h"
 
 #include "backup-utility/OperacaoSalvora.h"
-#include "backup-utility/TfValidarLog.h"
+#include "backup-utility/ui/TfValidarLog.h"
 #include "framework/IniFile.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"

@@ -1,4 +1,4 @@
-#include "backup-utility/TfValidarLog.h"
+#include "backup-utility/ui/TfValidarLog.h"
 
 #include "backup-utility/ValidacaoLog.h"
 #include "framework/Erro.h"
