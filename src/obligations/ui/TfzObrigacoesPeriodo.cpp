@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -170,7 +171,9 @@ bool TfzObrigacoesPeriodo::VerificaFiltroProfissional() {
 }
 
 void TfzObrigacoesPeriodo::btnRefreshClick() {
-  if (!btnRefresh->isEnabled()) return;
+  // Taking the focus off the final date confirms it, which refreshes too.
+  if (!btnRefresh->isEnabled() || prvAtualizando) return;
+  const QScopedValueRollback<bool> atualizando(prvAtualizando, true);
   if (QWidget* f = focusWidget()) f->clearFocus();
   const QString ini = AmbienteForm().PreferencesFile;
   if (edFiltroProfissional->text().trimmed().isEmpty() && !ini.isEmpty()) {

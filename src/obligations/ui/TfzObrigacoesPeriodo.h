@@ -49,6 +49,7 @@ class TfzObrigacoesPeriodo : public TfzPesquisa {
  private:
   void MontaFiltros();
   bool prvVerificando = false;
+  bool prvAtualizando = false;
 };
 
 // Paints the rows of an obligation list in the colour of their direction and
