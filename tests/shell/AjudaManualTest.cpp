@@ -52,6 +52,22 @@ void Fotografa(QWidget* AJanela, const QString& ANome) {
   AJanela->grab().save(QDir(kImagens).filePath(ANome + QStringLiteral(".png")));
 }
 
+// The program's start registers its windows for the whole process; a test
+// that starts it leaves the commands as a fresh process has them.
+class EsqueceJanelas {
+ public:
+  explicit EsqueceJanelas(TfMain* AMain) {
+    for (QAction* a : AMain->findChildren<QAction*>())
+      if (a->objectName().startsWith(QLatin1String("ac"))) acoes_ << a->objectName();
+  }
+  ~EsqueceJanelas() {
+    for (const QString& a : acoes_) TfMain::RegistraJanela(a, nullptr);
+  }
+
+ private:
+  QStringList acoes_;
+};
+
 // Commands that open no window of their own.
 bool AbreJanela(const QString& AAcao) {
   static const QStringList fora{QStringLiteral("acSair"), QStringLiteral("acManualCHM"), QStringLiteral("acManualPDF")};
@@ -65,6 +81,7 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
   GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
   TPrograma p;
   ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
+  EsqueceJanelas esquece(p.Principal());
   TfMain* m = p.Principal();
   UsaManualConstruido();
   m->resize(1100, 760);
@@ -223,6 +240,7 @@ TEST_F(InstalacaoUsuarioTest, TheFirstStartCreatesTheDatabaseInTheUsersFolder) {
   ASSERT_EQ(usuario, pasta);
   TPrograma p;
   ASSERT_TRUE(p.Inicia(pasta, programa)) << inst.mensagens.join("|").toStdString();
+  EsqueceJanelas esquece(p.Principal());
   EXPECT_EQ(usuario + "anydac.ini", G().ConnectionFile);
   EXPECT_TRUE(QFileInfo::exists(usuario + "Database/QUINTAREL.FDB"));
   EXPECT_TRUE(QFileInfo::exists(usuario + "uxPreferences.ini"));
