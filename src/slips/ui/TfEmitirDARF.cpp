@@ -1,0 +1,341 @@
+#include "slips/ui/TfEmitirDARF.h"
+
+#include "data/ContextoDados.h"
+#include "data/FonteTributariaBanco.h"
+#include "data/TfDAC.h"
+#include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "reports/TfReports.h"
+#include "tax/ServicoTributario.h"
+
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfEmitirDARF> fEmitirDARF;
+
+namespace {
+
+// "%15.2n": the amount with thousands separator and two decimals,
+// right-aligned in 15 characters.
+QString Coluna(Dinheiro AValor) { return AValor.Formata().rightJustified(15); }
+
+// A label filled to 30 characters, a blank and the amount.
+QString Linha(const QString& ARotulo, Dinheiro AValor) { return ARotulo.leftJustified(30) + u' ' + Coluna(AValor); }
+
+QString Dois(int ANumero) { return QStringLiteral("%1").arg(ANumero, 2, 10, QLatin1Char('0')); }
+
+Dinheiro DoCampo(const TCampoNumerico* ACampo) {
+  return Dinheiro::DeCentavos(ACampo->Escalado().value_or(0));
+}
+
+}  // namespace
+
+TfEmitirDARF::TfEmitirDARF(TfReports& AReports, QWidget* AParent)
+    : TfEmitirDARF(AReports, std::make_unique<TfDAC>(), AParent) {}
+
+TfEmitirDARF::TfEmitirDARF(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent)
+    : TfzPesquisa(AParent), prvReports(AReports) {
+  setObjectName(QStringLiteral("fEmitirDARF"));
+  setWindowTitle(QStringLiteral("Emitir DARF"));
+  HelpContextJanela = 260;
+  fdm = AdotaModuloDados(std::move(ADac));
+  DefineDataSet(fdm, QStringLiteral("DSProfissional"));
+  OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
+  DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("OCUPACAO")});
+  DefineLarguraColuna(QStringLiteral("NOME"), 200);
+  DefineLarguraColuna(QStringLiteral("OCUPACAO"), 150);
+  btnReport->setProperty("tag", 0);
+  Monta();
+  fEmitirDARF = this;
+}
+
+TfEmitirDARF::~TfEmitirDARF() = default;
+
+void TfEmitirDARF::Monta() {
+  tabApuracao = tabRegistro;
+  RzPageControl->setTabText(RzPageControl->indexOf(tabRegistro), QStringLiteral("Apuração"));
+  auto* pagina = static_cast<QVBoxLayout*>(tabRegistro->layout());
+
+  auto* cabecalho = new QFormLayout;
+  lbNome = new QLabel(tabRegistro);
+  lbNome->setObjectName(QStringLiteral("lbNome"));
+  lbOcupacao = new QLabel(tabRegistro);
+  lbOcupacao->setObjectName(QStringLiteral("lbOcupacao"));
+  cabecalho->addRow(QStringLiteral("Nome"), lbNome);
+  cabecalho->addRow(QStringLiteral("Ocupação"), lbOcupacao);
+  pagina->addLayout(cabecalho);
+
+  auto* periodo = new QHBoxLayout;
+  periodo->addWidget(new QLabel(QStringLiteral("Mês"), tabRegistro));
+  edMes = new QSpinBox(tabRegistro);
+  edMes->setObjectName(QStringLiteral("edMes"));
+  edMes->setRange(1, 12);
+  periodo->addWidget(edMes);
+  periodo->addWidget(new QLabel(QStringLiteral("Ano"), tabRegistro));
+  edAno = new QSpinBox(tabRegistro);
+  edAno->setObjectName(QStringLiteral("edAno"));
+  edAno->setRange(1985, 9999);
+  periodo->addWidget(edAno);
+  btnApurar = new QPushButton(QStringLiteral("Apurar"), tabRegistro);
+  btnApurar->setObjectName(QStringLiteral("btnApurar"));
+  btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), tabRegistro);
+  btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+  btnImprimir = new QPushButton(QStringLiteral("Imprimir"), tabRegistro);
+  btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+  periodo->addWidget(btnApurar);
+  periodo->addWidget(btnVisualizar);
+  periodo->addWidget(btnImprimir);
+  periodo->addStretch();
+  pagina->addLayout(periodo);
+
+  pgTextos = new QTabWidget(tabRegistro);
+  pgTextos->setObjectName(QStringLiteral("pgTextos"));
+  auto texto = [this](const QString& ANome) {
+    auto* m = new QPlainTextEdit(pgTextos);
+    m->setObjectName(ANome);
+    m->setReadOnly(true);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return m;
+  };
+  mmCarneLeao = texto(QStringLiteral("mmCarneLeao"));
+  mmLivroCaixa = texto(QStringLiteral("mmLivroCaixa"));
+  pgTextos->addTab(mmCarneLeao, QStringLiteral("Carnê Leão"));
+  pgTextos->addTab(mmLivroCaixa, QStringLiteral("Dedução Livro Caixa"));
+  pagina->addWidget(pgTextos, 1);
+
+  auto* valores = new QGridLayout;
+  auto campo = [this](const QString& ANome, bool AEditavel) {
+    auto* c = new TCampoNumerico(tabRegistro);
+    c->setObjectName(ANome);
+    c->DefineValorMonetario();
+    c->setReadOnly(!AEditavel);
+    c->setAlignment(Qt::AlignRight);
+    c->DefineValor(0);
+    return c;
+  };
+  edPrincipal = campo(QStringLiteral("edPrincipal"), false);
+  edMulta = campo(QStringLiteral("edMulta"), true);
+  edJuros = campo(QStringLiteral("edJuros"), true);
+  edTotal = campo(QStringLiteral("edTotal"), false);
+  const std::pair<const char*, TCampoNumerico*> linhas[] = {{"Valor Principal", edPrincipal},
+                                                            {"Multa", edMulta},
+                                                            {"Juros", edJuros},
+                                                            {"Valor Total", edTotal}};
+  int col = 0;
+  for (const auto& [rotulo, c] : linhas) {
+    valores->addWidget(new QLabel(QString::fromUtf8(rotulo), tabRegistro), 0, col);
+    valores->addWidget(c, 1, col++);
+  }
+  pagina->addLayout(valores);
+
+  connect(btnApurar, &QPushButton::clicked, this, &TfEmitirDARF::btnApurarClick);
+  connect(btnVisualizar, &QPushButton::clicked, this, &TfEmitirDARF::btnVisualizarClick);
+  connect(btnImprimir, &QPushButton::clicked, this, &TfEmitirDARF::btnImprimirClick);
+  connect(edMulta, &QLineEdit::textChanged, this, &TfEmitirDARF::AtualizaTotal);
+  connect(edJuros, &QLineEdit::textChanged, this, &TfEmitirDARF::AtualizaTotal);
+  connect(RzPageControl, &QTabWidget::currentChanged, this, [this] { MostraProfissional(); });
+}
+
+void TfEmitirDARF::FormShow() {
+  const QDate hoje = QDate::currentDate();
+  edMes->setValue(hoje.month());
+  edAno->setValue(hoje.year());
+  pgTextos->setCurrentWidget(mmCarneLeao);
+  TfzPesquisa::FormShow();
+  btnReport->setEnabled(false);
+}
+
+void TfEmitirDARF::MostraProfissional() {
+  const bool linha = LinhaAtual() >= 0;
+  lbNome->setText(linha ? ValorCampo(QStringLiteral("NOME")).toString() : QString());
+  lbOcupacao->setText(linha ? ValorCampo(QStringLiteral("OCUPACAO")).toString() : QString());
+}
+
+void TfEmitirDARF::DBGridDblClick() {
+  if (LinhaAtual() < 0) return;
+  RzPageControl->setCurrentWidget(tabRegistro);
+  MostraProfissional();
+}
+
+void TfEmitirDARF::AtualizaTotal() {
+  edTotal->DefineEscalado((DoCampo(edPrincipal) + DoCampo(edMulta) + DoCampo(edJuros)).Centavos());
+}
+
+void TfEmitirDARF::Limpa() {
+  prvApuracao.reset();
+  for (TCampoNumerico* c : {edPrincipal, edMulta, edJuros, edTotal}) c->DefineValor(0);
+}
+
+QStringList TfEmitirDARF::TextoCarneLeao(const TApuracaoDARF& A, const QString& AIdProfissional,
+                                         const QString& ANome, const QString& AOcupacao) {
+  QStringList l;
+  l << QStringLiteral("PROFISSIONAL: ") + AIdProfissional + QStringLiteral(" - ") + AjustaTexto(ANome.toUpper(), 60);
+  l << QStringLiteral("Ocupação:     ") + AjustaTexto(AOcupacao, 40);
+  l << QStringLiteral("Referência:   ") + Dois(A.Mes) + u'/' + QString::number(A.Ano);
+  l << QString();
+  l << QStringLiteral("RENDIMENTOS CARNÊ-LEÃO");
+  l << Linha(QStringLiteral("- Rendimentos Trabalho:"), A.Livro.RendimentosPF);
+  l << Linha(QStringLiteral("- Rendimentos Exterior:"), A.Livro.RendimentosExteriorPF);
+  l << Linha(QStringLiteral("- Rendimentos Outros:"), A.Livro.RendimentosOutrosPF);
+  l << Linha(QStringLiteral("- Rendimentos Aluguéis:"), A.Livro.RendimentosAlugueisPF);
+  l << QString();
+  l << QStringLiteral("DEDUÇÕES CARNÊ-LEÃO");
+  l << Linha(QStringLiteral("- Previdência Oficial:"), A.PrevidenciaPropria);
+  l << Linha(QStringLiteral("- Dependentes:"), A.Livro.DeducaoDependentes);
+  l << Linha(QStringLiteral("- Pensão Alimentícia:"), A.Livro.DeducaoPensao);
+  l << Linha(QStringLiteral("- Total Deduções Legais:"), A.IR.DeducoesLegais);
+  l << Linha(QStringLiteral("- Desconto Simplificado:"), A.IR.DescontoSimplificado);
+  l << Linha(QStringLiteral("- Livro Caixa:"), A.DeducaoLivroCaixa);
+  l << (A.IR.UsouDescontoSimplificado
+            ? QStringLiteral("Dedução utilizada: Desconto Simplificado (maior que as deduções legais)")
+            : QStringLiteral("Dedução utilizada: Deduções Legais (não menores que o desconto simplificado)"));
+  if (A.PrevidenciaRetida.Positivo())
+    l << Linha(QStringLiteral("INSS retido por empresas:"), A.PrevidenciaRetida) +
+             QStringLiteral("  (não deduzido: já considerado na retenção)");
+  l << QString();
+  l << QStringLiteral("CARNÊ-LEÃO");
+  l << Linha(QStringLiteral("- Base de Cálculo:"), A.IR.Base);
+  l << Linha(QStringLiteral("- Imposto pela Tabela:"), A.IR.ImpostoTabela);
+  if (A.IR.Reducao.Positivo()) l << Linha(QStringLiteral("- Redução (Lei 15.270/2025):"), A.IR.Reducao);
+  if (A.ImpostoAnterior.Positivo()) {
+    l << Linha(QStringLiteral("- Imposto do Mês:"), A.IR.Imposto);
+    l << Linha(QStringLiteral("- Meses Anteriores (< mínimo):"), A.ImpostoAnterior);
+  }
+  l << Linha(QStringLiteral("- Imposto a Pagar:"), A.ImpostoPagar);
+  if (A.Adiado())
+    l << QStringLiteral("Imposto de %1 inferior a %2: não há DARF neste mês; o valor é somado ao imposto do "
+                        "mês seguinte.")
+             .arg(A.ImpostoAdiado.FormataMoeda(), A.ValorMinimo.FormataMoeda());
+  return l;
+}
+
+QStringList TfEmitirDARF::TextoLivroCaixa(const TApuracaoDARF& A, const QList<TLinhaRubricaDARF>& ARubricas) {
+  QStringList l;
+  l << QStringLiteral("Conta ") + AjustaTexto(QStringLiteral("Descrição"), 70) + QStringLiteral(" ") +
+           QStringLiteral("     Lançamento");
+  l << QString();
+  Dinheiro naoDedutiveis;
+  for (const TLinhaRubricaDARF& r : ARubricas) {
+    if (r.Rubrica.startsWith(u'4')) naoDedutiveis += r.Valor;
+    l << r.Rubrica + u' ' + AjustaTexto(r.Descricao, 70) + u' ' + Coluna(r.Valor);
+  }
+  l << QString();
+  l << Linha(QStringLiteral("Limite mensal do Livro Caixa:"), A.LimiteLivroCaixa);
+  l << Linha(QStringLiteral("Despesas dedutíveis do mês:"), A.DespesasLivroCaixa);
+  l << Linha(QStringLiteral("Excesso de meses anteriores:"), A.ExcessoAnterior);
+  l << Linha(QStringLiteral("Dedução do Livro Caixa no mês:"), A.DeducaoLivroCaixa);
+  l << Linha(QStringLiteral("Excesso para o mês seguinte:"), A.ExcessoSeguinte);
+  l << Linha(QStringLiteral("Despesas não-dedutíveis:"), naoDedutiveis);
+  return l;
+}
+
+void TfEmitirDARF::btnApurarClick() {
+  if (QWidget* f = focusWidget()) f->clearFocus();
+  if (LinhaAtual() < 0) return;
+  MostraProfissional();
+  Limpa();
+  mmCarneLeao->clear();
+  mmLivroCaixa->clear();
+  const QString id = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toString().trimmed();
+  const int ano = edAno->value(), mes = edMes->value();
+  try {
+    TApuraDARF darf(*fdm, LeValorMinimoIR(ContextoDados().PreferencesFile));
+    const TApuracaoDARF a = darf.Apura(id.toInt(), ano, mes);
+    const QList<TLinhaRubricaDARF> rubricas = darf.Rubricas(id.toInt(), ano, mes);
+    prvApuracao = a;
+    prvIdProfissional = id;
+    mmCarneLeao->setPlainText(TextoCarneLeao(a, id, lbNome->text(), lbOcupacao->text()).join(u'\n'));
+    mmLivroCaixa->setPlainText(TextoLivroCaixa(a, rubricas).join(u'\n'));
+    edPrincipal->DefineEscalado(a.ImpostoPagar.Centavos());
+    AtualizaTotal();
+    if (!a.Livro.ValorDependenteEncontrado) MensagemAviso(TServicoTributario::MensagemSemValorDependente());
+    darf.GravaHistorico(a);
+    if (a.Adiado())
+      MensagemInformacao(QStringLiteral("O imposto do mês (%1) é inferior a %2 e não é recolhido neste mês: "
+                                        "o valor será somado ao imposto do mês seguinte.")
+                             .arg(a.ImpostoAdiado.FormataMoeda(), a.ValorMinimo.FormataMoeda()));
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+  const auto variasLinhas = [](const QPlainTextEdit* m) { return m->document()->blockCount() > 1; };
+  btnReport->setEnabled(variasLinhas(mmCarneLeao) || variasLinhas(mmLivroCaixa));
+}
+
+QString TfEmitirDARF::EmiteDARF(TSaidaDocumento ASaida) {
+  if (QWidget* f = focusWidget()) f->clearFocus();
+  if (!prvApuracao || !DoCampo(edPrincipal).Positivo()) return {};
+  const TApuracaoDARF& a = *prvApuracao;
+  TApuraDARF darf(*fdm, a.ValorMinimo);
+  const QString vencimento = DataParaTexto(darf.Vencimento(a.IdProfissional, a.Ano, a.Mes));
+  const bool pdf = ASaida == TSaidaDocumento::PDF;
+  return prvReports.DARF(QString::number(a.IdProfissional), QString::number(a.Ano), QString::number(a.Mes),
+                         vencimento, QString(), edPrincipal->text(), edMulta->text(), edJuros->text(),
+                         edTotal->text(), pdf, false, ASaida == TSaidaDocumento::Visualizar,
+                         ASaida == TSaidaDocumento::Imprimir, 1);
+}
+
+QString TfEmitirDARF::EmiteApuracao(TSaidaDocumento ASaida) {
+  if (!prvApuracao) return {};
+  const TApuracaoDARF& a = *prvApuracao;
+  MemoryDataSource& cds = prvReports.cdsPadrao();
+  cds.clear();
+  cds.addRow({QStringLiteral("DEDUÇÃO LIVRO CAIXA")});
+  for (const QString& l : mmLivroCaixa->toPlainText().split(u'\n')) cds.addRow({l});
+  cds.addRow({QStringLiteral("----------------------------------------------")});
+  const QStringList carne = mmCarneLeao->toPlainText().split(u'\n');
+  for (int i = 4; i < carne.size(); ++i) cds.addRow({carne[i]});
+  const QString nome = fdm->RecuperaProfissional(a.IdProfissional, QStringLiteral("NOME"));
+  const QString ocupacao = fdm->RecuperaProfissional(a.IdProfissional, QStringLiteral("OCUPACAO"));
+  const QString subtitulo = QStringLiteral("Profissional: ") + nome + QStringLiteral(" - Ocupação: ") + ocupacao +
+                            QStringLiteral(" - Referência: ") + Dois(a.Mes) + u'/' + QString::number(a.Ano);
+  const QString arquivo = QStringLiteral("Apuracao-Livro-Caixa-") + QString::number(a.Ano) + u'-' + Dois(a.Mes) +
+                          u'-' + NomeParaArquivo(nome);
+  QString r;
+  try {
+    r = prvReports.Padrao(QStringLiteral("Portrait"), QStringLiteral("APURAÇÃO LIVRO CAIXA"), subtitulo, Hoje(),
+                          ASaida == TSaidaDocumento::Imprimir ? QString() : arquivo, ASaida == TSaidaDocumento::PDF,
+                          ASaida == TSaidaDocumento::Visualizar, ASaida == TSaidaDocumento::Imprimir, 1);
+  } catch (...) {
+    cds.clear();
+    throw;
+  }
+  cds.clear();
+  return r;
+}
+
+void TfEmitirDARF::btnVisualizarClick() {
+  try {
+    EmiteDARF(TSaidaDocumento::Visualizar);
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+}
+
+void TfEmitirDARF::btnImprimirClick() {
+  try {
+    EmiteDARF(TSaidaDocumento::Imprimir);
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+}
+
+void TfEmitirDARF::btnReportClick() {
+  if (!btnReport->isEnabled()) return;
+  try {
+    EmiteApuracao(TSaidaDocumento::Visualizar);
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
+}
