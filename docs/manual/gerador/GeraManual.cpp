@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -106,7 +106,11 @@ void AjustaImagens(QTextDocument& ADoc, const QDir& ABase) {
       const QTextFragment f = it.fragment();
       if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
       QTextImageFormat img = f.charFormat().toImageFormat();
-      const QSize tam = QImageReader(ABase.filePath(img.name())).size();
+      // Loaded here: printing works on a copy of the document, which does
+      // not find pictures by a relative name.
+      const QImage imagem(ABase.filePath(img.name()));
+      if (!imagem.isNull()) ADoc.addResource(QTextDocument::ImageResource, QUrl(img.name()), imagem);
+      const QSize tam = imagem.size();
       if (!tam.isValid() || tam.width() <= kLarguraMaxima) continue;
       img.setWidth(kLarguraMaxima);
       img.setHeight(double(tam.height()) * kLarguraMaxima / tam.width());
