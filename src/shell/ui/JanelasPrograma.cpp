@@ -21,6 +21,8 @@
 #include "maintenance/ui/TfSalvora.h"
 #include "framework/Mensagens.h"
 #include "shell/ui/TfMain.h"
+#include "slips/ui/TfEmitirDARF.h"
+#include "tax/ui/TfHistorico.h"
 #include "tax/ui/TfImportarAliquotasValores.h"
 #include "tax/ui/TfRegistrarAliquotasINSS.h"
 #include "tax/ui/TfRegistrarAliquotasIRRF.h"
@@ -72,6 +74,11 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfEmitirReciboPadrao(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
+  TfMain::RegistraJanela(QStringLiteral("acEmitirDARF"), Protegida([reports] { return new TfEmitirDARF(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acHistoricoPrevidenciaSocial"),
+                         Protegida([] { return new TfHistPrevidenciaSocial; }));
+  TfMain::RegistraJanela(QStringLiteral("acHistoricoImpostoRenda"), Protegida([] { return new TfHistImpostoRenda; }));
+  TfMain::RegistraJanela(QStringLiteral("acHistoricoSESTSENAT"), Protegida([] { return new TfHistSESTSENAT; }));
   TfMain::RegistraJanela(QStringLiteral("acSalvora"), Protegida([] { return new TfSalvora; }));
   TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),
                          Protegida([] { return new TfRegistrarObrigacoes; }));
