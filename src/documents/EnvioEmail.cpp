@@ -209,10 +209,10 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, AcrescentaCA);
   curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &estado);
-  long usoTLS = CURLUSESSL_NONE;
-  if (exigido || (explicito && AConfig.Autentica)) usoTLS = CURLUSESSL_ALL;
-  else if (explicito) usoTLS = CURLUSESSL_TRY;
-  curl_easy_setopt(h, CURLOPT_USE_SSL, usoTLS);
+  // An account that asks for STARTTLS gets it or sends nothing: going on in
+  // plain text when the server does not offer it would let anyone on the way
+  // strip the offer and read the documents (and the password).
+  curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(exigido || explicito ? CURLUSESSL_ALL : CURLUSESSL_NONE));
   const QByteArray usuario = AConfig.Usuario.toUtf8();
   if (AConfig.Autentica) {
     curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());

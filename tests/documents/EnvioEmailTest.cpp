@@ -108,8 +108,8 @@ TEST_F(EnvioEmailTest, ModosDeConexaoCertificadosELogin) {
   const CasoEnvio casos[] = {
       {"sem TLS nem login", "plain", Cert::Nenhum, false, "NoTLS", false, Cert::Nenhum, "127.0.0.1", kSenha,
        std::nullopt},
-      {"ExplicitTLS sem login num servidor sem STARTTLS segue sem TLS", "plain", Cert::Nenhum, false, "ExplicitTLS",
-       false, Cert::Nenhum, "127.0.0.1", kSenha, std::nullopt},
+      {"ExplicitTLS sem login num servidor sem STARTTLS", "plain", Cert::Nenhum, false, "ExplicitTLS", false,
+       Cert::Nenhum, "127.0.0.1", kSenha, FalhaEnvio::TLSRecusado},
       {"STARTTLS com login e a CA configurada", "starttls", Cert::Local, true, "ExplicitTLS", true, Cert::Local,
        "localhost", kSenha, std::nullopt},
       {"RequireTLS com login, por endereço IP", "starttls", Cert::Local, true, "RequireTLS", true, Cert::Local,
