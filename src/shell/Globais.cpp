@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
 
@@ -112,8 +113,22 @@ void Globais::AjustaPreferenciasPastas() {
     if (LeIni(PreferencesFile, QStringLiteral("Interface"), chave, QStringLiteral("?")) == QLatin1String("?"))
       GravaIni(PreferencesFile, QStringLiteral("Interface"), chave, c.pasta);
   }
+  AplicaPastasPreferencias();
   const QString reports = LeIni(ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("Reports"));
   if (!reports.trimmed().isEmpty()) ReportsFolder = IncluiBarra(reports);
+  PublicaContextoDados();
+}
+
+void Globais::AplicaPastasPreferencias() {
+  // A stored folder that is gone leaves the program's own folder in use.
+  const struct {
+    const char* chave;
+    QString& pasta;
+  } chaves[] = {{"Work Folder", WorkFolder}, {"Backup Folder", BackupFolder}};
+  for (const auto& c : chaves) {
+    const QString valor = LeIni(PreferencesFile, QStringLiteral("Interface"), QString::fromLatin1(c.chave)).trimmed();
+    if (!valor.isEmpty() && QFileInfo(valor).isDir()) c.pasta = IncluiBarra(QDir::toNativeSeparators(valor));
+  }
   PublicaContextoDados();
 }
 

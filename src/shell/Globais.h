@@ -50,6 +50,9 @@ class Globais {
   // Writes the folder keys of the preferences that are still absent, then
   // applies the reports folder of the installation settings.
   void AjustaPreferenciasPastas();
+  // Takes the work and backup folders of the preferences (Work Folder,
+  // Backup Folder) when they name existing folders, and publishes them.
+  void AplicaPastasPreferencias();
   // Hands the folders and settings files to the data layer and the report
   // service (done by the two operations above).
   void PublicaContextoDados() const;

@@ -18,6 +18,14 @@
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
 #include "framework/Erro.h"
+#include "maintenance/CanalInstalacao.h"
+#include "maintenance/ui/TfAddTools.h"
+#include "maintenance/ui/TfAtualizarVersao.h"
+#include "maintenance/ui/TfDocumentos.h"
+#include "maintenance/ui/TfPreferencesJanela.h"
+#include "maintenance/ui/TfSobre.h"
+#include "shell/Globais.h"
+#include "shell/Inicializacao.h"
 #include "maintenance/ui/TfSalvora.h"
 #include "framework/Mensagens.h"
 #include "shell/ui/TfMain.h"
@@ -27,6 +35,8 @@
 #include "tax/ui/TfRegistrarAliquotasINSS.h"
 #include "tax/ui/TfRegistrarAliquotasIRRF.h"
 #include "tax/ui/TfRegistrarAliquotasSESTSENAT.h"
+
+#include <QCoreApplication>
 
 namespace {
 // A window that cannot be built (its connection fails) says why in an error
@@ -87,4 +97,14 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acFiscalizarObrigacoes"),
                          Protegida([] { return new TfFiscalizarObrigacoes; }));
   TfMain::RegistraJanela(QStringLiteral("acCentralDocumentos"), Protegida([] { return new TfCentralDocumentos; }));
+  TfMain::RegistraJanela(QStringLiteral("acPreferences"), Protegida([] { return new TfPreferencesJanela; }));
+  TfMain::RegistraJanela(QStringLiteral("acAddTools"), Protegida([] {
+                           return new TfAddTools(fMain ? fMain->ToolsPath : CalculaToolsPath(G().AppFolder));
+                         }));
+  TfMain::RegistraJanela(QStringLiteral("acAtualizarVersao"), Protegida([] { return new TfAtualizarVersao; }));
+  TfMain::RegistraJanela(QStringLiteral("acHistoricoVersoes"), Protegida([] { return CriaHistoricoVersoes(); }));
+  TfMain::RegistraJanela(QStringLiteral("acSobre"), Protegida([] { return new TfSobre; }));
+  TfMain::RegistraJanela(QStringLiteral("acInformacoes"), Protegida([] { return CriaInformacoes(); }));
+  // An update of this installation asks this copy to close through it.
+  IniciaCanalPrograma(QCoreApplication::applicationDirPath(), [] { return fMain && fMain->close(); });
 }

@@ -1,0 +1,177 @@
+// The preferences window on the real settings file: what it shows, what it
+// writes (line ends and encoding kept), what it refuses, and the folders
+// taking effect.
+#include "PacoteTeste.h"
+#include "framework/ui/TCampoNumerico.h"
+#include "maintenance/ui/CorWindows.h"
+#include "maintenance/ui/TfPreferencesJanela.h"
+#include "shell/InstalacaoTeste.h"
+#include "shell/Preferencias.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class Preferencias : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A file as the program has always written it: Windows-1252 and CRLF,
+    // with a comment and a key this window does not know.
+    arquivo_ = QStringLiteral(
+                   "; preferências do usuário\r\n"
+                   "[Interface]\r\n"
+                   "Window Position=Top\r\n"
+                   "Outra Chave=Atenção\r\n"
+                   "Edit Color=-16777192\r\n"
+                   "[Operacional]\r\n"
+                   "Valor Mínimo GPS=10,00\r\n"
+                   "GPS Cores=s\r\n"
+                   "Site INSS=\r\n"
+                   "[Internet]\r\n"
+                   "Desabilitar Acesso=s\r\n")
+                   .toLatin1();
+    GravaArquivo(G().PreferencesFile, arquivo_);
+    G().AjustaPreferenciasPastas();
+  }
+  QByteArray Arquivo() const { return LeArquivo(G().PreferencesFile); }
+
+  InstalacaoTeste inst_{false};
+  QByteArray arquivo_;
+};
+
+TEST_F(Preferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEnds) {
+  TfPreferencesJanela w;
+  w.show();
+  EXPECT_TRUE(w.rbTop->isChecked());
+  EXPECT_FALSE(w.rbLeftTop->isChecked());
+  EXPECT_FALSE(w.rbSemData->isChecked() || w.rbDataSistema->isChecked() || w.rbSolicitaData->isChecked());
+  EXPECT_EQ(G().WorkFolder, w.edWorkFolder->text());
+  EXPECT_EQ("MS Sans Serif", w.cbFonte->currentText());
+  EXPECT_EQ(w.palette().color(QPalette::ToolTipBase), w.btnCor->property("cor").value<QColor>());
+  EXPECT_FALSE(w.chkGPSCores->isChecked());  // "s" is not "S"
+  EXPECT_TRUE(w.chkDesabilitarAcesso->isChecked());  // upper-cased by the internet settings
+  EXPECT_EQ(PreferenciasPadrao::SiteINSS, w.edSiteINSS->text());
+
+  const QString trabalho = inst_.dir.filePath("Relatórios");
+  QDir().mkpath(trabalho);
+  w.edWorkFolder->setText(trabalho);
+  w.rbNoPosition->setChecked(true);
+  w.edValorMinimoGPS->setText("1250");
+  w.DefineValorCor(ValorWindowsDaCor(QColor(0x12, 0x34, 0x56)));
+  w.chkHotTrack->setChecked(false);
+  QTest::mouseClick(w.btnAplicar, Qt::LeftButton);
+  EXPECT_TRUE(inst_.mensagens.isEmpty()) << inst_.mensagens.join('\n').toStdString();
+
+  const QByteArray f = Arquivo();
+  EXPECT_FALSE(f.contains("\xc3"));  // still Windows-1252, not UTF-8
+  EXPECT_EQ(f.count('\n'), f.count("\r\n"));
+  for (const QByteArray& linha :
+       {QStringLiteral("; preferências do usuário\r\n[Interface]\r\nWindow Position=NoPosition\r\n").toLatin1(),
+        QStringLiteral("Outra Chave=Atenção\r\n").toLatin1(), QByteArray("Report Date=3\r\n"),
+        QByteArray("Edit Color=5649426\r\n"), QByteArray("Hot Track=0\r\n"),
+        QStringLiteral("Valor Mínimo GPS=1.250,00\r\n").toLatin1(), QByteArray("GPS Cores=N\r\n"),
+        QStringLiteral("Work Folder=%1\r\n").arg(trabalho).toLatin1(), QByteArray("Desabilitar Acesso=S\r\n")})
+    EXPECT_TRUE(f.contains(linha)) << linha.toStdString() << "\n--\n" << f.toStdString();
+
+  // What was written is what the next window shows.
+  TfPreferencesJanela outra;
+  outra.show();
+  EXPECT_TRUE(outra.rbNoPosition->isChecked());
+  EXPECT_EQ("1.250,00", outra.edValorMinimoGPS->text());
+  EXPECT_EQ(QColor(0x12, 0x34, 0x56), outra.btnCor->property("cor").value<QColor>());
+  EXPECT_EQ(trabalho, outra.edWorkFolder->text());
+  EXPECT_FALSE(outra.chkHotTrack->isChecked());
+  // The work folder is in force at once.
+  EXPECT_EQ(IncluiBarra(trabalho), G().WorkFolder);
+}
+
+TEST_F(Preferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
+  GravaArquivo(inst_.dir.filePath("um-arquivo"), "x");
+  struct Caso {
+    std::function<void(TfPreferencesJanela&)> altera;
+    const char* campo;
+  } casos[] = {
+      {[](TfPreferencesJanela& w) { w.edWorkFolder->clear(); }, "\"Trabalho\""},
+      {[](TfPreferencesJanela& w) { w.edWorkFolder->setText("Work"); }, "\"Trabalho\""},
+      {[&](TfPreferencesJanela& w) { w.edBackupFolder->setText(inst_.dir.filePath("não-existe")); }, "\"Backup\""},
+      {[&](TfPreferencesJanela& w) { w.edDownloadFolder->setText(inst_.dir.filePath("um-arquivo")); }, "\"Download\""},
+      {[](TfPreferencesJanela& w) { w.edValorMinimoGPS->setText("abc"); }, "\"Valor Mínimo GPS\""},
+      {[](TfPreferencesJanela& w) { w.edValorMinimoIR->setText("-5,00"); }, "\"Valor Mínimo IR\""},
+      {[](TfPreferencesJanela& w) { w.edSiteIRRF->setText("receita"); }, "IRRF"},
+      {[](TfPreferencesJanela& w) { w.edSiteINSS->setText("ftp://www.inss.gov.br"); }, "Previdência Social"},
+      {[](TfPreferencesJanela& w) { w.edSiteSESTSENAT->clear(); }, "SEST-SENAT"},
+      {[](TfPreferencesJanela& w) { w.edSiteDesenvolvedor->setText("https://www.vornsoft.com.br/"); },
+       "\"Site do Desenvolvedor\""},
+      {[](TfPreferencesJanela& w) { w.edSiteDesenvolvedor->setText("www.vornsoft.com.br/download"); },
+       "\"Site do Desenvolvedor\""},
+  };
+  for (const Caso& c : casos) {
+    inst_.mensagens.clear();
+    TfPreferencesJanela w;
+    w.show();
+    const QByteArray antes = Arquivo();
+    w.pgcPreferences->setCurrentIndex(0);
+    c.altera(w);
+    EXPECT_FALSE(w.btnAplicarClick()) << c.campo;
+    ASSERT_EQ(1, inst_.mensagens.size()) << c.campo;
+    EXPECT_TRUE(inst_.mensagens[0].contains(QString::fromUtf8(c.campo))) << inst_.mensagens[0].toStdString();
+    EXPECT_EQ(antes, Arquivo()) << c.campo;
+  }
+  EXPECT_EQ(G().AppFolder + "Work" + QDir::separator(), G().WorkFolder);
+}
+
+TEST_F(Preferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
+  TfPreferencesJanela w;
+  w.show();
+  const QByteArray mostrado = Arquivo();
+  w.edValorMinimoIR->setText("99,00");
+  w.pgcPreferences->setCurrentWidget(w.tabInterface);
+  w.btnDefaultClick();
+  EXPECT_TRUE(w.rbLeftTop->isChecked());
+  EXPECT_FALSE(w.rbTop->isChecked());
+  EXPECT_TRUE(w.rbDataSistema->isChecked());
+  EXPECT_EQ("99,00", w.edValorMinimoIR->text());
+  w.pgcPreferences->setCurrentWidget(w.tabOperacional);
+  w.edWorkFolder->setText("outra");
+  w.btnDefaultClick();
+  EXPECT_EQ("10,00", w.edValorMinimoIR->text());
+  EXPECT_FALSE(w.chkDesabilitarAcesso->isChecked());
+  EXPECT_EQ("outra", w.edWorkFolder->text());
+  QTest::mouseClick(w.btnSair, Qt::LeftButton);
+  EXPECT_EQ(mostrado, Arquivo());
+}
+
+TEST_F(Preferencias, StoredFoldersTakeEffectAtStartUpWhileTheyExist) {
+  const QString backup = inst_.dir.filePath("copias");
+  QDir().mkpath(backup);
+  GravaIni(G().PreferencesFile, "Interface", "Backup Folder", backup);
+  GravaIni(G().PreferencesFile, "Interface", "Work Folder", inst_.dir.filePath("sumiu"));
+  G().ConfiguraPastas(inst_.dir.path(), inst_.dir.path());
+  G().AjustaPreferenciasPastas();
+  EXPECT_EQ(IncluiBarra(backup), G().BackupFolder);
+  EXPECT_EQ(G().AppFolder + "Work" + QDir::separator(), G().WorkFolder);
+}
+
+TEST(CorWindows, SignedBgrNumbersAndSystemColours) {
+  QPalette p;
+  p.setColor(QPalette::ToolTipBase, QColor(1, 2, 3));
+  p.setColor(QPalette::Base, QColor(4, 5, 6));
+  EXPECT_EQ(QColor(1, 2, 3), CorDoValorWindows("-16777192", p));
+  EXPECT_EQ(QColor(4, 5, 6), CorDoValorWindows("-16777211", p));  // window colour, index 5
+  EXPECT_EQ(QColor(1, 2, 3), CorDoValorWindows("azul", p));
+  EXPECT_EQ(QColor(0xFF, 0, 0), CorDoValorWindows("255", p));
+  EXPECT_EQ(QColor(0, 0, 0xFF), CorDoValorWindows("16711680", p));
+  EXPECT_EQ("16711680", ValorWindowsDaCor(QColor(0, 0, 0xFF)));
+  EXPECT_EQ("5649426", ValorWindowsDaCor(QColor(0x12, 0x34, 0x56)));
+}
+
+}  // namespace
