@@ -7,6 +7,9 @@
 #include "maintenance/ui/TfSobre.h"
 #include "shell/InstalacaoTeste.h"
 #include "shell/Inicializacao.h"
+#include "shell/ui/Programa.h"
+#include "shell/ui/TfMain.h"
+#include "shell/ui/TfWelcome.h"
 
 #include "PacoteTeste.h"
 
@@ -17,7 +20,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -144,6 +150,43 @@ TEST(JanelasManutencao, AboutAndInformationShowTheRunningVersionsAndTheShippedTe
   hist->show();
   EXPECT_EQ("Histórico desta instalação", hist->Textos[0]->toPlainText());
   EXPECT_TRUE(hist->Textos[1]->toPlainText().contains("Notas de Versão"));
+}
+
+TEST(JanelasManutencao, MainWindowCommandsAndTheWelcomeButtonOpenTheWindows) {
+  InstalacaoTeste inst;
+  TPrograma p;
+  ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
+  TfMain* m = p.Principal();
+  m->show();
+  // Each modal window is noted and closed as soon as it is up.
+  QStringList modais;
+  QTimer vigia;
+  vigia.setInterval(20);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    modais << modal->objectName();
+    modal->close();
+  });
+  vigia.start();
+  for (const char* acao : {"acPreferences", "acAddTools", "acAtualizarVersao", "acSobre"}) {
+    ASSERT_TRUE(m->Acao(acao)->isEnabled()) << acao;
+    m->Acao(acao)->trigger();
+  }
+  m->Executa("acWelcome");
+  ASSERT_TRUE(m->fWelcome);
+  m->fWelcome->AtualizaVersao();
+  vigia.stop();
+  EXPECT_EQ(QStringList({"fPreferences", "fAddTools", "fAtualizarVersao", "fSobre", "fAtualizarVersao"}), modais);
+  for (const char* acao : {"acInformacoes", "acHistoricoVersoes"}) {
+    ASSERT_TRUE(m->Acao(acao)->isEnabled()) << acao;
+    m->Acao(acao)->trigger();
+  }
+  QStringList abas;
+  for (int i = 0; i < m->MainPageControl->count(); ++i) abas << m->MainPageControl->tabText(i);
+  EXPECT_TRUE(abas.contains("Informações Gerais")) << abas.join('|').toStdString();
+  EXPECT_TRUE(abas.contains("Histórico de Versões")) << abas.join('|').toStdString();
+  p.Finaliza();
 }
 
 }  // namespace
