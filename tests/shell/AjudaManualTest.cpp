@@ -4,6 +4,7 @@
 // window for the manual's pictures. And the per-user installation folder of
 // a system-wide installation.
 #include "InstalacaoTeste.h"
+#include "data/TfDAC.h"
 #include "shell/InstalacaoUsuario.h"
 #include "shell/MapaAjuda.h"
 #include "shell/ui/Programa.h"
@@ -82,6 +83,18 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
   TPrograma p;
   ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
   EsqueceJanelas esquece(p.Principal());
+  {
+    // The professional of the manual's worked month, so that the pictures
+    // show a filled list.
+    TfDAC dac;
+    ASSERT_TRUE(dac.ComandoExecute(
+        "insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, CPF, OCUPACAO, SITUACAO) "
+        "select coalesce(max(ID_PROFISSIONAL), 0) + 1, ?, ?, ?, 'A' from PROFISSIONAL", "Update",
+        {QStringLiteral("Ana Ribeiro"), QStringLiteral("52998224725"), QStringLiteral("Psicóloga")}));
+    ASSERT_TRUE(dac.ComandoExecute("insert into PESSOA (ID_PESSOA, CPF, NOME) select coalesce(max(ID_PESSOA), 0) + 1, ?, ? from PESSOA", "Update",
+                                   {QStringLiteral("11144477735"), QStringLiteral("Beatriz Campos")}));
+    ASSERT_TRUE(dac.CommitUpdateTransaction());
+  }
   TfMain* m = p.Principal();
   UsaManualConstruido();
   m->resize(1100, 760);
