@@ -285,7 +285,7 @@ TEST_F(CentralDocumentosEmailTest, EnviaPelaJanela) {
   o.Usuario = QStringLiteral("jose@exemplo.com.br");
   o.Senha = kSenha;
   ServidorSmtpTeste servidor(o);
-  ASSERT_TRUE(GravaIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("ArquivoCA"),
+  ASSERT_TRUE(GravaIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Arquivo CA"),
                        ca.ArquivoCA()));
   GravaContasEmail(ArquivoContas(), {ContaEmail{"Escritório", "localhost", "jose@exemplo.com.br",
                                                 QString::number(servidor.Porta()), "S", "ExplicitTLS"}});

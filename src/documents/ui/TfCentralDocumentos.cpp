@@ -153,6 +153,7 @@ QWidget* TfCentralDocumentos::CriaPaginaDocumentos() {
   ListDocsFiltrados->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListDocsFiltrados->setDragEnabled(true);
   ListDocsFiltrados->setDragDropMode(QAbstractItemView::DragOnly);
+  ListDocsFiltrados->setDefaultDropAction(Qt::CopyAction);
   ListDocsFiltrados->viewport()->installEventFilter(this);
   esquerda->addWidget(ListDocsFiltrados);
 
@@ -289,16 +290,23 @@ bool TfCentralDocumentos::eventFilter(QObject* AObjeto, QEvent* AEvento) {
         auto* e = static_cast<QDragMoveEvent*>(AEvento);
         // Only a drag from the documents list is taken; files dragged in
         // from outside are refused.
-        if (e->source() == ListDocsFiltrados || e->source() == ListDocsFiltrados->viewport())
-          e->acceptProposedAction();
-        else
+        // A copy, so that the dragging list never removes what it dragged.
+        if (e->source() == ListDocsFiltrados || e->source() == ListDocsFiltrados->viewport()) {
+          e->setDropAction(Qt::CopyAction);
+          e->accept();
+        } else {
           e->ignore();
+        }
         return true;
       }
       case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(AEvento);
-        if (SoltaEm(static_cast<QWidget*>(AObjeto), e->source())) e->acceptProposedAction();
-        else e->ignore();
+        if (SoltaEm(static_cast<QWidget*>(AObjeto), e->source())) {
+          e->setDropAction(Qt::CopyAction);
+          e->accept();
+        } else {
+          e->ignore();
+        }
         return true;
       }
       default:
@@ -475,7 +483,9 @@ void TfCentralDocumentos::EnviarEmail() {
   config.ModoTLS = prvTLS;
   config.Autentica = prvAutenticacao.trimmed().toUpper() != QLatin1String("N");
   config.Usuario = prvEmail.trimmed();
-  config.ArquivoCA = LeIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("ArquivoCA"));
+  // The same setting as the program's other TLS connections.
+  config.ArquivoCA =
+      LeIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Arquivo CA")).trimmed();
 
   MensagemEmail m;
   m.Remetente = prvEmail.trimmed();
