@@ -385,3 +385,16 @@ TEST_F(CentralDocumentosEmailTest, CancelarEFecharDuranteOEnvio) {
   janela_.reset();
   EXPECT_LT(relogio.elapsed(), 5000);
 }
+
+// When emails.ini cannot be written the error is shown, nothing is said to be
+// saved and the page keeps the unsaved rows.
+TEST_F(CentralDocumentosEmailTest, FalhaAoGravarMantemAsLinhas) {
+  ContextoDados().AppFolder = raiz_.filePath(QStringLiteral("nao-existe/pasta")) + u'/';
+  Abre();
+  Preenche("Escritório", "smtp.exemplo.com", "jose@exemplo.com.br", "587");
+  janela_->btnIncluirEmail->click();
+  janela_->btnSalvar->click();
+  ASSERT_EQ(mensagens_.size(), 1);
+  EXPECT_TRUE(mensagens_.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << mensagens_.first().toStdString();
+  EXPECT_EQ(Aliases(), QStringList({"Escritório"}));
+}
