@@ -3,6 +3,7 @@
 // people's names kept safe inside the work folder, the receipt window's
 // checks, and the receipt opened from a credit posting.
 #include "cashbook/ui/DocumentosCaixa.h"
+#include "cashbook/ui/TfEmitirRPAs.h"
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "data/ContextoDados.h"
@@ -154,6 +155,48 @@ TEST_F(DocumentosCaixaTest, RpaReadBackFromItsPdfWithItsSafeFileName) {
       EXPECT_EQ(QStringLiteral("Não existem registros de RPA!"), e.Mensagem());
     }
   }
+  EXPECT_EQ(QStringList(), Escritos());
+}
+
+// The report button of both RPA windows previews the current RPA through the
+// program's report service; an empty list says so and writes nothing.
+TEST_F(DocumentosCaixaTest, RpaWindowsPreviewTheCurrentRpa) {
+  Executa("update RPA set ORIGEM = 'L', ANO = 2024, MES = 3");
+  Executa("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, ANO, MES, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, "
+          "VR_ISS, VR_SEST_SENAT, ID_GRUPO, ID_CONTA, ID_PESSOA, RUBRICA, ORIGEM) values (1, 8, '2024-04-02', 2024, "
+          "4, 'Aula', 500, 55, 0, 25, 0, 2, 1, 12, '2-001', 'E')");
+  DefineServicoRecibo(reports_.get());
+  struct Caso {
+    bool Emitido;
+    const char* Esperado;
+  };
+  for (const Caso& c : {Caso{false, "RPA_7_05-03-2024_Josedavila"}, Caso{true, "RPA_8_02-04-2024_fora"}}) {
+    SCOPED_TRACE(c.Esperado);
+    visualizados_.clear();
+    std::unique_ptr<TfLancarRPAs> j(c.Emitido ? new TfEmitirRPAs(std::make_unique<TfDAC>(params_))
+                                              : new TfLancarRPAs(std::make_unique<TfDAC>(params_)));
+    j->show();
+    QCoreApplication::processEvents();
+    j->edFiltroProfissional->setText(QStringLiteral("1"));
+    j->VerificaFiltroProfissional();
+    j->edFiltroAno->setValue(2024);
+    ASSERT_EQ(1, j->Modelo()->rowCount());
+    j->btnReportClick();
+    EXPECT_EQ(QStringList{QString::fromLatin1(c.Esperado)}, visualizados_);
+    j->ImprimeAtual(TSaidaDocumento::PDF);
+    EXPECT_TRUE(TextoPDF(j->UltimoArquivo()).contains(QStringLiteral("Maria Souza")));
+    QFile::remove(j->UltimoArquivo());
+
+    // A year without RPAs.
+    j->edFiltroAno->setValue(2023);
+    ASSERT_EQ(0, j->Modelo()->rowCount());
+    mensagens_.clear();
+    visualizados_.clear();
+    j->btnReportClick();
+    EXPECT_EQ(QStringList{QStringLiteral("Não existem registros de RPA!")}, mensagens_);
+    EXPECT_TRUE(visualizados_.isEmpty());
+  }
+  DefineServicoRecibo(nullptr);
   EXPECT_EQ(QStringList(), Escritos());
 }
 

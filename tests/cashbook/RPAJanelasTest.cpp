@@ -11,6 +11,7 @@
 #include "framework/Mensagens.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
+#include "shell/Globais.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,6 +217,102 @@ TEST_F(RPAJanelasTest, AnIssuedRPADerivesItsRatesAndIsRecomputedAtSaving) {
   EXPECT_EQ(2, numero);
   EXPECT_EQ(R("256,46"), RecuperaRPA(*dac_, kProf, numero)->VrINSS);
   EXPECT_EQ(0u, Divergencias());
+}
+
+// Issued RPAs typed through the window as the user does give the published
+// withholdings of their month: the 2024, 2025 and 2026 tables, the ceiling,
+// the minimum income tax (the preference's R$ 10,00), freight and passengers.
+TEST_F(RPAJanelasTest, IssuedRPAsThroughTheWindowGiveThePublishedWithholdings) {
+  struct Caso {
+    const char* Nome;
+    QDate Data;
+    const char* Conta;
+    const char* Servico;
+    const char *INSS, *IRRF, *ISS, *SestSenat;
+  };
+  const Caso casos[] = {
+      {"2024, work for a company", {2024, 3, 10}, "1", "5.000,00", "550,00", "335,15", "250,00", "0,00"},
+      {"2024, tax of exactly the minimum", {2024, 3, 10}, "1", "2.957,33", "325,31", "0,00", "147,87", "0,00"},
+      {"2024, one cent above the minimum", {2024, 3, 10}, "1", "2.957,47", "325,32", "10,01", "147,87", "0,00"},
+      {"2024, freight", {2024, 3, 10}, "5", "10.000,00", "220,00", "0,00", "100,00", "50,00"},
+      {"2025, simplified discount over the social security", {2025, 6, 10}, "1", "5.000,00", "550,00", "312,89",
+       "250,00", "0,00"},
+      {"2025, the ceiling", {2025, 6, 10}, "1", "10.000,00", "897,32", "1.594,51", "500,00", "0,00"},
+      {"2026, passengers with the reduction", {2026, 2, 10}, "6", "10.000,00", "220,00", "394,54", "100,00",
+       "50,00"},
+  };
+  TfEmitirRPAs* j = Abre<TfEmitirRPAs>();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    j->btnIncluirClick();
+    Digita(j->edIdPessoa, QStringLiteral("2"));
+    j->edData->DefineData(c.Data);
+    Digita(j->edIdConta, QString::fromLatin1(c.Conta));
+    j->edHistorico->setText(QString::fromUtf8(c.Nome));
+    Digita(j->edVrServico, QString::fromLatin1(c.Servico));
+    const auto valor = [](TCampoNumerico* ACampo) { return Dinheiro::DeCentavos(ACampo->Escalado().value_or(-1)); };
+    EXPECT_EQ(R(c.INSS), valor(j->edVrINSS));
+    EXPECT_EQ(R(c.IRRF), valor(j->edVrIRRF));
+    EXPECT_EQ(R(c.ISS), valor(j->edVrISS));
+    EXPECT_EQ(R(c.SestSenat), valor(j->edVrSestSenat));
+    ASSERT_TRUE(j->btnSalvarClick()) << mensagens_.join('|').toStdString();
+    // Stored as computed, and each RPA of its own month, so none saw another's
+    // withholding: delete it before the next.
+    const int numero = j->ValorCampo(QStringLiteral("NU_RPA")).toInt();
+    const std::optional<TRPA> salvo = RecuperaRPA(*dac_, kProf, numero);
+    ASSERT_TRUE(salvo.has_value());
+    EXPECT_EQ(R(c.INSS), salvo->VrINSS);
+    EXPECT_EQ(R(c.IRRF), salvo->VrIRRF);
+    EXPECT_EQ(R(c.Servico) - R(c.INSS) - R(c.IRRF) - R(c.ISS) - R(c.SestSenat),
+              *Figura(c.Data.year(), c.Data.month()));
+    j->btnExcluirClick();
+    EXPECT_FALSE(Figura(c.Data.year(), c.Data.month()).has_value());
+  }
+  mensagens_.removeAll(QStringLiteral("Excluir o registro?"));
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(0u, Divergencias());
+}
+
+// Atualizar lists by the last professional and year used in any list window,
+// and stores the ones it used.
+TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {
+  const Globais anterior = G();
+  G().PreferencesFile = dir_.filePath(QStringLiteral("uxPreferences.ini"));
+  TRPA r;
+  r.IdProfissional = kProf;
+  r.Data = QDate(2024, 5, 2);
+  r.Historico = QStringLiteral("Antigo");
+  r.VrServico = R("100,00");
+  r.IdPessoa = 2;
+  ASSERT_TRUE(SalvaRPA(*dac_, r));
+  r.Data = QDate(2025, 5, 2);
+  ASSERT_TRUE(SalvaRPA(*dac_, r));
+  GravaConsulta(QStringLiteral("id_profissional"), QString::number(kProf));
+  GravaConsulta(QStringLiteral("aa_rpa"), QStringLiteral("2024"));
+
+  // Opening refreshes: the stored professional fills the empty box, the year
+  // box holds the current year.
+  auto* j = new TfLancarRPAs(std::make_unique<TfDAC>(params_));
+  janela_ = j;
+  j->show();
+  EXPECT_EQ(QString::number(kProf), j->edFiltroProfissional->text());
+  EXPECT_EQ(QDate::currentDate().year(), j->edFiltroAno->value());
+  // An emptied year box takes the year last stored.
+  GravaConsulta(QStringLiteral("aa_rpa"), QStringLiteral("2024"));
+  j->edFiltroProfissional->clear();
+  j->edFiltroAno->setValue(0);
+  j->btnRefreshClick();
+  EXPECT_EQ(QString::number(kProf), j->edFiltroProfissional->text());
+  EXPECT_EQ(QStringLiteral("José da Silva"), j->edFiltroNoProfissional->text());
+  EXPECT_EQ(2024, j->edFiltroAno->value());
+  ASSERT_EQ(1, j->Modelo()->rowCount());
+  EXPECT_EQ(2024, j->ValorCampo(QStringLiteral("DATA")).toDate().year());
+
+  j->edFiltroAno->setValue(2025);
+  j->btnRefreshClick();
+  EXPECT_EQ(QStringLiteral("2025"), LeConsulta(QStringLiteral("aa_rpa")));
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  G() = anterior;
 }
 
 }  // namespace

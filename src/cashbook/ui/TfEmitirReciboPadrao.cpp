@@ -254,6 +254,8 @@ void TfEmitirReciboPadrao::Emite(TSaidaDocumento ASaida) {
 
 void DefineServicoRecibo(TfReports* AReports) { gServico = AReports; }
 
+TfReports* ServicoRecibo() { return gServico; }
+
 TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,
                                           const QString& AReferente) {
   TfEmitirReciboPadrao* f = fEmitirReciboPadrao;

@@ -76,6 +76,8 @@ extern QPointer<TfEmitirReciboPadrao> fEmitirReciboPadrao;
 // The report service the receipt window opened from other windows uses;
 // the shell sets it once it has one (without it the window opens its own).
 void DefineServicoRecibo(TfReports* AReports);
+// That service, or null before the shell set one.
+TfReports* ServicoRecibo();
 // Opens the receipt filled from a credit posting without waiting, reusing
 // the open one.
 TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,

@@ -2,8 +2,11 @@
 
 #include "framework/ui/ConsultaNome.h"
 
+#include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "data/TfDAC.h"
+#include "reports/TfReports.h"
 #include "framework/Mensagens.h"
+#include "shell/Globais.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
@@ -346,8 +349,49 @@ void TfLancarRPAs::AplicaFiltro() {
 
 void TfLancarRPAs::btnRefreshClick() {
   TfzRegistro::btnRefreshClick();
-  if (edFiltroProfissional->text().trimmed().isEmpty()) return;
+  // The last filter used in any list window fills the boxes left empty.
+  if (edFiltroProfissional->text().trimmed().isEmpty()) {
+    const QString guardado = LeConsulta(QStringLiteral("id_profissional")).trimmed();
+    if (!guardado.isEmpty()) {
+      edFiltroProfissional->setText(guardado);
+      if (!VerificaFiltroProfissional()) return;
+    }
+  }
+  if (edFiltroAno->value() == 0) {
+    bool ok = false;
+    const int ano = LeConsulta(QStringLiteral("aa_rpa")).toInt(&ok);
+    const QSignalBlocker bloqueio(edFiltroAno);
+    if (ok) edFiltroAno->setValue(ano);
+  }
+  const QString prof = edFiltroProfissional->text().trimmed();
+  if (prof.isEmpty()) return;
   AplicaFiltro();
+  GravaConsulta(QStringLiteral("id_profissional"), prof);
+  GravaConsulta(QStringLiteral("aa_rpa"), edFiltroAno->value() > 0 ? QString::number(edFiltroAno->value()) : QString());
+}
+
+void TfLancarRPAs::btnReportClick() {
+  if (!btnReport->isEnabled()) return;
+  ImprimeAtual(TSaidaDocumento::Visualizar);
+}
+
+void TfLancarRPAs::ImprimeAtual(TSaidaDocumento ASaida) {
+  prvUltimo.clear();
+  if (LinhaAtual() < 0) {
+    MensagemAviso(QStringLiteral("Não existem registros de RPA!"));
+    return;
+  }
+  TfReports* servico = ServicoRecibo();
+  try {
+    if (!servico) {
+      if (!prvServico) prvServico = std::make_unique<TfReports>();
+      servico = prvServico.get();
+    }
+    prvUltimo = ImprimeRPA(*servico, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toLongLong(),
+                           ValorCampo(QStringLiteral("NU_RPA")).toLongLong(), ASaida);
+  } catch (const std::exception& e) {
+    MensagemErro(MensagemDe(e));
+  }
 }
 
 // ---- amounts ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // save, alter and delete through the cash book's RPA commands, each one
 // update unit with the RPA's postings and cash figure.
 #include "cashbook/RPA.h"
+#include "cashbook/ui/DocumentosCaixa.h"
 #include "framework/ui/TfzRegistro.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ class TCampoData;
 class TCampoNumerico;
 class TfDAC;
 class TfPesquisarDialogo;
+class TfReports;
 
 class TfLancarRPAs : public TfzRegistro {
   Q_OBJECT
@@ -75,6 +77,11 @@ class TfLancarRPAs : public TfzRegistro {
   void btnExcluirClick() override;
   bool btnSalvarClick() override;
   void btnRefreshClick() override;
+  // Previews the current RPA; ASaida is PDF only for tools and tests.
+  void btnReportClick() override;
+  void ImprimeAtual(TSaidaDocumento ASaida);
+  // The files written by the last PDF output.
+  QString UltimoArquivo() const { return prvUltimo; }
 
   bool VerificaProfissional();
   bool VerificaPessoa();
@@ -104,6 +111,9 @@ class TfLancarRPAs : public TfzRegistro {
 
   bool prvVerificando = false;
   bool prvSalvando = false;
+  // A report service of its own when the program has not shared one.
+  std::unique_ptr<TfReports> prvServico;
+  QString prvUltimo;
 };
 
 // The open window of RPAs received, if any.

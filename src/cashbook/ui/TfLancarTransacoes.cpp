@@ -6,6 +6,7 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "shell/Globais.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
@@ -324,8 +325,25 @@ void TfLancarTransacoes::AplicaFiltro() {
 
 void TfLancarTransacoes::btnRefreshClick() {
   TfzRegistro::btnRefreshClick();
-  if (edFiltroProfissional->text().trimmed().isEmpty()) return;
+  // The last filter used in any list window fills the boxes left empty.
+  if (edFiltroProfissional->text().trimmed().isEmpty()) {
+    const QString guardado = LeConsulta(QStringLiteral("id_profissional")).trimmed();
+    if (!guardado.isEmpty()) {
+      edFiltroProfissional->setText(guardado);
+      if (!VerificaFiltroProfissional()) return;
+    }
+  }
+  if (edFiltroAno->value() == 0) {
+    bool ok = false;
+    const int ano = LeConsulta(QStringLiteral("aa_transacao")).toInt(&ok);
+    const QSignalBlocker bloqueio(edFiltroAno);
+    if (ok) edFiltroAno->setValue(ano);
+  }
+  const QString prof = edFiltroProfissional->text().trimmed();
+  if (prof.isEmpty()) return;
   AplicaFiltro();
+  GravaConsulta(QStringLiteral("id_profissional"), prof);
+  GravaConsulta(QStringLiteral("aa_transacao"), edFiltroAno->value() > 0 ? QString::number(edFiltroAno->value()) : QString());
 }
 
 // ---- edit cycle -----------------------------------------------------------------
