@@ -12,21 +12,22 @@ insert into GRUPO (ID_GRUPO, DESCRICAO) values (4, 'Despesas não-dedutíveis');
 insert into GRUPO (ID_GRUPO, DESCRICAO) values (5, 'Movimentos de entrada');
 insert into GRUPO (ID_GRUPO, DESCRICAO) values (6, 'Movimentos de saída');
 
-/* Accounts 1-005 and 2-005 (freight): 10 % of the income forms the income-tax base. */
+/* Accounts 1-005 and 2-005 (freight): 10 % of the income forms the income-tax base.
+   Rents, pensions and other income (x-003, x-004, x-007) are not pay for work: no social-security base. */
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 1, '1-001', 'Rendimentos trabalho não-assalariado (PF)', '1', 'S', 100, 100, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 2, '1-002', 'Rendimentos exterior trabalho não-assalariado (PF)', '2', 'S', 100, 100, 'S');
-insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 3, '1-003', 'Rendimentos exterior outros rendimentos (PF)', '3', 'N', 100, 100, 'S');
-insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 4, '1-004', 'Aluguéis recebidos (PF)', '4', 'N', 100, 100, 'S');
+insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 3, '1-003', 'Rendimentos exterior outros rendimentos (PF)', '3', 'N', 100, 0, 'S');
+insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 4, '1-004', 'Aluguéis recebidos (PF)', '4', 'N', 100, 0, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 5, '1-005', 'Transporte de cargas (PF)', '3', 'N', 10, 20, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 6, '1-006', 'Transporte de passageiros (PF)', '3', 'N', 60, 20, 'S');
-insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 7, '1-007', 'Pensões, inclusive alimentícia (PF)', '3', 'N', 100, 100, 'S');
+insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (1, 7, '1-007', 'Pensões, inclusive alimentícia (PF)', '3', 'N', 100, 0, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 1, '2-001', 'Rendimentos trabalho não-assalariado (PJ)', '1', 'S', 100, 100, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 2, '2-002', 'Rendimentos exterior trabalho não-assalariado (PJ)', '2', 'S', 100, 100, 'S');
-insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 3, '2-003', 'Rendimentos exterior outros rendimentos (PJ)', '3', 'N', 100, 100, 'S');
-insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 4, '2-004', 'Aluguéis recebidos (PJ)', '4', 'N', 100, 100, 'S');
+insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 3, '2-003', 'Rendimentos exterior outros rendimentos (PJ)', '3', 'N', 100, 0, 'S');
+insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 4, '2-004', 'Aluguéis recebidos (PJ)', '4', 'N', 100, 0, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 5, '2-005', 'Transporte de cargas (PJ)', '3', 'N', 10, 20, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 6, '2-006', 'Transporte de passageiros (PJ)', '3', 'N', 60, 20, 'S');
-insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 7, '2-007', 'Pensões, inclusive alimentícia (PJ)', '3', 'N', 100, 100, 'S');
+insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (2, 7, '2-007', 'Pensões, inclusive alimentícia (PJ)', '3', 'N', 100, 0, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (3, 1, '3-001', 'Aluguel do estabelecimento (escritório, consultório)', '0', 'N', 100, 100, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (3, 2, '3-002', 'Água do estabelecimento (escritório, consultório)', '0', 'N', 100, 100, 'S');
 insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, PERCENTUAL_INSS, ORIGEM) values (3, 3, '3-003', 'Condomínio do estabelecimento (escritório, consultório)', '0', 'N', 100, 100, 'S');

@@ -322,6 +322,19 @@ void CorrigeFeriados(TfxDAC& ADac, int ARelease) {
   }
 }
 
+void CorrigeContasSemPrevidencia(TfxDAC& ADac, int ARelease) {
+  if (ARelease >= 24) return;
+  try {
+    FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+    ADac.Attachment().Executa(ADac.UpdateTransaction(),
+                              "update CONTA set PERCENTUAL_INSS = 0 where ID_GRUPO in (1, 2) and ID_CONTA in (3, 4, 7) "
+                              "and ORIGEM = 'S' and PERCENTUAL_INSS = 100");
+    unidade.Confirma();
+  } catch (const std::exception&) {
+    throw std::runtime_error("Erro ao atualizar o plano de contas!");
+  }
+}
+
 void AtualizaRelease(TfxDAC& ADac) {
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
@@ -397,6 +410,7 @@ TResultadoVersao VerificaVersaoBanco(TfxDAC& ADac, const TScriptsEsquema& AScrip
       }
       r.PassoFalho = 0;
       CorrigeFeriados(ADac, r.Release);
+      CorrigeContasSemPrevidencia(ADac, r.Release);
       AtualizaRelease(ADac);
       r.Release = ReleaseBancoPrograma;
     }

@@ -12,7 +12,7 @@ class TfxDAC;
 
 // Schema version and release this program writes and understands.
 constexpr int VersaoBancoPrograma = 3;
-constexpr int ReleaseBancoPrograma = 23;
+constexpr int ReleaseBancoPrograma = 24;
 
 // The scripts of the schema steps: entry n (1 to 3) of each list holds the
 // structure or data script of version n; entry 0 is empty.
@@ -75,6 +75,10 @@ int LeReleaseBanco(TfxDAC& ADac);
 // databases written by releases up to 16. Throws std::runtime_error
 // "Erro ao atualizar Feriados!".
 void CorrigeFeriados(TfxDAC& ADac, int ARelease);
+// Rents, pensions and other income of the shipped chart are not pay for
+// work: databases written by releases up to 23 get PERCENTUAL_INSS 0 on
+// those accounts where it is still the shipped 100. Throws std::runtime_error.
+void CorrigeContasSemPrevidencia(TfxDAC& ADac, int ARelease);
 // Writes the program's release into the version record; throws FbError
 // (or std::runtime_error when there is no version record).
 void AtualizaRelease(TfxDAC& ADac);

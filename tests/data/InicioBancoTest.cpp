@@ -72,7 +72,7 @@ TEST_F(InicioBancoTest, FirstShowBuildsTheDatabaseThenImportsTheDroppedFiles) {
         "'2100055');\r\n");
   PrimeiraExibicao();
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join("|").toStdString();
-  EXPECT_EQ("3;23", Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
+  EXPECT_EQ("3;24", Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
   EXPECT_EQ("Açailândia", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
   EXPECT_FALSE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
 }

@@ -47,7 +47,7 @@ class VersaoBancoTest : public BaseDadosTeste {
   void EsperaEsquemaAtual() {
     EXPECT_EQ(19, TabelasUsuario());
     EXPECT_EQ(3, LeVersaoBanco(*dac_));
-    EXPECT_EQ(23, LeReleaseBanco(*dac_));
+    EXPECT_EQ(ReleaseBancoPrograma, LeReleaseBanco(*dac_));
     EXPECT_TRUE(CampoExiste("IR", "VR_DEDUCAO_SIMPLES"));
     for (const char* c : {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO", "VR_REDUCAO_CONSTANTE",
                           "FATOR_REDUCAO"})
@@ -80,7 +80,7 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   EXPECT_EQ(TResultadoVersao::Situacao::Atualizada, r.Estado) << r.Mensagem.toStdString();
   EXPECT_EQ(0, r.VersaoInicial);
   EXPECT_EQ(3, r.Versao);
-  EXPECT_EQ(23, r.Release);
+  EXPECT_EQ(ReleaseBancoPrograma, r.Release);
   EXPECT_TRUE(r.Avisos.isEmpty()) << r.Avisos.join("\n").toStdString();
   EsperaEsquemaAtual();
 
@@ -144,7 +144,7 @@ TEST_P(VersaoBancoAntigoTest, OlderDatabaseIsBroughtToTheCurrentLevel) {
     Executa("update CONTROLE_VERSAO set ID_RELEASE = ? where ID = 1", {c.Release});
     VerificaVersaoBanco(*dac_);
     EXPECT_EQ("X", Valor("select NOME from FERIADO where ID_MUNICIPIO = 0 and MES = 4 and DIA = 21"));
-    EXPECT_EQ(23, LeReleaseBanco(*dac_));
+    EXPECT_EQ(ReleaseBancoPrograma, LeReleaseBanco(*dac_));
   }
   // The professional's parameters survive an attempt to delete their municipality.
   EXPECT_THROW(Executa("delete from MUNICIPIO where ID_MUNICIPIO = 25"), FbError);
@@ -172,7 +172,7 @@ TEST_F(VersaoBancoTest, ExistingRatesAreKeptAndOnlyTheReductionIsCompleted) {
 }
 
 TEST_F(VersaoBancoTest, NewerDatabaseIsLeftUntouched) {
-  for (const CasoAntigo c : {CasoAntigo{4, 23}, CasoAntigo{3, 24}}) {
+  for (const CasoAntigo c : {CasoAntigo{4, ReleaseBancoPrograma - 1}, CasoAntigo{3, ReleaseBancoPrograma + 1}}) {
     SCOPED_TRACE(c.Versao * 100 + c.Release);
     if (!Conta("RDB$RELATIONS", "where RDB$RELATION_NAME = 'CONTROLE_VERSAO'")) BaseAntiga(3, 0);
     Executa("update CONTROLE_VERSAO set ID_VERSAO = ?, ID_RELEASE = ? where ID = 1", {c.Versao, c.Release});

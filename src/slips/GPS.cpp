@@ -1,0 +1,249 @@
+#include "slips/GPS.h"
+
+#include "data/TfDAC.h"
+#include "framework/ktFuncs.h"
+#include "tax/ServicoTributario.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kDefault = QStringLiteral("Default");
+
+// How far back a carry below the minimum is followed. A month without
+// income contributes on the minimum base, far above any minimum slip, so a
+// chain of small slips this long does not occur in practice.
+constexpr int kMesesCarregamento = 24;
+
+// The simplified plan: 11 % of the minimum base.
+constexpr double kAliquotaSimplificado = 11.0;
+constexpr double kAliquotaCodigoGeral = 20.0;
+
+// Day of the month after the period on which the GPS falls due.
+constexpr int kDiaVencimento = 15;
+
+bool Igual(double A, double B) { return std::abs(A - B) < 1e-9; }
+
+QString Dois(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QLatin1Char('0')); }
+QString Competencia(int AAno, int AMes) { return Dois(AMes) + u'/' + QString::number(AAno); }
+
+// "%15.2n": right-aligned in 15 characters, thousands dots, two decimals.
+QString Coluna(Dinheiro AValor) { return AValor.Formata().rightJustified(15); }
+
+void MesAnterior(int& AAno, int& AMes) {
+  if (--AMes < 1) {
+    AMes = 12;
+    --AAno;
+  }
+}
+
+}  // namespace
+
+QString CodigoPagamentoGPS(TPeriodoGPS APeriodo, double AAliquota) {
+  const bool geral = Igual(AAliquota, kAliquotaCodigoGeral);
+  if (APeriodo == TPeriodoGPS::Mensal) return geral ? QStringLiteral("1007") : QStringLiteral("1163");
+  return geral ? QStringLiteral("1104") : QStringLiteral("1180");
+}
+
+void MesSeguinte(int AAno, int AMes, int& AAnoSeguinte, int& AMesSeguinte) {
+  AAnoSeguinte = AMes >= 12 ? AAno + 1 : AAno;
+  AMesSeguinte = AMes >= 12 ? 1 : AMes + 1;
+}
+
+Dinheiro LeValorMinimoGPS(const QString& AArquivoPreferencias) {
+  const Dinheiro padrao = Dinheiro::DeCentavos(1000);
+  if (AArquivoPreferencias.isEmpty()) return padrao;
+  const QString texto = LeIni(AArquivoPreferencias, QStringLiteral("Operacional"), QStringLiteral("Valor Mínimo GPS"),
+                              QStringLiteral("10,00"));
+  const std::optional<Dinheiro> v = Dinheiro::Le(texto);
+  return v && !v->Negativo() ? *v : padrao;
+}
+
+TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
+  TBasesGPS b;
+  // Posting by posting, in cents. The class copied at posting tells work
+  // paid from abroad (class 2), on which no Brazilian company withheld.
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(kDefault),
+      QStringLiteral("select T.ID_GRUPO, coalesce(T.LIVRO_CAIXA, C.LIVRO_CAIXA), T.VALOR, T.VR_BASE_INSS, "
+                     "C.PERCENTUAL_INSS from TRANSACAO T "
+                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO in (1, 2)"),
+      {AIdProfissional, AAno, AMes});
+  while (rs.Next()) {
+    const int grupo = rs.Valor(0).toInt();
+    const bool exterior = rs.Valor(1).toString().trimmed() == QLatin1String("2");
+    const Dinheiro valor = Dinheiro::DeReais(rs.Valor(2).toDouble());
+    const QVariant baseGravada = rs.Valor(3);
+    const QVariant percentual = rs.Valor(4);
+    const Dinheiro base = baseGravada.isValid() && !baseGravada.isNull()
+                              ? Dinheiro::DeReais(baseGravada.toDouble())
+                              : valor.Percentual(percentual.isValid() && !percentual.isNull()
+                                                     ? percentual.toDouble()
+                                                     : 100.0);
+    if (grupo == 2) {
+      b.RendimentosPJ += valor;
+      (exterior ? b.BasePF : b.BasePJ) += base;
+    } else {
+      b.RendimentosPF += valor;
+      b.BasePF += base;
+    }
+  }
+  rs.Close();
+  b.INSSRetido = prvDac.Tributos().RecuperaINSSAcumulado(AIdProfissional, AAno, AMes, kDefault);
+  return b;
+}
+
+TMesGPS TApuradorGPS::Mes(int AIdProfissional, int AAno, int AMes, double AAliquota, bool ASimplificado) {
+  TMesGPS m;
+  m.Ano = AAno;
+  m.Mes = AMes;
+  const TRegINSS reg = prvDac.Tributos().RecuperaRegINSS(AAno, AMes, kDefault);
+  if (!reg.ValorMinimo.Positivo())
+    throw Erro(QStringLiteral("Não há tabela do INSS em vigor para %1!").arg(Competencia(AAno, AMes)));
+  m.ValorMinimo = reg.ValorMinimo;
+  m.ValorMaximo = reg.ValorMaximo;
+  m.Bases = Bases(AIdProfissional, AAno, AMes);
+  if (ASimplificado) {
+    m.Aliquota = reg.AliquotaSimplificado;
+    m.BaseCalculo = reg.ValorMinimo;
+  } else {
+    m.Aliquota = AAliquota > 0 ? AAliquota : reg.AliquotaGeral;
+    // The companies' income fills the ceiling first: they answer for it.
+    Dinheiro folga = reg.ValorMaximo - m.Bases.BasePJ;
+    if (folga.Negativo()) folga = Dinheiro();
+    const Dinheiro proprio = std::min(m.Bases.BasePF, folga);
+    const Dinheiro total = m.Bases.BasePJ + m.Bases.BasePF;
+    const Dinheiro falta = total < reg.ValorMinimo ? reg.ValorMinimo - total : Dinheiro();
+    m.BaseCalculo = proprio + falta;
+  }
+  m.Contribuicao = m.BaseCalculo.Percentual(m.Aliquota);
+  return m;
+}
+
+Dinheiro TApuradorGPS::ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int AMes, double AAliquota) {
+  // Back to the latest month whose own slip reached the minimum (nothing
+  // carries past it), then forward adding what stayed below.
+  QList<Dinheiro> proprias;  // newest first
+  int ano = AAno, mes = AMes;
+  for (int i = 0; i < kMesesCarregamento; ++i) {
+    MesAnterior(ano, mes);
+    if (!prvDac.Tributos().RecuperaRegINSS(ano, mes, kDefault).ValorMinimo.Positivo()) break;
+    const Dinheiro c = Mes(AEntrada.IdProfissional, ano, mes, AAliquota, false).Contribuicao;
+    if (c >= AEntrada.ValorMinimoGPS) break;
+    proprias.prepend(c);
+  }
+  Dinheiro carregado;
+  for (const Dinheiro& c : proprias) {
+    const Dinheiro devido = carregado + c;
+    carregado = devido < AEntrada.ValorMinimoGPS ? devido : Dinheiro();
+  }
+  return carregado;
+}
+
+TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
+  TApuracaoGPS r;
+  r.Entrada = AEntrada;
+  const bool trimestral = AEntrada.Periodo == TPeriodoGPS::Trimestral;
+  if (AEntrada.Mes < 1 || AEntrada.Mes > 12 || AEntrada.Ano < 1)
+    throw Erro(QStringLiteral("Preencha os campos \"Mês\" e \"Ano\" corretamente!"));
+  if (trimestral && AEntrada.Mes % 3 != 0)
+    throw Erro(QStringLiteral("Preencha o campo \"Mês\" corretamente (3, 6, 9 ou 12)!"));
+  r.Simplificado = Igual(AEntrada.Aliquota, kAliquotaSimplificado);
+
+  const int primeiro = trimestral ? AEntrada.Mes - 2 : AEntrada.Mes;
+  for (int mes = primeiro; mes <= AEntrada.Mes; ++mes) {
+    const TMesGPS m = Mes(AEntrada.IdProfissional, AEntrada.Ano, mes, AEntrada.Aliquota, r.Simplificado);
+    r.Meses << m;
+    r.BaseCalculo += m.BaseCalculo;
+    r.ValorGPS += m.Contribuicao;
+    r.RendimentosPJ += m.Bases.RendimentosPJ;
+    r.RendimentosPF += m.Bases.RendimentosPF;
+    r.INSSRetido += m.Bases.INSSRetido;
+    r.Aliquota = m.Aliquota;
+    if (r.Simplificado && m.Bases.RendimentosPJ.Positivo())
+      r.Avisos << QStringLiteral(
+                      "Há rendimentos de pessoa jurídica em %1: o plano simplificado (11%) não se aplica a quem "
+                      "presta serviços a empresas; recolha pela alíquota de 20%.")
+                      .arg(Competencia(m.Ano, m.Mes));
+  }
+  // Paying by quarter is open only to whoever contributes on the minimum.
+  if (trimestral && !r.Simplificado) {
+    for (const TMesGPS& m : r.Meses) {
+      const Dinheiro base = m.Bases.BasePJ + m.Bases.BasePF;
+      if (base > m.ValorMinimo)
+        throw Erro(QStringLiteral("O recolhimento trimestral é permitido somente a quem contribui sobre o salário "
+                                  "mínimo: a base de %1 (%2) é maior que %3. Apure mês a mês.")
+                       .arg(Competencia(m.Ano, m.Mes), base.FormataMoeda(), m.ValorMinimo.FormataMoeda()));
+    }
+  }
+  r.Codigo = CodigoPagamentoGPS(AEntrada.Periodo, AEntrada.Aliquota > 0 ? AEntrada.Aliquota : r.Aliquota);
+
+  if (!r.Simplificado) r.ValorAnterior = ValorAnterior(AEntrada, AEntrada.Ano, primeiro, AEntrada.Aliquota);
+  r.ValorDevido = r.ValorGPS + r.ValorAnterior;
+  r.AbaixoMinimo = r.ValorDevido.Positivo() && r.ValorDevido < AEntrada.ValorMinimoGPS;
+  r.ValorPrincipal = r.AbaixoMinimo ? Dinheiro() : r.ValorDevido;
+  if (r.AbaixoMinimo)
+    r.Avisos << QStringLiteral(
+                    "O valor da GPS (%1) é inferior ao mínimo de %2: não é recolhido neste mês e será somado à GPS "
+                    "do mês seguinte.")
+                    .arg(r.ValorDevido.FormataMoeda(), AEntrada.ValorMinimoGPS.FormataMoeda());
+
+  MesSeguinte(AEntrada.Ano, AEntrada.Mes, r.AnoRecolhimento, r.MesRecolhimento);
+  const QString municipio = prvDac.RecuperaParametros(AEntrada.IdProfissional, QStringLiteral("ID_MUNICIPIO"));
+  r.Vencimento = prvDac.Tributos().CalculaDataPrazo(
+      municipio, QDate(r.AnoRecolhimento, r.MesRecolhimento, kDiaVencimento), QStringLiteral("+"));
+  return r;
+}
+
+void TApuradorGPS::GravaHistorico(const TApuracaoGPS& AApuracao) {
+  const TEntradaGPS& e = AApuracao.Entrada;
+  try {
+    FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
+    prvDac.Attachment().Executa(t,
+                                QStringLiteral("delete from H_GPS where ID_PROFISSIONAL = ? and ANO_REF = ? and "
+                                               "MES_REF = ?"),
+                                {e.IdProfissional, e.Ano, e.Mes});
+    prvDac.Attachment().Executa(
+        t,
+        QStringLiteral("insert into H_GPS (ID_PROFISSIONAL, ANO_REF, MES_REF, ANO_REC, MES_REC, VR_REND_PJ, "
+                       "VR_REND_PF, VR_BASE_GPS, VR_GPS, VR_INSS_FONTE, ALIQUOTA) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {e.IdProfissional, e.Ano, e.Mes, AApuracao.AnoRecolhimento, AApuracao.MesRecolhimento,
+         AApuracao.RendimentosPJ.Reais(), AApuracao.RendimentosPF.Reais(), AApuracao.BaseCalculo.Reais(),
+         AApuracao.ValorGPS.Reais(), AApuracao.INSSRetido.Reais(), AApuracao.Aliquota});
+    t.Commit();
+  } catch (const std::exception& ex) {
+    throw Erro(QStringLiteral("Erro ao gravar dados históricos!\r\n") + MensagemDe(ex));
+  }
+}
+
+QStringList TApuradorGPS::Resumo(const TApuracaoGPS& A, int AIdProfissional, const QString& ANome,
+                                 const QString& AOcupacao) {
+  QStringList l;
+  l << QStringLiteral("PROFISSIONAL:   ") + QString::number(AIdProfissional) + QStringLiteral(" - ") +
+           AjustaTexto(ANome, 60);
+  l << QStringLiteral("Ocupação:       ") + AjustaTexto(AOcupacao, 40);
+  l << QStringLiteral("Referência:     ") + Competencia(A.Entrada.Ano, A.Entrada.Mes);
+  l << QString();
+  l << QStringLiteral("- Base de Cálculo:         ") + Coluna(A.BaseCalculo);
+  l << QStringLiteral("- Valor da GPS:            ") + Coluna(A.ValorGPS);
+  if (A.ValorAnterior.Positivo())
+    l << QStringLiteral("- Meses anteriores:        ") + Coluna(A.ValorAnterior) +
+             QStringLiteral("  (abaixo do mínimo, somado a esta GPS)");
+  l << QStringLiteral("- Valor a recolher:        ") + Coluna(A.ValorPrincipal);
+  l << QStringLiteral("- Vencimento:              ") + A.Vencimento.toString(QStringLiteral("dd/MM/yyyy")).rightJustified(15);
+  l << QString();
+  l << QStringLiteral("Síntese:                   ");
+  l << QStringLiteral("- Rendimentos PJ:          ") + Coluna(A.RendimentosPJ);
+  l << QStringLiteral("- Rendimentos PF:          ") + Coluna(A.RendimentosPF);
+  l << QStringLiteral("- Valor INSS já recolhido: ") + Coluna(A.INSSRetido) +
+           QStringLiteral("  (retido pelas empresas, não deduzido)");
+  for (const QString& a : A.Avisos) {
+    l << QString();
+    l << a;
+  }
+  l << QString();
+  return l;
+}

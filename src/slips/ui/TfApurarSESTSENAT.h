@@ -1,0 +1,43 @@
+#pragma once
+// Apurar SEST-SENAT: a transport worker's quarterly SEST and SENAT
+// contributions, shown as text and kept in the history.
+#include "framework/ui/TfzPesquisa.h"
+#include "slips/SESTSENAT.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class TfDAC;
+
+class TfApurarSESTSENAT : public TfzPesquisa {
+  Q_OBJECT
+ public:
+  explicit TfApurarSESTSENAT(QWidget* AParent = nullptr);
+  explicit TfApurarSESTSENAT(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
+  ~TfApurarSESTSENAT() override;
+
+  TfDAC* fdm = nullptr;
+
+  QLabel* lbNome = nullptr;
+  QLabel* lbOcupacao = nullptr;
+  QSpinBox* spMes = nullptr;
+  QSpinBox* spAno = nullptr;
+  QPushButton* btnApurar = nullptr;
+  QPlainTextEdit* mmApuracao = nullptr;
+
+  void btnApurarClick();
+  void DBGridDblClick() override;
+
+ protected:
+  void FormShow() override;
+
+ private:
+  void Monta();
+  void MostraProfissional();
+};
+
+extern QPointer<TfApurarSESTSENAT> fApurarSESTSENAT;
