@@ -176,6 +176,19 @@ TEST_F(TransferenciaTest, SoAceitaHttpsERelataFaltaDeConexao) {
     }
     EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
   }
+  // A CA file named in the settings that cannot be read refuses the
+  // download rather than trusting less or more than it should.
+  ServidorHttpsTeste servidor(*certs_, servido_.path());
+  OpcoesTransferencia o;
+  o.ArquivoCA = destino_.filePath("nao-existe.pem");
+  try {
+    BaixaArquivo(servidor.Url("tabelas.txt"), Destino(), o);
+    ADD_FAILURE();
+  } catch (const ErroTransferencia& e) {
+    EXPECT_EQ(e.Falha(), FalhaTransferencia::CertificadoInvalido);
+    EXPECT_TRUE(e.Mensagem().contains("nao-existe.pem")) << e.Mensagem().toStdString();
+  }
+  EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
 }
 
 TEST_F(TransferenciaTest, RespostaDeErroDoServidorNaoGravaAPagina) {
