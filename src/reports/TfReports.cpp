@@ -245,6 +245,9 @@ QString TfReports::DARF(const QString& IdProfissional, const QString& Ano, const
   rel.setVariable(QStringLiteral("PeriodoApuracao"), DataParaTexto(inicio.addDays(inicio.daysInMonth() - 1)));
   rel.setVariable(QStringLiteral("CodigoReceita"), QStringLiteral("0190"));
   rel.setVariable(QStringLiteral("DataVencimento"), Vencimento);
+  // Field 03 shows the CPF with its mask.
+  const QString cpf = DAC().RecuperaProfissional(id, QStringLiteral("CPF"));
+  rel.setVariable(QStringLiteral("CPF"), SoDigitos(cpf).isEmpty() ? QString() : FormataCPF(cpf));
   rel.setVariable(QStringLiteral("ValorPrincipal"), Formato(Numero(Principal), 15));
   rel.setVariable(QStringLiteral("ValorMulta"), Formato(Numero(Multa), 15));
   rel.setVariable(QStringLiteral("ValorJuros"), Formato(Numero(Juros), 15));

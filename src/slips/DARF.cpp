@@ -15,59 +15,82 @@ Dinheiro Menor(Dinheiro A, Dinheiro B) { return A < B ? A : B; }
 
 TApuraDARF::TApuraDARF(TfDAC& ADac, Dinheiro AValorMinimo) : prvDac(ADac), prvValorMinimo(AValorMinimo) {}
 
-std::vector<TApuracaoDARF> TApuraDARF::ApuraMeses(int AIdProfissional, int AAno, int AAteMes,
-                                                  const QString& ATrans) {
+std::vector<Dinheiro> TApuraDARF::ExcessosAnteriores(int AIdProfissional, int AAno, int AAteMes,
+                                                     const QString& ATrans) {
   DataReferencia(AAno, AAteMes);  // an invalid month stops here
+  // The cash-book limit L (flagged work income of groups 1 and 2) and the
+  // deductible expenses X (group 3 but social security and alimony) of each
+  // earlier month, by the copies and bases stored with the postings, as the
+  // month's cash book counts them.
+  std::vector<Dinheiro> limite(13), despesas(13);
+  if (AAteMes > 1) {
+    FbResultSet rs = prvDac.Attachment().Abre(
+        prvDac.Transacao(ATrans),
+        QStringLiteral(
+            "select MES, "
+            "sum(iif(ID_GRUPO in (1, 2) and upper(trim(LIMITE)) = 'S', cast(round(VR_BASE_IRRF * 100, 0) as bigint), 0)), "
+            "sum(iif(ID_GRUPO = 3 and coalesce(substring(trim(LIVRO_CAIXA) from 1 for 1), '') not in ('1', '2'), "
+            "cast(round(VR_BASE_IRRF * 100, 0) as bigint), 0)) "
+            "from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES < ? group by MES"),
+        {AIdProfissional, AAno, AAteMes});
+    while (rs.Next()) {
+      const int mes = rs.Valor(0).toInt();
+      if (mes < 1 || mes > 12) continue;
+      limite[mes] = Dinheiro::DeCentavos(rs.Valor(1).toLongLong());
+      despesas[mes] = Dinheiro::DeCentavos(rs.Valor(2).toLongLong());
+    }
+  }
+  std::vector<Dinheiro> e(AAteMes);
+  Dinheiro excesso;  // no excess is brought into January
+  for (int mes = 1; mes <= AAteMes; ++mes) {
+    e[mes - 1] = excesso;
+    excesso = mes == 12 ? Dinheiro() : NaoNegativo(excesso + despesas[mes] - limite[mes]);
+  }
+  return e;
+}
+
+TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior,
+                                   const QString& ATrans) {
+  TApuracaoDARF a;
+  a.IdProfissional = AIdProfissional;
+  a.Ano = AAno;
+  a.Mes = AMes;
+  a.ValorMinimo = prvValorMinimo;
+  a.Livro = prvDac.ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
+  const TRegLivroCaixa& l = a.Livro;
+  a.Rendimentos = l.RendimentosPF + l.RendimentosExteriorPF + l.RendimentosOutrosPF + l.RendimentosAlugueisPF;
+
   // Social security withheld by payers: the postings of RPAs and of realised
   // receivables to a social-security account; the rest of that class is what
   // the professional paid himself.
-  std::map<int, Dinheiro> retida;
-  {
+  if (l.DeducaoPrevidencia.Positivo()) {
     FbResultSet rs = prvDac.Attachment().Abre(
         prvDac.Transacao(ATrans),
-        QStringLiteral("select T.MES, sum(cast(round(T.VR_BASE_IRRF * 100, 0) as bigint)) from TRANSACAO T "
-                       "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES <= ? and T.ID_GRUPO = 3 "
+        QStringLiteral("select sum(cast(round(T.VR_BASE_IRRF * 100, 0) as bigint)) from TRANSACAO T "
+                       "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO = 3 "
                        "and T.LIVRO_CAIXA = '1' and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
                        "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
-                       "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R')) group by T.MES"),
-        {AIdProfissional, AAno, AAteMes});
-    while (rs.Next()) retida[rs.Valor(0).toInt()] = Dinheiro::DeCentavos(rs.Valor(1).toLongLong());
+                       "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))"),
+        {AIdProfissional, AAno, AMes});
+    if (rs.Next()) a.PrevidenciaRetida = Menor(Dinheiro::DeCentavos(rs.Valor(0).toLongLong()), l.DeducaoPrevidencia);
   }
+  a.PrevidenciaPropria = NaoNegativo(l.DeducaoPrevidencia - a.PrevidenciaRetida);
 
-  TServicoTributario& tributos = prvDac.Tributos();
-  std::vector<TApuracaoDARF> meses;
-  meses.reserve(AAteMes);
-  Dinheiro excesso;  // no excess is brought into January
-  for (int mes = 1; mes <= AAteMes; ++mes) {
-    TApuracaoDARF a;
-    a.IdProfissional = AIdProfissional;
-    a.Ano = AAno;
-    a.Mes = mes;
-    a.ValorMinimo = prvValorMinimo;
-    a.Livro = prvDac.ApuraLivroCaixa(AIdProfissional, AAno, mes, ATrans);
-    const TRegLivroCaixa& l = a.Livro;
-    a.Rendimentos = l.RendimentosPF + l.RendimentosExteriorPF + l.RendimentosOutrosPF + l.RendimentosAlugueisPF;
-    a.PrevidenciaRetida = Menor(retida.count(mes) ? retida[mes] : Dinheiro(), l.DeducaoPrevidencia);
-    a.PrevidenciaPropria = NaoNegativo(l.DeducaoPrevidencia - a.PrevidenciaRetida);
+  a.LimiteLivroCaixa = l.LimiteMensal;
+  a.DespesasLivroCaixa = l.DespesasDedutiveis;
+  a.ExcessoAnterior = AExcessoAnterior;
+  a.DeducaoLivroCaixa = Menor(a.LimiteLivroCaixa, a.ExcessoAnterior + a.DespesasLivroCaixa);
+  a.ExcessoSeguinte =
+      AMes == 12 ? Dinheiro() : NaoNegativo(a.ExcessoAnterior + a.DespesasLivroCaixa - a.LimiteLivroCaixa);
 
-    a.LimiteLivroCaixa = l.LimiteMensal;
-    a.DespesasLivroCaixa = l.DespesasDedutiveis;
-    a.ExcessoAnterior = excesso;
-    a.DeducaoLivroCaixa = Menor(a.LimiteLivroCaixa, a.ExcessoAnterior + a.DespesasLivroCaixa);
-    a.ExcessoSeguinte =
-        mes == 12 ? Dinheiro() : NaoNegativo(a.ExcessoAnterior + a.DespesasLivroCaixa - a.LimiteLivroCaixa);
-    excesso = a.ExcessoSeguinte;
-
-    TDeducoesIR d;
-    d.Previdencia = a.PrevidenciaPropria;
-    d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
-    d.Pensao = l.DeducaoPensao;
-    d.LivroCaixa = a.DeducaoLivroCaixa;
-    a.IR = tributos.ApuraImpostoRenda(a.Rendimentos, d, AAno, mes, ATrans);
-    a.ImpostoDevido = a.IR.Imposto;
-    meses.push_back(a);
-  }
-  return meses;
+  TDeducoesIR d;
+  d.Previdencia = a.PrevidenciaPropria;
+  d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
+  d.Pensao = l.DeducaoPensao;
+  d.LivroCaixa = a.DeducaoLivroCaixa;
+  a.IR = prvDac.Tributos().ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes, ATrans);
+  a.ImpostoDevido = a.IR.Imposto;
+  return a;
 }
 
 int TApuraDARF::PrimeiroAno(int AIdProfissional, const QString& ATrans) {
@@ -79,28 +102,28 @@ int TApuraDARF::PrimeiroAno(int AIdProfissional, const QString& ATrans) {
 }
 
 TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, const QString& ATrans) {
-  std::vector<TApuracaoDARF> ano = ApuraMeses(AIdProfissional, AAno, AMes, ATrans);
-  TApuracaoDARF a = ano.back();
+  std::vector<Dinheiro> excessos = ExcessosAnteriores(AIdProfissional, AAno, AMes, ATrans);
+  TApuracaoDARF a = ApuraMes(AIdProfissional, AAno, AMes, excessos.back(), ATrans);
 
   // The tax of earlier months below the minimum was not paid: it is added
   // to the following months until the sum reaches the minimum. Back to the
   // last month whose own tax reached it (that month paid everything before
-  // it), then forward.
+  // it) or to the start of the book, then forward.
   std::vector<Dinheiro> anteriores;  // own taxes, most recent first
-  bool inicio = false;               // reached a month that paid, or the book's start
-  for (int i = int(ano.size()) - 2; i >= 0 && !inicio; --i) {
-    if (ano[i].IR.Imposto >= prvValorMinimo) inicio = true;
-    else anteriores.push_back(ano[i].IR.Imposto);
-  }
-  if (!inicio) {
-    const int primeiro = PrimeiroAno(AIdProfissional, ATrans);
-    for (int y = AAno - 1; !inicio && primeiro > 0 && y >= primeiro; --y) {
-      const std::vector<TApuracaoDARF> outro = ApuraMeses(AIdProfissional, y, 12, ATrans);
-      for (int i = 11; i >= 0 && !inicio; --i) {
-        if (outro[i].IR.Imposto >= prvValorMinimo) inicio = true;
-        else anteriores.push_back(outro[i].IR.Imposto);
-      }
+  bool inicio = false;
+  int primeiro = -1;  // first year of the book, read when the walk leaves the year
+  for (int ano = AAno, mes = AMes - 1; !inicio;) {
+    if (mes == 0) {
+      if (primeiro < 0) primeiro = PrimeiroAno(AIdProfissional, ATrans);
+      if (primeiro == 0 || ano - 1 < primeiro) break;
+      --ano;
+      mes = 12;
+      excessos = ExcessosAnteriores(AIdProfissional, ano, 12, ATrans);
     }
+    const Dinheiro imposto = ApuraMes(AIdProfissional, ano, mes, excessos[mes - 1], ATrans).IR.Imposto;
+    if (imposto >= prvValorMinimo) inicio = true;
+    else anteriores.push_back(imposto);
+    --mes;
   }
   Dinheiro transporte;
   for (auto t = anteriores.rbegin(); t != anteriores.rend(); ++t) {

@@ -95,9 +95,12 @@ class TApuraDARF {
   void GravaHistorico(const TApuracaoDARF& AApuracao);
 
  private:
-  // Months 1..AAteMes of AAno, each with its own tax and the excess chain
-  // (no carried tax).
-  std::vector<TApuracaoDARF> ApuraMeses(int AIdProfissional, int AAno, int AAteMes, const QString& ATrans);
+  // The excess brought into each month 1..AAteMes of AAno (index 0 is
+  // January): the chain E0 + X - L of the months before, in one read.
+  std::vector<Dinheiro> ExcessosAnteriores(int AIdProfissional, int AAno, int AAteMes, const QString& ATrans);
+  // One month with its own tax, given the excess brought into it (no
+  // carried tax).
+  TApuracaoDARF ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior, const QString& ATrans);
   int PrimeiroAno(int AIdProfissional, const QString& ATrans);
 
   TfDAC& prvDac;

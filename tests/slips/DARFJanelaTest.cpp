@@ -12,6 +12,7 @@
 #include "slips/DARF.h"
 #include "slips/ui/TfEmitirDARF.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -21,6 +22,15 @@
 
 namespace darf_teste {
 namespace {
+
+// Pictures embedded in a PDF.
+int ImagensPDF(const QString& AArquivo) {
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), AArquivo});
+  p.waitForFinished(60000);
+  // Two header lines, then one line per picture.
+  return int(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2;
+}
 
 // The text of a PDF, blanks and line breaks reduced to single blanks.
 QString TextoPDF(const QString& AArquivo) {
@@ -128,8 +138,10 @@ TEST_F(DARFJanelaTest, ComputesShowsAndPrintsTheSlipAndTheComputation) {
   ASSERT_FALSE(darf.isEmpty());
   const QString t = TextoPDF(darf);
   for (const char* e : {"DARF", "José da Silva", "31/10/2024", "0190", "29/11/2024", "644,00", "12,88", "1,00",
-                        "657,88", "52998224725"})
+                        "657,88", "529.982.247-25"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+  // Text headers alone: no picture is needed.
+  EXPECT_EQ(0, ImagensPDF(darf));
   j->btnVisualizarClick();
   EXPECT_EQ(QStringList{QStringLiteral("DARF-2024-10-JoseSilva")}, visualizados_);
 
@@ -167,6 +179,24 @@ TEST_F(DARFJanelaTest, TaxBelowTheMinimumIsCarriedNotIssued) {
   EXPECT_TRUE(j->mmCarneLeao->toPlainText().simplified().contains(QStringLiteral("- Meses Anteriores (< mínimo): 8,50")))
       << j->mmCarneLeao->toPlainText().toStdString();
   EXPECT_TRUE(TextoPDF(j->EmiteDARF(TSaidaDocumento::PDF)).contains(QStringLiteral("17,00")));
+}
+
+// A logo the user puts in the Reports folder is drawn on the slip, which
+// keeps its text headers.
+TEST_F(DARFJanelaTest, LogoInTheReportsFolderIsUsed) {
+  const QString pasta = dir_.filePath(QStringLiteral("Reports/"));
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  ASSERT_TRUE(QFile::copy(ContextoDados().ReportsFolder + QStringLiteral("DARF.xml"), pasta + QStringLiteral("DARF.xml")));
+  QImage logo(120, 100, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+  ASSERT_TRUE(logo.save(pasta + QStringLiteral("logo_darf_preto.jpg"), "JPG"));
+  ContextoDados().ReportsFolder = pasta;
+  Lanca(2024, 3, 1, 1, "5.000,00");
+  const QString darf = Apura(kProf, 2024, 3)->EmiteDARF(TSaidaDocumento::PDF);
+  EXPECT_EQ(1, ImagensPDF(darf));
+  const QString t = TextoPDF(darf);
+  for (const char* e : {"MINISTÉRIO DA FAZENDA", "DARF", "31/03/2024", "0190", "30/04/2024", "335,15"})
+    EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 }
 
 // A failing history write says so and keeps the old row.
