@@ -182,10 +182,12 @@ void TfAtualizarVersao::btnVerificarClick() {
   lblProgress->setText(QStringLiteral("Verificando a versão publicada. Aguarde..."));
   lblProgress->show();
   const OpcoesTransferencia opcoes = OpcoesCom(kLimiteArquivoVersao, false);
-  prvAtualizador = std::make_unique<AtualizadorVersao>(
-      ctx, [opcoes](const QString& AUrl, const QString& ADestino) { BaixaArquivo(AUrl, ADestino, opcoes); });
+  prvAtualizador = std::make_shared<AtualizadorVersao>(
+      ctx, [opcoes, guarda = prvCancelar](const QString& AUrl, const QString& ADestino) {
+        BaixaArquivo(AUrl, ADestino, opcoes);  // guarda keeps the cancel flag alive
+      });
   auto versao = std::make_shared<VersaoPublicada>();
-  AtualizadorVersao* a = prvAtualizador.get();
+  std::shared_ptr<AtualizadorVersao> a = prvAtualizador;
   EmSegundoPlano([a, versao] { *versao = a->Verifica(); },
                  [this, versao](const QString& AErro) {
                    lblProgress->clear();
@@ -247,11 +249,13 @@ void TfAtualizarVersao::Baixa(const VersaoPublicada& AVersao) {
   ProgressBar->setValue(0);
   ProgressBar->show();
   const OpcoesTransferencia opcoes = OpcoesCom(kLimitePacote, true);
-  prvAtualizador = std::make_unique<AtualizadorVersao>(
+  prvAtualizador = std::make_shared<AtualizadorVersao>(
       prvAtualizador->Contexto(),
-      [opcoes](const QString& AUrl, const QString& ADestino) { BaixaArquivo(AUrl, ADestino, opcoes); });
+      [opcoes, guarda = prvCancelar](const QString& AUrl, const QString& ADestino) {
+        BaixaArquivo(AUrl, ADestino, opcoes);  // guarda keeps the cancel flag alive
+      });
   auto pacote = std::make_shared<QString>();
-  AtualizadorVersao* a = prvAtualizador.get();
+  std::shared_ptr<AtualizadorVersao> a = prvAtualizador;
   std::shared_ptr<std::atomic<bool>> cancelar = prvCancelar;
   EmSegundoPlano([a, AVersao, pacote] { *pacote = a->BaixaPacote(AVersao); },
                  [this, pacote, AVersao, cancelar](const QString& AErro) {
@@ -294,7 +298,7 @@ void TfAtualizarVersao::Instala(const QString& APacote, const VersaoPublicada& A
   }
   lblProgress->setText(QStringLiteral("Instalando a versão %1. Aguarde...").arg(AVersao.Version));
   btnCancelar->setEnabled(false);
-  AtualizadorVersao* a = prvAtualizador.get();
+  std::shared_ptr<AtualizadorVersao> a = prvAtualizador;
   auto fecha = FechaCopias;
   auto executa = ExecutaInstalador;
   EmSegundoPlano(

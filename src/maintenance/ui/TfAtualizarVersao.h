@@ -65,7 +65,8 @@ class TfAtualizarVersao : public TfzForm {
   void MostraProgresso(qint64 ARecebido, qint64 ATotal);
   OpcoesTransferencia OpcoesCom(qint64 ATamanhoMaximo, bool AProgresso);
 
-  std::unique_ptr<AtualizadorVersao> prvAtualizador;
+  // Shared with the worker, which may outlive the window.
+  std::shared_ptr<AtualizadorVersao> prvAtualizador;
   std::shared_ptr<std::atomic<bool>> prvCancelar;
   bool prvOcupado = false;
   QString prvResultado;
