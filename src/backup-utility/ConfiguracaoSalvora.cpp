@@ -92,8 +92,13 @@ TNomesDerivados NomesRestore(const QString& AArquivoBackup, const QString& APast
 
 QString SenhaSalvora(const QString& APastaPrograma, QString* ARecusa) {
   const QDir pasta(APastaPrograma);
-  QString senha = LeIni(pasta.filePath(QStringLiteral("anydac.ini")), QStringLiteral("Firebird"),
-                        QStringLiteral("Password"), kSenhaPadrao);
+  // A system-wide installation keeps each user's copy of the connection
+  // settings in his own installation folder, and the main program uses it.
+  QString conexao = pasta.filePath(QStringLiteral("anydac.ini"));
+  const QString copiaUsuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                               QStringLiteral("/Quintarel/anydac.ini");
+  if (!Gravavel(pasta.absolutePath()) && QFileInfo::exists(copiaUsuario)) conexao = copiaUsuario;
+  QString senha = LeIni(conexao, QStringLiteral("Firebird"), QStringLiteral("Password"), kSenhaPadrao);
   const QString conf = pasta.filePath(QStringLiteral("password.conf"));
   struct stat st {};
   if (::lstat(QFile::encodeName(conf).constData(), &st) != 0) return senha;

@@ -44,8 +44,9 @@ TNomesDerivados NomesBackup(const QString& ABaseDados, const QString& APasta, co
 TNomesDerivados NomesRestore(const QString& AArquivoBackup, const QString& APasta);
 
 // The administrator's password: the installation's connection setting
-// ("Password" of section "Firebird" in "anydac.ini" beside the programs, with
-// the data layer's default), overridden by the "sysdba" line of
+// ("Password" of section "Firebird" in "anydac.ini" beside the programs, or
+// in the user's copy of it when the programs' folder is read-only, with the
+// data layer's default), overridden by the "sysdba" line of
 // "password.conf" in the same folder. That file is used only when it is a
 // regular file owned by the user and readable by no one else (mode 0600);
 // otherwise ARecusa receives why it was ignored. The password itself is never

@@ -129,8 +129,9 @@ QMap<QString, qint64> TOperacaoSalvora::ContagensRestore(const QStringList& ALin
     if (const auto m = tabela.match(l); m.hasMatch()) {
       atual = m.captured(1).trimmed();
     } else if (const auto r = registros.match(l); r.hasMatch() && !atual.isEmpty()) {
+      // A long table reports every ten thousand rows; its last line is the
+      // total.
       contagens[atual] = r.captured(1).toLongLong();
-      atual.clear();
     }
   }
   return contagens;

@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "backup-utility/ConfiguracaoSalvora.h"
+#include "framework/ktFuncs.h"
 
 #include <unistd.h>
 
@@ -55,6 +57,17 @@ TEST(ConfiguracaoSalvoraTest, TheSharedFileIsBesideTheProgramsOrInTheUsersSettin
   ASSERT_TRUE(c.Grava(arquivo));
   EXPECT_EQ("/dados/QUINTAR.FDB", TConfiguracaoSalvora::Le(ArquivoConfiguracaoSalvora(somenteLeitura.pasta)).DatabaseBackup);
   QFile::remove(arquivo);
+
+  // The password setting is read where the main program reads its
+  // connection: the user's own copy of the installation's settings.
+  const QString copia = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quintarel/anydac.ini";
+  QDir().mkpath(QFileInfo(copia).path());
+  QFile::remove(copia);
+  EXPECT_EQ("gobrindle", SenhaSalvora(somenteLeitura.pasta));
+  ASSERT_TRUE(GravaIni(copia, "Firebird", "Password", "DoUsuario"));
+  EXPECT_EQ("DoUsuario", SenhaSalvora(somenteLeitura.pasta));
+  EXPECT_EQ("gobrindle", SenhaSalvora(gravavel)) << "a writable installation uses its own settings";
+  QFile::remove(copia);
 }
 
 TEST(ConfiguracaoSalvoraTest, ReadsAndWritesEveryKeyAndOffersOnlyThePageSizesFirebirdAccepts) {

@@ -205,11 +205,13 @@ TEST_F(OperacaoSalvoraTest, FaultsLeaveTheDatabaseAndTheLastGoodBackupUntouched)
 }
 
 TEST(ContagensRestoreTest, ReadsTheRowsOfEachTableFromTheVerboseOutput) {
-  const QStringList saida{"restoring table TRANSACAO", "restoring data for table TRANSACAO", "   5000 records restored",
+  const QStringList saida{"restoring table TRANSACAO", "restoring data for table TRANSACAO",
+                          "gbak:   10000 records restored", "gbak:   20000 records restored",
+                          "gbak:   20417 records restored", "gbak:    restoring index PK_TRANSACAO",
                           "gbak:restoring data for table CAIXA", "gbak:   0 records restored",
                           "restoring data for table PESSOA", "restoring privilege for user SYSDBA"};
   const QMap<QString, qint64> c = TOperacaoSalvora::ContagensRestore(saida);
-  EXPECT_EQ(5000, c.value("TRANSACAO"));
+  EXPECT_EQ(20417, c.value("TRANSACAO")) << "the progress lines of a long table end with its total";
   EXPECT_TRUE(c.contains("CAIXA"));
   EXPECT_EQ(0, c.value("CAIXA", -1));
   EXPECT_FALSE(c.contains("PESSOA")) << "a table without its count line is not guessed";

@@ -1,0 +1,140 @@
+// Salvora's backup and restore of a book of 1,000,000 postings, each against
+// gbak running the same operation through the service manager (-se) with
+// verbose output, in the same run on the same database. The restore is
+// measured whole (with Salvora's check of the restored database) and as the
+// service call alone.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "BancoBench.h"
+#include "backup-utility/OperacaoSalvora.h"
+#include "backup-utility/ServicoFirebird.h"
+#include "data/VersaoBanco.h"
+
+namespace {
+
+constexpr qint64 Lancamentos = 1000000;
+
+struct LivroGrande : BancoBench {
+  QString fbk;
+  LivroGrande() {
+    if (VerificaVersaoBanco(*dac).Estado == TResultadoVersao::Situacao::Falhou) throw Erro("schema");
+    dac->StartUpdateTransaction();
+    dac->ComandoExecute(QStringLiteral("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (1, 'Profissional')"),
+                        QStringLiteral("Update"));
+    dac->ComandoExecute(
+        QStringLiteral("execute block (N integer = ?) as declare i integer = 1; declare d date; begin "
+                       "while (i <= N) do begin d = dateadd(mod(i, 3650) day to date '2015-01-01'); "
+                       "insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, VALOR, "
+                       "NU_OBRIGACAO, NU_RPA, ID_GRUPO, ID_CONTA, ID_PESSOA) values (1, :i, :d, extract(year from :d), "
+                       "extract(month from :d), (mod(:i, 6) + 1) || '-001', (mod(:i * 7919, 99991) + 1) / 100.00, "
+                       "0, 0, mod(:i, 6) + 1, 1, 1); i = i + 1; end end"),
+        QStringLiteral("Update"), {Lancamentos});
+    dac->CommitUpdateTransaction();
+    dac.reset();  // the benchmarks run with the book closed, as gbak finds it
+    fbk = dir.filePath("livro.fbk");
+    TOperacaoSalvora op;
+    if (!op.Backup(Pedido(fbk)).Ok) throw Erro("backup");
+  }
+  TPedidoSalvora Pedido(const QString& AArquivo, const QString& ABase = {}) const {
+    TPedidoSalvora p;
+    p.Base = ABase.isEmpty() ? dir.filePath("bench.fdb") : ABase;
+    p.Arquivo = AArquivo;
+    p.Log = AArquivo + QStringLiteral(".txt");
+    return p;
+  }
+  QString Base() const { return dir.filePath("bench.fdb"); }
+};
+
+LivroGrande& Livro() {
+  static LivroGrande livro;
+  return livro;
+}
+
+bool Gbak(const QStringList& AArgumentos) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("gbak"), AArgumentos);
+  if (!p.waitForFinished(-1)) return false;
+  p.readAll();
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void BM_BackupSalvora(benchmark::State& AEstado) {
+  LivroGrande& l = Livro();
+  const QString fbk = l.dir.filePath("salvora.fbk");
+  for (auto _ : AEstado) {
+    TOperacaoSalvora op;
+    if (!op.Backup(l.Pedido(fbk)).Ok) {
+      AEstado.SkipWithError("backup failed");
+      break;
+    }
+  }
+  AEstado.counters["lancamentos"] = static_cast<double>(Lancamentos);
+}
+
+void BM_BackupGbakSe(benchmark::State& AEstado) {
+  LivroGrande& l = Livro();
+  const QString fbk = l.dir.filePath("gbak.fbk");
+  for (auto _ : AEstado) {
+    if (!Gbak({"-b", "-v", "-se", "service_mgr", "-user", "SYSDBA", l.Base(), fbk})) {
+      AEstado.SkipWithError("gbak failed");
+      break;
+    }
+    AEstado.PauseTiming();
+    QFile::remove(fbk);
+    AEstado.ResumeTiming();
+  }
+  AEstado.counters["lancamentos"] = static_cast<double>(Lancamentos);
+}
+
+void BM_RestoreSalvora(benchmark::State& AEstado) {
+  LivroGrande& l = Livro();
+  const QString base = l.dir.filePath("restaurada_salvora.fdb");
+  for (auto _ : AEstado) {
+    TOperacaoSalvora op;
+    if (!op.Restore(l.Pedido(l.fbk, base)).Ok) {
+      AEstado.SkipWithError("restore failed");
+      break;
+    }
+    AEstado.PauseTiming();
+    QFile::remove(base);
+    AEstado.ResumeTiming();
+  }
+}
+
+void BM_RestoreServicoSemConferencia(benchmark::State& AEstado) {
+  LivroGrande& l = Livro();
+  const QString base = l.dir.filePath("restaurada_servico.fdb");
+  for (auto _ : AEstado) {
+    RestoreServico(TConexaoServico{}, l.fbk, base, 8192, nullptr);
+    AEstado.PauseTiming();
+    QFile::remove(base);
+    AEstado.ResumeTiming();
+  }
+}
+
+void BM_RestoreGbakSe(benchmark::State& AEstado) {
+  LivroGrande& l = Livro();
+  const QString base = l.dir.filePath("restaurada_gbak.fdb");
+  for (auto _ : AEstado) {
+    if (!Gbak({"-c", "-v", "-se", "service_mgr", "-user", "SYSDBA", l.fbk, base})) {
+      AEstado.SkipWithError("gbak failed");
+      break;
+    }
+    AEstado.PauseTiming();
+    QFile::remove(base);
+    AEstado.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_BackupSalvora)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BackupGbakSe)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RestoreSalvora)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_RestoreServicoSemConferencia)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_RestoreGbakSe)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+QUINTAREL_BENCHMARK_MAIN()
