@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -252,6 +253,37 @@ TEST_F(AtualizacaoRede, DisabledInternetAndPlainHttpAddressDownloadNothing) {
   w.btnVerificarClick();
   EXPECT_FALSE(w.Ocupado());
   EXPECT_TRUE(inst_.mensagens.last().contains("não é um endereço https válido")) << inst_.mensagens.last().toStdString();
+}
+
+TEST_F(AtualizacaoRede, CancelStopsTheDownloadSayingSoOnlyOnTheLabel) {
+  Publica("24.0", bom_, Sha256(bom_));
+  ServidorHttpsTeste versao(*certs_, inst_.dir.filePath("site"));
+  ServidorHttpsTeste lento(*certs_, inst_.dir.filePath("site"), ServidorHttpsTeste::Modo::Enorme);
+  TfAtualizarVersao w;
+  w.FabricaContexto = [&] { return Contexto(versao.Url("download/")); };
+  w.Opcoes = Opcoes();
+  w.Opcoes.TamanhoMaximo = 64LL * 1024 * 1024;
+  // The package comes from a server that streams without end.
+  w.Transfere = [&](const QString& AUrl, const QString& ADestino, const OpcoesTransferencia& AOpcoes) {
+    QString url = AUrl;
+    if (!AUrl.endsWith("ProductVersion.txt")) url.replace(versao.Url(), lento.Url());
+    BaixaArquivo(url, ADestino, AOpcoes);
+  };
+  w.FechaCopias = [](const ContextoAtualizacao&) { return 0; };
+  w.Reinicia = [](const ContextoAtualizacao&) {};
+  w.show();
+  QTest::mouseClick(w.btnVerificar, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(w.lblProgress->text().startsWith("Download em ... "), 30000);
+  EXPECT_TRUE(w.ProgressBar->isVisible());
+  EXPECT_TRUE(w.btnCancelar->isEnabled());
+  const qsizetype perguntas = inst_.mensagens.size();
+  QTest::mouseClick(w.btnCancelar, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Ocupado(), 30000);
+  EXPECT_EQ("Download cancelado!", w.lblProgress->text());
+  EXPECT_FALSE(w.ProgressBar->isVisible());
+  EXPECT_EQ(perguntas, inst_.mensagens.size()) << inst_.mensagens.join('|').toStdString();
+  EXPECT_EQ("programa 23.0", LeArquivo(programa_ + "/Quintarel"));
+  EXPECT_FALSE(QFileInfo::exists(inst_.dir.filePath("Temp/Quintarel.zip")));
 }
 
 }  // namespace

@@ -183,8 +183,8 @@ void TfAtualizarVersao::btnVerificarClick() {
   lblProgress->show();
   const OpcoesTransferencia opcoes = OpcoesCom(kLimiteArquivoVersao, false);
   prvAtualizador = std::make_shared<AtualizadorVersao>(
-      ctx, [opcoes, guarda = prvCancelar](const QString& AUrl, const QString& ADestino) {
-        BaixaArquivo(AUrl, ADestino, opcoes);  // guarda keeps the cancel flag alive
+      ctx, [opcoes, transfere = Transfere, guarda = prvCancelar](const QString& AUrl, const QString& ADestino) {
+        transfere(AUrl, ADestino, opcoes);  // guarda keeps the cancel flag alive
       });
   auto versao = std::make_shared<VersaoPublicada>();
   std::shared_ptr<AtualizadorVersao> a = prvAtualizador;
@@ -251,8 +251,8 @@ void TfAtualizarVersao::Baixa(const VersaoPublicada& AVersao) {
   const OpcoesTransferencia opcoes = OpcoesCom(kLimitePacote, true);
   prvAtualizador = std::make_shared<AtualizadorVersao>(
       prvAtualizador->Contexto(),
-      [opcoes, guarda = prvCancelar](const QString& AUrl, const QString& ADestino) {
-        BaixaArquivo(AUrl, ADestino, opcoes);  // guarda keeps the cancel flag alive
+      [opcoes, transfere = Transfere, guarda = prvCancelar](const QString& AUrl, const QString& ADestino) {
+        transfere(AUrl, ADestino, opcoes);  // guarda keeps the cancel flag alive
       });
   auto pacote = std::make_shared<QString>();
   std::shared_ptr<AtualizadorVersao> a = prvAtualizador;

@@ -36,6 +36,8 @@ class TfAtualizarVersao : public TfzForm {
   std::function<ContextoAtualizacao()> FabricaContexto = &ContextoAtualizacaoPrograma;
   // Transfer limits and time-outs (the CA file comes from the settings).
   OpcoesTransferencia Opcoes;
+  // The transfer itself (an HTTPS download into a file).
+  std::function<void(const QString&, const QString&, const OpcoesTransferencia&)> Transfere = &BaixaArquivo;
   FuncaoExecuta ExecutaInstalador = &ExecutaPrograma;
   // Asks the other copies of the installation to close; the number still open.
   std::function<int(const ContextoAtualizacao&)> FechaCopias;
