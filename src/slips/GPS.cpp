@@ -199,12 +199,16 @@ TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
 
 void TApuradorGPS::GravaHistorico(const TApuracaoGPS& AApuracao) {
   const TEntradaGPS& e = AApuracao.Entrada;
+  // Which step failed decides the message; either way the transaction
+  // rolls back and the old row stays.
+  bool excluido = false;
   try {
     FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
     prvDac.Attachment().Executa(t,
                                 QStringLiteral("delete from H_GPS where ID_PROFISSIONAL = ? and ANO_REF = ? and "
                                                "MES_REF = ?"),
                                 {e.IdProfissional, e.Ano, e.Mes});
+    excluido = true;
     prvDac.Attachment().Executa(
         t,
         QStringLiteral("insert into H_GPS (ID_PROFISSIONAL, ANO_REF, MES_REF, ANO_REC, MES_REC, VR_REND_PJ, "
@@ -215,7 +219,9 @@ void TApuradorGPS::GravaHistorico(const TApuracaoGPS& AApuracao) {
          AApuracao.ValorGPS.Reais(), AApuracao.INSSRetido.Reais(), AApuracao.Aliquota});
     t.Commit();
   } catch (const std::exception& ex) {
-    throw Erro(QStringLiteral("Erro ao gravar dados históricos!\r\n") + MensagemDe(ex));
+    throw Erro((excluido ? QStringLiteral("Erro ao gravar dados históricos!\r\n")
+                         : QStringLiteral("Erro ao eliminar dados históricos!\r\n")) +
+               MensagemDe(ex));
   }
 }
 

@@ -66,11 +66,15 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
 }
 
 void TApuradorSESTSENAT::GravaHistorico(const TApuracaoSESTSENAT& A) {
+  // Which step failed decides the message; either way the transaction
+  // rolls back and the old row stays.
+  bool excluido = false;
   try {
     FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
     prvDac.Attachment().Executa(
         t, QStringLiteral("delete from H_SEST_SENAT where ID_PROFISSIONAL = ? and ANO_REF = ? and MES_REF = ?"),
         {A.IdProfissional, A.Ano, A.Mes});
+    excluido = true;
     prvDac.Attachment().Executa(
         t,
         QStringLiteral("insert into H_SEST_SENAT (ID_PROFISSIONAL, ANO_REF, MES_REF, VR_REND_PF, VR_BASE, "
@@ -79,7 +83,9 @@ void TApuradorSESTSENAT::GravaHistorico(const TApuracaoSESTSENAT& A) {
          A.BaseCalculo.Reais(), A.Valor.Reais(), A.AliquotaSest, A.AliquotaSenat});
     t.Commit();
   } catch (const std::exception& e) {
-    throw Erro(QStringLiteral("Erro ao gravar dados históricos!\r\n") + MensagemDe(e));
+    throw Erro((excluido ? QStringLiteral("Erro ao gravar dados históricos!\r\n")
+                         : QStringLiteral("Erro ao eliminar dados históricos!\r\n")) +
+               MensagemDe(e));
   }
 }
 

@@ -313,20 +313,30 @@ TEST_F(GPSApuracaoTest, HistoryRowIsReplacedAtomically) {
   apurador.GravaHistorico(Apura(1, 2024, 12));
   confere();
 
-  // A write that fails leaves the old row and says so.
+  // A write that fails, at either step, leaves the old row and says so.
   Lanca(1, 2024, 12, {{1, 1, 100000}});
-  dac_->ComandoExecute("create exception E_HISTORICO 'gravação recusada'", "Update");
-  dac_->CommitUpdateTransaction();
-  dac_->ComandoExecute("create trigger T_H_GPS_FALHA for H_GPS before insert as begin exception E_HISTORICO; end",
-                       "Update");
-  dac_->CommitUpdateTransaction();
   const TApuracaoGPS nova = Apura(1, 2024, 12);
   EXPECT_EQ(R(80000), nova.ValorGPS);
-  try {
-    apurador.GravaHistorico(nova);
-    ADD_FAILURE() << "history written";
-  } catch (const Erro& e) {
-    EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Erro ao gravar dados históricos!"))) << e.what();
+  dac_->ComandoExecute("create exception E_HISTORICO 'gravação recusada'", "Update");
+  dac_->CommitUpdateTransaction();
+  for (const auto& [evento, mensagem] : {std::pair{"insert", "Erro ao gravar dados históricos!"},
+                                         std::pair{"delete", "Erro ao eliminar dados históricos!"}}) {
+    SCOPED_TRACE(evento);
+    dac_->ComandoExecute(QStringLiteral("create trigger T_H_GPS_FALHA for H_GPS before %1 as begin exception "
+                                        "E_HISTORICO; end")
+                             .arg(evento),
+                         "Update");
+    dac_->CommitUpdateTransaction();
+    try {
+      apurador.GravaHistorico(nova);
+      ADD_FAILURE() << "history written";
+    } catch (const Erro& e) {
+      EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8(mensagem))) << e.what();
+    }
+    confere();
+    dac_->ComandoExecute("drop trigger T_H_GPS_FALHA", "Update");
+    dac_->CommitUpdateTransaction();
   }
-  confere();
+  apurador.GravaHistorico(nova);
+  EXPECT_DOUBLE_EQ(800.0, Valor("select VR_GPS from H_GPS").toDouble());
 }

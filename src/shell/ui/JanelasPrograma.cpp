@@ -29,12 +29,14 @@
 #include "maintenance/ui/TfSalvora.h"
 #include "framework/Mensagens.h"
 #include "shell/ui/TfMain.h"
-#include "slips/ui/TfEmitirDARF.h"
-#include "tax/ui/TfHistorico.h"
 #include "tax/ui/TfImportarAliquotasValores.h"
 #include "tax/ui/TfRegistrarAliquotasINSS.h"
 #include "tax/ui/TfRegistrarAliquotasIRRF.h"
 #include "tax/ui/TfRegistrarAliquotasSESTSENAT.h"
+#include "slips/ui/TfApurarSESTSENAT.h"
+#include "slips/ui/TfEmitirDARF.h"
+#include "slips/ui/TfEmitirGPS.h"
+#include "tax/ui/TfHistorico.h"
 
 #include <QCoreApplication>
 
@@ -84,19 +86,21 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfEmitirReciboPadrao(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
+  TfMain::RegistraJanela(QStringLiteral("acSalvora"), Protegida([] { return new TfSalvora; }));
+  TfMain::RegistraJanela(QStringLiteral("acEmitirGPS"), Protegida([reports] { return new TfEmitirGPS(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acApurarSESTSENAT"), Protegida([] { return new TfApurarSESTSENAT; }));
   TfMain::RegistraJanela(QStringLiteral("acEmitirDARF"), Protegida([reports] { return new TfEmitirDARF(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acHistoricoPrevidenciaSocial"),
                          Protegida([] { return new TfHistPrevidenciaSocial; }));
   TfMain::RegistraJanela(QStringLiteral("acHistoricoImpostoRenda"), Protegida([] { return new TfHistImpostoRenda; }));
   TfMain::RegistraJanela(QStringLiteral("acHistoricoSESTSENAT"), Protegida([] { return new TfHistSESTSENAT; }));
-  TfMain::RegistraJanela(QStringLiteral("acSalvora"), Protegida([] { return new TfSalvora; }));
   TfMain::RegistraJanela(QStringLiteral("acRegistrarObrigacoes"),
                          Protegida([] { return new TfRegistrarObrigacoes; }));
+  TfMain::RegistraJanela(QStringLiteral("acCentralDocumentos"), Protegida([] { return new TfCentralDocumentos; }));
   TfMain::RegistraJanela(QStringLiteral("acApurarFluxoObrigacoes"),
                          Protegida([reports] { return new TfApurarFluxoObrigacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acFiscalizarObrigacoes"),
                          Protegida([] { return new TfFiscalizarObrigacoes; }));
-  TfMain::RegistraJanela(QStringLiteral("acCentralDocumentos"), Protegida([] { return new TfCentralDocumentos; }));
   TfMain::RegistraJanela(QStringLiteral("acPreferences"), Protegida([] { return new TfPreferencesJanela; }));
   TfMain::RegistraJanela(QStringLiteral("acAddTools"), Protegida([] {
                            return new TfAddTools(fMain ? fMain->ToolsPath : CalculaToolsPath(G().AppFolder));

@@ -1,0 +1,65 @@
+#pragma once
+// Emitir GPS: the professional's own social-security contribution for a
+// month or a quarter, its summary, its history row and the slip through the
+// report service.
+#include "framework/ui/TfzPesquisa.h"
+#include "slips/GPS.h"
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class TCampoNumerico;
+class TfDAC;
+class TfReports;
+
+class TfEmitirGPS : public TfzPesquisa {
+  Q_OBJECT
+ public:
+  explicit TfEmitirGPS(TfReports& AReports, QWidget* AParent = nullptr);
+  TfEmitirGPS(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
+  ~TfEmitirGPS() override;
+
+  TfDAC* fdm = nullptr;
+
+  QLabel* lbNome = nullptr;
+  QLabel* lbOcupacao = nullptr;
+  QSpinBox* spMes = nullptr;
+  QSpinBox* spAno = nullptr;
+  TCampoNumerico* edAliquota = nullptr;
+  QRadioButton* rbMensal = nullptr;
+  QRadioButton* rbTrimestral = nullptr;
+  QPlainTextEdit* mmResumo = nullptr;
+  TCampoNumerico* edValorPrincipal = nullptr;
+  TCampoNumerico* edMultaJuros = nullptr;
+  TCampoNumerico* edValorTotal = nullptr;
+  QPushButton* btnApurar = nullptr;
+  QPushButton* btnVisualizar = nullptr;
+  QPushButton* btnImprimir = nullptr;
+
+  void btnApurarClick();
+  void btnVisualizarClick();
+  void btnImprimirClick();
+  void DBGridDblClick() override;
+
+  // The last computation (empty before Apurar or after a refusal).
+  const std::optional<TApuracaoGPS>& Apuracao() const { return prvApuracao; }
+
+ protected:
+  void FormShow() override;
+
+ private:
+  void Monta();
+  void MostraProfissional();
+  void Relatorio(bool AImprimir);
+
+  TfReports& prvReports;
+  std::optional<TApuracaoGPS> prvApuracao;
+};
+
+extern QPointer<TfEmitirGPS> fEmitirGPS;
