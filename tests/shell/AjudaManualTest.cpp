@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
 
   // The main window alone: its topic is the manual's opening page.
   Fotografa(m, QStringLiteral("fMain"));
-  m->MostraAjuda();
+  QTest::keyClick(m, Qt::Key_F1);
   ASSERT_EQ(1, navegador.Abertos.size());
   EXPECT_EQ(QUrl::fromLocalFile(G().HelpFile), navegador.Abertos.last());
 
@@ -121,7 +122,7 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
     if (!modal || !modal->isVisible()) return;
     vistos << Visto{QString(), modal->objectName(), G().HelpContext};
     Fotografa(modal, modal->objectName());
-    m->MostraAjuda();
+    QTest::keyClick(modal, Qt::Key_F1);
     modal->close();
   });
 
@@ -132,6 +133,10 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
   for (const QString& acao : acoes) {
     SCOPED_TRACE(acao.toStdString());
     G().HelpContext = 10;
+    // A window manager gives the main window back its focus after a dialog;
+    // the offscreen platform leaves that to the program.
+    m->activateWindow();
+    Processa();
     const int antes = vistos.size();
     const qsizetype abertosAntes = navegador.Abertos.size();
     vigia.start();
@@ -143,7 +148,7 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
     } else if (QMdiSubWindow* s = m->mdiArea->activeSubWindow()) {
       vistos << Visto{acao, s->widget()->objectName(), G().HelpContext};
       Fotografa(s, s->widget()->objectName());
-      m->MostraAjuda();
+      QTest::keyClick(s->widget(), Qt::Key_F1);
       s->close();
       Processa();
     } else {

@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QSettings>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -126,6 +127,23 @@ bool LeBooleano(const QString& ATexto, bool ADefault) {
   return ok ? n != 0 : ADefault;
 }
 
+// F1 inside a modal dialog asks the main window for the dialog's help topic.
+class AjudaEmDialogo : public QObject {
+ public:
+  explicit AjudaEmDialogo(TfMain* AMain) : QObject(AMain), main_(AMain) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() != QEvent::KeyPress || !QApplication::activeModalWidget()) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(AEvento);
+    if (tecla->key() != Qt::Key_F1 || tecla->modifiers() != Qt::NoModifier) return false;
+    main_->MostraAjuda();
+    return true;
+  }
+
+ private:
+  TfMain* main_;
+};
 }  // namespace
 
 // ---- group of the side bar -------------------------------------------------------
@@ -291,6 +309,8 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   f1->setContext(Qt::ApplicationShortcut);
   connect(f1, &QShortcut::activated, this, &TfMain::MostraAjuda);
+  // A modal dialog blocks the main window and so its shortcut.
+  new AjudaEmDialogo(this);
 
   CriaTemas();
   DefineArquivosAjuda();
