@@ -340,3 +340,20 @@ TEST_F(GPSApuracaoTest, HistoryRowIsReplacedAtomically) {
   apurador.GravaHistorico(nova);
   EXPECT_DOUBLE_EQ(800.0, Valor("select VR_GPS from H_GPS").toDouble());
 }
+
+TEST_F(GPSApuracaoTest, MonthOfThousandsOfPostingsAddsUpToTheCent) {
+  // More rows than one fetch batch, each of an amount doubles cannot hold
+  // exactly: the base is the sum of the cents.
+  Profissional(1);
+  Lanca(1, 2025, 6, {{2, 1, 200000}});
+  Executa("execute block as declare n integer = 0; begin "
+          "while (n < 3000) do begin "
+          "insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, HISTORICO, VALOR, "
+          "LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, VR_BASE_INSS, VR_BASE_SS, ID_GRUPO, ID_CONTA, ID_PESSOA) values "
+          "(1, 1000 + :n, '2025-06-20', 2025, 6, '1-001', 'Consulta', 0.1, '1', 'S', 0.1, 0.1, 0.1, 1, 1, 9001); "
+          "n = n + 1; end end");
+  const TApuracaoGPS a = Apura(1, 2025, 6);
+  EXPECT_EQ(R(30000), a.Meses.first().Bases.BasePF);
+  EXPECT_EQ(R(230000), a.RendimentosPJ + a.RendimentosPF);
+  EXPECT_EQ(R(6000), a.ValorPrincipal);
+}
