@@ -6,8 +6,10 @@
 set(QUINTAREL_PASTA_PROGRAMA lib/quintarel)
 
 install(TARGETS Quintarel Salvora RUNTIME DESTINATION ${QUINTAREL_PASTA_PROGRAMA})
-# The installation's connection settings, copied for each user at his first start.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/anydac.ini DESTINATION ${QUINTAREL_PASTA_PROGRAMA})
+# The installation's connection settings, copied for each user at his first
+# start: a configuration file of the system (kept across upgrades when the
+# administrator changed it), seen beside the programs through a link.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/anydac.ini DESTINATION /etc/quintarel)
 # Private Firebird root (SuperClassic), without the lock files of the build's runs.
 install(DIRECTORY ${FB_PRIVATE_ROOT}/ DESTINATION ${QUINTAREL_PASTA_PROGRAMA}/firebird
         PATTERN lock EXCLUDE PATTERN "*.log" EXCLUDE)
@@ -24,6 +26,7 @@ install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(CREATE_LINK ../${QUINTAREL_PASTA_PROGRAMA}/Quintarel \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/quintarel\" SYMBOLIC)
   file(CREATE_LINK ../${QUINTAREL_PASTA_PROGRAMA}/Salvora \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/salvora\" SYMBOLIC)
+  file(CREATE_LINK /etc/quintarel/anydac.ini \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUINTAREL_PASTA_PROGRAMA}/anydac.ini\" SYMBOLIC)
 ")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/quintarel.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/quintarel.svg DESTINATION share/icons/hicolor/scalable/apps)
@@ -43,5 +46,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # dpkg-shlibdeps; the toolkit's platform plugins are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libicu72")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

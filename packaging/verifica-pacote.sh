@@ -3,7 +3,7 @@
 # Installs the Debian package on this machine (as root), starts the program
 # offscreen as a throw-away normal user, checks that the user's folder got the
 # database and settings, removes the package and checks that the user's data
-# stayed. Leaves the machine as it found it (the package removed, the user
+# stayed. Leaves the machine as it found it (the package purged, the user
 # deleted).
 set -euo pipefail
 DEB=$(realpath "$1")
@@ -21,7 +21,7 @@ done
 
 apt-get install -y "$DEB" >/dev/null
 id "$USUARIO" >/dev/null 2>&1 || useradd -m "$USUARIO"
-trap 'apt-get remove -y quintarel >/dev/null 2>&1 || true; userdel -r "$USUARIO" >/dev/null 2>&1 || true' EXIT
+trap 'apt-get purge -y quintarel >/dev/null 2>&1 || true; userdel -r "$USUARIO" >/dev/null 2>&1 || true' EXIT
 
 # The command the menu entry runs, as the user would start it.
 comando=$(sed -n 's/^Exec=//p' /usr/share/applications/quintarel.desktop)
