@@ -448,10 +448,10 @@ TEST(Programa, CommandsOfExistingWindowsAreEnabledAndOpenTheirTab) {
   ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
   TfMain* m = p.Principal();
   for (const char* acao : {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
-                           "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas"})
+                           "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas",
+                           "acEmitirDARF", "acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda",
+                           "acHistoricoSESTSENAT"})
     EXPECT_TRUE(m->Acao(acao) && m->Acao(acao)->isEnabled()) << acao;
-  ASSERT_NE(nullptr, m->Acao("acEmitirDARF"));
-  EXPECT_FALSE(m->Acao("acEmitirDARF")->isEnabled());
   m->Acao("acCadastrarPessoas")->trigger();
   m->Acao("acCadastrarPessoas")->trigger();
   EXPECT_EQ(1, m->MainPageControl->count());
