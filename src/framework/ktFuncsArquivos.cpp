@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -82,8 +83,23 @@ bool ExcluiArquivo(const QString& ACaminho) {
 
 bool EnviaParaLixeira(const QString& ACaminho) {
   const QFileInfo info(ACaminho);
-  if (ACaminho.trimmed().isEmpty() || info.isDir() || !info.exists()) return false;
-  return QFile::moveToTrash(ACaminho);
+  if (ACaminho.trimmed().isEmpty() || !info.isFile()) return false;
+  // The trash lives under the user's data folder, made when missing.
+  const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (dados.isEmpty() || !QDir().mkpath(dados)) return false;
+  QString naLixeira;
+  if (!QFile::moveToTrash(ACaminho, &naLixeira)) return false;
+  if (QFileInfo(naLixeira).isRelative()) {
+    // No trash could be set up and Qt put the file in "files/" under the
+    // current folder while reporting success: put it back and drop the record
+    // written with it.
+    const QFileInfo errado(naLixeira);
+    QFile::rename(errado.absoluteFilePath(), info.absoluteFilePath());
+    QFile::remove(QDir::current().filePath(QStringLiteral("info/") + errado.fileName() +
+                                           QStringLiteral(".trashinfo")));
+    return false;
+  }
+  return !QFileInfo::exists(ACaminho);
 }
 
 bool ExcluiArquivos(const QString& APasta, const QString& AMascara) {

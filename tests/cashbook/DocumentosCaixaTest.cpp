@@ -15,6 +15,7 @@
 #include "framework/ui/TCampoNumerico.h"
 #include "reports/TfReports.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <functional>
 #include <QDir>
@@ -181,6 +182,10 @@ TEST_F(DocumentosCaixaTest, RpaWindowsPreviewTheCurrentRpa) {
     j->VerificaFiltroProfissional();
     j->edFiltroAno->setValue(2024);
     ASSERT_EQ(1, j->Modelo()->rowCount());
+    // The button is on the toolbar, as F9.
+    auto* acao = qobject_cast<QAction*>(j->btnReport->property("acaoBarra").value<QObject*>());
+    ASSERT_TRUE(acao);
+    EXPECT_TRUE(acao->isVisible());
     j->btnReportClick();
     EXPECT_EQ(QStringList{QString::fromLatin1(c.Esperado)}, visualizados_);
     j->ImprimeAtual(TSaidaDocumento::PDF);

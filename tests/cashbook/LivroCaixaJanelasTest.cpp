@@ -15,6 +15,7 @@
 #include "reports/ReportPages.h"
 #include "reports/TfReports.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,9 @@ TEST_F(LivroCaixaJanelasTest, PostingsSavedInTheWindowMoveTheMonthsCashFigure) {
   AbreLancar();
   EXPECT_EQ(QStringLiteral("Lançar Transações"), lancar_->windowTitle());
   EXPECT_TRUE(lancar_->btnReport->isEnabled());  // the receipt of a credit posting
+  auto* recibo = qobject_cast<QAction*>(lancar_->btnReport->property("acaoBarra").value<QObject*>());
+  ASSERT_TRUE(recibo);
+  EXPECT_TRUE(recibo->isVisible());
   struct Caso {
     QDate Data;
     int Grupo, Conta;

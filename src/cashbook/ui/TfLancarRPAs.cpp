@@ -77,6 +77,9 @@ TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, 
   if (!Emitido()) colunas << QStringLiteral("ORIGEM");
   colunas << QStringLiteral("NO_PROFISSIONAL") << QStringLiteral("NO_PESSOA");
   DefineColunasVisiveis(colunas);
+  // The report button previews the current RPA.
+  btnReport->setToolTip(QStringLiteral("Imprimir RPA (F9)"));
+  btnReport->setProperty("tag", 0);
   Monta();
 }
 

@@ -91,6 +91,7 @@ TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* APa
   DBGrid->setItemDelegate(new TCoresTransacao(this));
   // The receipt opens the standard receipt of a credit posting.
   btnReport->setToolTip(QStringLiteral("Recibo"));
+  btnReport->setProperty("tag", 0);
   Monta();
   fLancarTransacoes = this;
 }

@@ -29,7 +29,6 @@
 
 #include "data/ContextoDados.h"
 #include "documents/EnvioEmail.h"
-#include "documents/LixeiraDocumentos.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
@@ -260,7 +259,7 @@ void TfCentralDocumentos::EnviaParaLixeira() {
   for (int i = ListDocsFiltrados->count() - 1; i >= 0; --i) {
     QListWidgetItem* item = ListDocsFiltrados->item(i);
     if (!item->isSelected()) continue;
-    if (MoveParaLixeira(PastaTrabalho() + item->text())) delete item;
+    if (::EnviaParaLixeira(PastaTrabalho() + item->text())) delete item;
     else falhas.prepend(item->text());
   }
   FiltraDocumentos(cbFiltros->currentText());
