@@ -59,6 +59,7 @@ class Ferramentas : public ::testing::Test {
 
 TEST_F(Ferramentas, ReorderingKeepsEachTitleWithItsOwnPath) {
   TfAddTools w(caminho_);
+  w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
   w.show();
   ASSERT_EQ(3, w.listPrograms->count());
   Seleciona(w, 2);
@@ -72,6 +73,7 @@ TEST_F(Ferramentas, ReorderingKeepsEachTitleWithItsOwnPath) {
 TEST_F(Ferramentas, EditAndDeleteTouchOnlyTheSelectedToolOfEqualTitles) {
   {
     TfAddTools w(caminho_);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
     w.show();
     Seleciona(w, 2);
     QTest::mouseClick(w.btnEdit, Qt::LeftButton);
@@ -82,6 +84,7 @@ TEST_F(Ferramentas, EditAndDeleteTouchOnlyTheSelectedToolOfEqualTitles) {
   EXPECT_EQ(QStringList({"0:Calculadora=/usr/bin/calc-a", "1:Planilha=/usr/bin/planilha", "2:Calculadora=/opt/calc/bin/calc"}),
             Gravadas());
   TfAddTools w(caminho_);
+  w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
   w.show();
   Seleciona(w, 0);
   QTest::mouseClick(w.btnDelete, Qt::LeftButton);
@@ -93,6 +96,7 @@ TEST_F(Ferramentas, EditAndDeleteTouchOnlyTheSelectedToolOfEqualTitles) {
 TEST_F(Ferramentas, NewToolTakesTheProgramNameAndTheFirstFreeSlotUpToTen) {
   FerramentasExternas(caminho_).Exclui(1);
   TfAddTools w(caminho_);
+  w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
   w.show();
   QTest::mouseClick(w.btnNew, Qt::LeftButton);
   w.edProgram->setText("/usr/local/bin/editor.bin");
@@ -103,6 +107,7 @@ TEST_F(Ferramentas, NewToolTakesTheProgramNameAndTheFirstFreeSlotUpToTen) {
   EXPECT_TRUE(Gravadas().contains("1:Meu Editor=/usr/local/bin/editor.bin"));
   for (int i = 0; i < 7; ++i) FerramentasExternas(caminho_).Adiciona(QStringLiteral("T%1").arg(i), "/bin/true");
   TfAddTools cheia(caminho_);
+  cheia.setAttribute(Qt::WA_DeleteOnClose, false);
   cheia.show();
   QTest::mouseClick(cheia.btnNew, Qt::LeftButton);
   EXPECT_EQ("Limite esgotado", inst_.mensagens.value(0));
@@ -124,6 +129,7 @@ TEST_F(Ferramentas, ToolStartsItsProgramWithoutAShell) {
 TEST(JanelasManutencao, AboutAndInformationShowTheRunningVersionsAndTheShippedTexts) {
   InstalacaoTeste inst(false);
   TfSobre sobre;
+  sobre.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
   sobre.show();
   EXPECT_EQ(QStringLiteral("Versão %1 - Referência %2 - %3")
                 .arg(VersionInfo().FileVersion, VersionInfo().ProductVersion, VersionInfo().ReleaseDate),
@@ -186,6 +192,8 @@ TEST(JanelasManutencao, MainWindowCommandsAndTheWelcomeButtonOpenTheWindows) {
   for (int i = 0; i < m->MainPageControl->count(); ++i) abas << m->MainPageControl->tabText(i);
   EXPECT_TRUE(abas.contains("Informações Gerais")) << abas.join('|').toStdString();
   EXPECT_TRUE(abas.contains("Histórico de Versões")) << abas.join('|').toStdString();
+  // The closed modal windows go before the program they belong to.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   p.Finaliza();
 }
 

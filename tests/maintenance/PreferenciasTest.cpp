@@ -131,6 +131,7 @@ TEST_F(Preferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
 
 TEST_F(Preferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
   TfPreferencesJanela w;
+  w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
   w.show();
   const QByteArray mostrado = Arquivo();
   w.edValorMinimoIR->setText("99,00");
