@@ -61,6 +61,7 @@ std::vector<TemplateCase> cases() {
          r.setDataSource("frxDBLogo", logoTable());
          r.setVariable("PeriodoApuracao", "31/12/2024");
          r.setVariable("CodigoReceita", "0190");
+         r.setVariable("CPF", "123.456.789-09");
          r.setVariable("DataVencimento", "31/01/2025");
          r.setVariable("ValorPrincipal", "       1.234,56");
          r.setVariable("ValorMulta", "          24,69");
