@@ -139,6 +139,25 @@ TEST_F(HistoricoTest, FilterByProfessionalAndYear) {
   EXPECT_EQ(Esperadas({kProf, kDependentes}, {2023}), Linhas(j));
 }
 
+// A year of many professionals: more rows than one read of the list, all of
+// them listed, and none of another year.
+TEST_F(HistoricoTest, AYearLongerThanOneReadIsListedWhole) {
+  Executa(QStringLiteral(
+      "execute block as declare p integer = 10; declare m integer; begin "
+      "while (p < 40) do begin insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (:p, 'Profissional ' || :p); "
+      "m = 1; while (m <= 12) do begin "
+      "insert into H_IR (ID_PROFISSIONAL, ANO_REF, MES_REF, VR_IR) values (:p, 2022, :m, :m); m = m + 1; end "
+      "p = p + 1; end end"));
+  TfHistImpostoRenda j(std::make_unique<TfDAC>(params_));
+  j.show();
+  j.edAno->setValue(2022);
+  std::set<std::tuple<int, int, int>> esperadas;
+  for (int p = 10; p < 40; ++p)
+    for (int m = 1; m <= 12; ++m) esperadas.insert({p, 2022, m});
+  EXPECT_EQ(esperadas, Linhas(j));
+  EXPECT_EQ(360, j.Modelo()->rowCount());
+}
+
 // The year chosen in one history is offered by another open one when it is
 // refreshed with an empty year box; the professional likewise.
 TEST_F(HistoricoTest, YearSharedByTheThreeWindows) {
