@@ -173,9 +173,13 @@ TEST_F(DARFJanelaTest, TaxBelowTheMinimumIsCarriedNotIssued) {
   EXPECT_DOUBLE_EQ(0.0, Valor("select VR_IR from H_IR where ID_PROFISSIONAL = 1 and MES_REF = 4").toDouble());
 
   mensagens_.clear();
+  j->edMulta->setText(QStringLiteral("5,00"));
   Apura(kProf, 2024, 5);
   EXPECT_TRUE(mensagens_.isEmpty());
   EXPECT_EQ(QStringLiteral("17,00"), j->edPrincipal->text());
+  // Apurar puts the fine back to zero.
+  EXPECT_EQ(QStringLiteral("0,00"), j->edMulta->text());
+  EXPECT_EQ(QStringLiteral("17,00"), j->edTotal->text());
   EXPECT_TRUE(j->mmCarneLeao->toPlainText().simplified().contains(QStringLiteral("- Meses Anteriores (< mínimo): 8,50")))
       << j->mmCarneLeao->toPlainText().toStdString();
   EXPECT_TRUE(TextoPDF(j->EmiteDARF(TSaidaDocumento::PDF)).contains(QStringLiteral("17,00")));
