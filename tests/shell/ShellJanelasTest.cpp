@@ -66,6 +66,7 @@ class MainTest : public ::testing::Test {
     TfMain::RegistraJanela("acCadastrarPessoas", [] { return new JanelaTeste("fCadastrarPessoa"); });
     // A start-up test may have left the program's own windows registered.
     TfMain::RegistraJanela("acCadastrarContas", nullptr);
+    TfMain::RegistraJanela("acEmitirDARF", nullptr);
     main_ = std::make_unique<TfMain>();
   }
   void TearDown() override {
