@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <cstdio>
+
 #include "BancoBench.h"
 #include "backup-utility/OperacaoSalvora.h"
 #include "backup-utility/ServicoFirebird.h"
@@ -14,7 +17,9 @@
 
 namespace {
 
-constexpr qint64 Lancamentos = 1000000;
+// BENCH_LANCAMENTOS makes a smaller book for a quick trial of the program.
+const qint64 Lancamentos =
+    qEnvironmentVariableIsSet("BENCH_LANCAMENTOS") ? qEnvironmentVariableIntValue("BENCH_LANCAMENTOS") : 1000000;
 
 struct LivroGrande : BancoBench {
   QString fbk;
@@ -52,13 +57,23 @@ LivroGrande& Livro() {
   return livro;
 }
 
-bool Gbak(const QStringList& AArgumentos) {
+// Runs gbak; true when it printed its closing line (AFim). gbak of this
+// Firebird may crash on its way out after finishing the work while another
+// process holds the engine's shared memory; such exits are counted in
+// ACaidas, not failed.
+bool Gbak(const QStringList& AArgumentos, const QByteArray& AFim, int& ACaidas) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("gbak"), AArgumentos);
-  if (!p.waitForFinished(-1)) return false;
-  p.readAll();
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (!p.waitForFinished(-1)) {
+    fprintf(stderr, "gbak: %s\n", qPrintable(p.errorString()));
+    return false;
+  }
+  const QByteArray saida = p.readAll();
+  if (p.exitStatus() != QProcess::NormalExit) ++ACaidas;
+  const bool ok = saida.contains(AFim) && (p.exitStatus() != QProcess::NormalExit || p.exitCode() == 0);
+  if (!ok) fprintf(stderr, "gbak (%d, %d): %s\n", int(p.exitStatus()), p.exitCode(), saida.right(300).constData());
+  return ok;
 }
 
 void BM_BackupSalvora(benchmark::State& AEstado) {
@@ -77,8 +92,10 @@ void BM_BackupSalvora(benchmark::State& AEstado) {
 void BM_BackupGbakSe(benchmark::State& AEstado) {
   LivroGrande& l = Livro();
   const QString fbk = l.dir.filePath("gbak.fbk");
+  int caidas = 0;
   for (auto _ : AEstado) {
-    if (!Gbak({"-b", "-v", "-se", "service_mgr", "-user", "SYSDBA", l.Base(), fbk})) {
+    if (!Gbak({"-b", "-v", "-se", "service_mgr", "-user", "SYSDBA", l.Base(), fbk},
+              "closing file, committing, and finishing", caidas)) {
       AEstado.SkipWithError("gbak failed");
       break;
     }
@@ -87,6 +104,7 @@ void BM_BackupGbakSe(benchmark::State& AEstado) {
     AEstado.ResumeTiming();
   }
   AEstado.counters["lancamentos"] = static_cast<double>(Lancamentos);
+  AEstado.counters["gbak_caiu_ao_sair"] = caidas;
 }
 
 void BM_RestoreSalvora(benchmark::State& AEstado) {
@@ -118,8 +136,10 @@ void BM_RestoreServicoSemConferencia(benchmark::State& AEstado) {
 void BM_RestoreGbakSe(benchmark::State& AEstado) {
   LivroGrande& l = Livro();
   const QString base = l.dir.filePath("restaurada_gbak.fdb");
+  int caidas = 0;
   for (auto _ : AEstado) {
-    if (!Gbak({"-c", "-v", "-se", "service_mgr", "-user", "SYSDBA", l.fbk, base})) {
+    if (!Gbak({"-c", "-v", "-se", "service_mgr", "-user", "SYSDBA", l.fbk, base}, "finishing, closing, and going home",
+              caidas)) {
       AEstado.SkipWithError("gbak failed");
       break;
     }
@@ -127,6 +147,7 @@ void BM_RestoreGbakSe(benchmark::State& AEstado) {
     QFile::remove(base);
     AEstado.ResumeTiming();
   }
+  AEstado.counters["gbak_caiu_ao_sair"] = caidas;
 }
 
 BENCHMARK(BM_BackupSalvora)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
