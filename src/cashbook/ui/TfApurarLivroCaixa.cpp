@@ -7,7 +7,6 @@
 #include "reports/TfReports.h"
 
 #include <QFontDatabase>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -31,16 +30,9 @@ TfApurarLivroCaixa::TfApurarLivroCaixa(TfReports& AReports, QWidget* AParent)
     : TfApurarLivroCaixa(AReports, std::make_unique<TfDAC>(), AParent) {}
 
 TfApurarLivroCaixa::TfApurarLivroCaixa(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzPesquisa(AParent), prvReports(AReports) {
-  setObjectName(QStringLiteral("fApurarLivroCaixa"));
-  setWindowTitle(QStringLiteral("Apurar Livro Caixa"));
-  HelpContextJanela = 210;
-  fdm = AdotaModuloDados(std::move(ADac));
-  DefineDataSet(fdm, QStringLiteral("DSProfissional"));
-  OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
-  DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("OCUPACAO")});
-  DefineLarguraColuna(QStringLiteral("NOME"), 200);
-  DefineLarguraColuna(QStringLiteral("OCUPACAO"), 150);
+    : TfApuracaoProfissional(std::move(ADac), QStringLiteral("fApurarLivroCaixa"),
+                             QStringLiteral("Apurar Livro Caixa"), 210, AParent),
+      prvReports(AReports) {
   Monta();
   fApurarLivroCaixa = this;
 }
@@ -49,17 +41,7 @@ TfApurarLivroCaixa::~TfApurarLivroCaixa() = default;
 
 void TfApurarLivroCaixa::Monta() {
   tabApuracao = tabRegistro;
-  RzPageControl->setTabText(RzPageControl->indexOf(tabRegistro), QStringLiteral("Apuração"));
-  auto* pagina = static_cast<QVBoxLayout*>(tabRegistro->layout());
-
-  auto* cabecalho = new QFormLayout;
-  lbNome = new QLabel(tabRegistro);
-  lbNome->setObjectName(QStringLiteral("lbNome"));
-  lbOcupacao = new QLabel(tabRegistro);
-  lbOcupacao->setObjectName(QStringLiteral("lbOcupacao"));
-  cabecalho->addRow(QStringLiteral("Nome"), lbNome);
-  cabecalho->addRow(QStringLiteral("Ocupação"), lbOcupacao);
-  pagina->addLayout(cabecalho);
+  auto* pagina = PaginaApuracao();
 
   auto* periodo = new QHBoxLayout;
   periodo->addWidget(new QLabel(QStringLiteral("Período"), tabRegistro));
@@ -103,13 +85,7 @@ void TfApurarLivroCaixa::FormShow() {
   const QDate hoje = QDate::currentDate();
   edDtInicial->DefineData(QDate(hoje.year(), hoje.month(), 1));
   edDtFinal->DefineData(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
-  TfzPesquisa::FormShow();
-}
-
-void TfApurarLivroCaixa::MostraProfissional() {
-  const bool linha = LinhaAtual() >= 0;
-  lbNome->setText(linha ? ValorCampo(QStringLiteral("NOME")).toString() : QString());
-  lbOcupacao->setText(linha ? ValorCampo(QStringLiteral("OCUPACAO")).toString() : QString());
+  TfApuracaoProfissional::FormShow();
 }
 
 void TfApurarLivroCaixa::DBGridDblClick() {

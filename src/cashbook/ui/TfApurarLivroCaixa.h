@@ -3,7 +3,7 @@
 // with its signed amount and the running balance from everything dated
 // before the period, shown as text and printed through the report service.
 #include "data/LivroCaixa.h"
-#include "framework/ui/TfzPesquisa.h"
+#include "cashbook/ui/TfApuracaoProfissional.h"
 
 #include <QPointer>
 #include <memory>
@@ -15,7 +15,7 @@ class TCampoData;
 class TfDAC;
 class TfReports;
 
-class TfApurarLivroCaixa : public TfzPesquisa {
+class TfApurarLivroCaixa : public TfApuracaoProfissional {
   Q_OBJECT
  public:
   // Opens its own data module on the configured connection.
@@ -24,11 +24,8 @@ class TfApurarLivroCaixa : public TfzPesquisa {
   TfApurarLivroCaixa(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfApurarLivroCaixa() override;
 
-  TfDAC* fdm = nullptr;
 
   QWidget* tabApuracao = nullptr;
-  QLabel* lbNome = nullptr;
-  QLabel* lbOcupacao = nullptr;
   TCampoData* edDtInicial = nullptr;
   TCampoData* edDtFinal = nullptr;
   QPushButton* btnApurar = nullptr;
@@ -52,7 +49,6 @@ class TfApurarLivroCaixa : public TfzPesquisa {
 
  private:
   void Monta();
-  void MostraProfissional();
   void Relatorio(bool AImprimir);
 
   TfReports& prvReports;

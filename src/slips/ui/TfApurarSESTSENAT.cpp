@@ -4,7 +4,6 @@
 #include "framework/Mensagens.h"
 
 #include <QFontDatabase>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,16 +16,9 @@ QPointer<TfApurarSESTSENAT> fApurarSESTSENAT;
 
 TfApurarSESTSENAT::TfApurarSESTSENAT(QWidget* AParent) : TfApurarSESTSENAT(std::make_unique<TfDAC>(), AParent) {}
 
-TfApurarSESTSENAT::TfApurarSESTSENAT(std::unique_ptr<TfDAC> ADac, QWidget* AParent) : TfzPesquisa(AParent) {
-  setObjectName(QStringLiteral("fApurarSESTSENAT"));
-  setWindowTitle(QStringLiteral("Apurar SEST-SENAT"));
-  HelpContextJanela = 270;
-  fdm = AdotaModuloDados(std::move(ADac));
-  DefineDataSet(fdm, QStringLiteral("DSProfissional"));
-  OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
-  DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("OCUPACAO")});
-  DefineLarguraColuna(QStringLiteral("NOME"), 200);
-  DefineLarguraColuna(QStringLiteral("OCUPACAO"), 150);
+TfApurarSESTSENAT::TfApurarSESTSENAT(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
+    : TfApuracaoProfissional(std::move(ADac), QStringLiteral("fApurarSESTSENAT"), QStringLiteral("Apurar SEST-SENAT"), 270,
+                             AParent) {
   Monta();
   fApurarSESTSENAT = this;
 }
@@ -34,17 +26,7 @@ TfApurarSESTSENAT::TfApurarSESTSENAT(std::unique_ptr<TfDAC> ADac, QWidget* APare
 TfApurarSESTSENAT::~TfApurarSESTSENAT() = default;
 
 void TfApurarSESTSENAT::Monta() {
-  RzPageControl->setTabText(RzPageControl->indexOf(tabRegistro), QStringLiteral("Apuração"));
-  auto* pagina = static_cast<QVBoxLayout*>(tabRegistro->layout());
-
-  auto* cabecalho = new QFormLayout;
-  lbNome = new QLabel(tabRegistro);
-  lbNome->setObjectName(QStringLiteral("lbNome"));
-  lbOcupacao = new QLabel(tabRegistro);
-  lbOcupacao->setObjectName(QStringLiteral("lbOcupacao"));
-  cabecalho->addRow(QStringLiteral("Nome"), lbNome);
-  cabecalho->addRow(QStringLiteral("Ocupação"), lbOcupacao);
-  pagina->addLayout(cabecalho);
+  auto* pagina = PaginaApuracao();
 
   auto* periodo = new QHBoxLayout;
   spMes = new QSpinBox(tabRegistro);
@@ -78,13 +60,7 @@ void TfApurarSESTSENAT::FormShow() {
   const QDate hoje = QDate::currentDate();
   spMes->setValue(hoje.month());
   spAno->setValue(hoje.year());
-  TfzPesquisa::FormShow();
-}
-
-void TfApurarSESTSENAT::MostraProfissional() {
-  const bool linha = LinhaAtual() >= 0;
-  lbNome->setText(linha ? ValorCampo(QStringLiteral("NOME")).toString() : QString());
-  lbOcupacao->setText(linha ? ValorCampo(QStringLiteral("OCUPACAO")).toString() : QString());
+  TfApuracaoProfissional::FormShow();
 }
 
 void TfApurarSESTSENAT::DBGridDblClick() {

@@ -1,7 +1,7 @@
 #pragma once
 // Apurar SEST-SENAT: a transport worker's quarterly SEST and SENAT
 // contributions, shown as text and kept in the history.
-#include "framework/ui/TfzPesquisa.h"
+#include "cashbook/ui/TfApuracaoProfissional.h"
 #include "slips/SESTSENAT.h"
 
 #include <QPointer>
@@ -13,17 +13,14 @@ class QPushButton;
 class QSpinBox;
 class TfDAC;
 
-class TfApurarSESTSENAT : public TfzPesquisa {
+class TfApurarSESTSENAT : public TfApuracaoProfissional {
   Q_OBJECT
  public:
   explicit TfApurarSESTSENAT(QWidget* AParent = nullptr);
   explicit TfApurarSESTSENAT(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfApurarSESTSENAT() override;
 
-  TfDAC* fdm = nullptr;
 
-  QLabel* lbNome = nullptr;
-  QLabel* lbOcupacao = nullptr;
   QSpinBox* spMes = nullptr;
   QSpinBox* spAno = nullptr;
   QPushButton* btnApurar = nullptr;
@@ -37,7 +34,6 @@ class TfApurarSESTSENAT : public TfzPesquisa {
 
  private:
   void Monta();
-  void MostraProfissional();
 };
 
 extern QPointer<TfApurarSESTSENAT> fApurarSESTSENAT;

@@ -10,7 +10,6 @@
 #include "tax/ServicoTributario.h"
 
 #include <QFontDatabase>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,16 +44,8 @@ TfEmitirDARF::TfEmitirDARF(TfReports& AReports, QWidget* AParent)
     : TfEmitirDARF(AReports, std::make_unique<TfDAC>(), AParent) {}
 
 TfEmitirDARF::TfEmitirDARF(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzPesquisa(AParent), prvReports(AReports) {
-  setObjectName(QStringLiteral("fEmitirDARF"));
-  setWindowTitle(QStringLiteral("Emitir DARF"));
-  HelpContextJanela = 260;
-  fdm = AdotaModuloDados(std::move(ADac));
-  DefineDataSet(fdm, QStringLiteral("DSProfissional"));
-  OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
-  DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("OCUPACAO")});
-  DefineLarguraColuna(QStringLiteral("NOME"), 200);
-  DefineLarguraColuna(QStringLiteral("OCUPACAO"), 150);
+    : TfApuracaoProfissional(std::move(ADac), QStringLiteral("fEmitirDARF"), QStringLiteral("Emitir DARF"), 260,
+                             AParent), prvReports(AReports) {
   btnReport->setProperty("tag", 0);
   Monta();
   fEmitirDARF = this;
@@ -64,17 +55,7 @@ TfEmitirDARF::~TfEmitirDARF() = default;
 
 void TfEmitirDARF::Monta() {
   tabApuracao = tabRegistro;
-  RzPageControl->setTabText(RzPageControl->indexOf(tabRegistro), QStringLiteral("Apuração"));
-  auto* pagina = static_cast<QVBoxLayout*>(tabRegistro->layout());
-
-  auto* cabecalho = new QFormLayout;
-  lbNome = new QLabel(tabRegistro);
-  lbNome->setObjectName(QStringLiteral("lbNome"));
-  lbOcupacao = new QLabel(tabRegistro);
-  lbOcupacao->setObjectName(QStringLiteral("lbOcupacao"));
-  cabecalho->addRow(QStringLiteral("Nome"), lbNome);
-  cabecalho->addRow(QStringLiteral("Ocupação"), lbOcupacao);
-  pagina->addLayout(cabecalho);
+  auto* pagina = PaginaApuracao();
 
   auto* periodo = new QHBoxLayout;
   periodo->addWidget(new QLabel(QStringLiteral("Mês"), tabRegistro));
@@ -153,14 +134,8 @@ void TfEmitirDARF::FormShow() {
   edMes->setValue(hoje.month());
   edAno->setValue(hoje.year());
   pgTextos->setCurrentWidget(mmCarneLeao);
-  TfzPesquisa::FormShow();
+  TfApuracaoProfissional::FormShow();
   btnReport->setEnabled(false);
-}
-
-void TfEmitirDARF::MostraProfissional() {
-  const bool linha = LinhaAtual() >= 0;
-  lbNome->setText(linha ? ValorCampo(QStringLiteral("NOME")).toString() : QString());
-  lbOcupacao->setText(linha ? ValorCampo(QStringLiteral("OCUPACAO")).toString() : QString());
 }
 
 void TfEmitirDARF::DBGridDblClick() {

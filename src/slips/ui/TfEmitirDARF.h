@@ -4,7 +4,7 @@
 // kept in the history H_IR, and the slip and the computation printed through
 // the report service.
 #include "cashbook/ui/DocumentosCaixa.h"
-#include "framework/ui/TfzPesquisa.h"
+#include "cashbook/ui/TfApuracaoProfissional.h"
 #include "slips/DARF.h"
 
 #include <QPointer>
@@ -20,7 +20,7 @@ class TCampoNumerico;
 class TfDAC;
 class TfReports;
 
-class TfEmitirDARF : public TfzPesquisa {
+class TfEmitirDARF : public TfApuracaoProfissional {
   Q_OBJECT
  public:
   // Opens its own data module on the configured connection.
@@ -29,11 +29,8 @@ class TfEmitirDARF : public TfzPesquisa {
   TfEmitirDARF(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfEmitirDARF() override;
 
-  TfDAC* fdm = nullptr;
 
   QWidget* tabApuracao = nullptr;
-  QLabel* lbNome = nullptr;
-  QLabel* lbOcupacao = nullptr;
   QSpinBox* edMes = nullptr;
   QSpinBox* edAno = nullptr;
   QTabWidget* pgTextos = nullptr;
@@ -74,7 +71,6 @@ class TfEmitirDARF : public TfzPesquisa {
 
  private:
   void Monta();
-  void MostraProfissional();
   void AtualizaTotal();
   void Limpa();
 

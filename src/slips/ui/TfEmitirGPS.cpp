@@ -7,7 +7,6 @@
 #include "reports/TfReports.h"
 
 #include <QFontDatabase>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,16 +22,8 @@ TfEmitirGPS::TfEmitirGPS(TfReports& AReports, QWidget* AParent)
     : TfEmitirGPS(AReports, std::make_unique<TfDAC>(), AParent) {}
 
 TfEmitirGPS::TfEmitirGPS(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent)
-    : TfzPesquisa(AParent), prvReports(AReports) {
-  setObjectName(QStringLiteral("fEmitirGPS"));
-  setWindowTitle(QStringLiteral("Emitir GPS"));
-  HelpContextJanela = 250;
-  fdm = AdotaModuloDados(std::move(ADac));
-  DefineDataSet(fdm, QStringLiteral("DSProfissional"));
-  OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
-  DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("OCUPACAO")});
-  DefineLarguraColuna(QStringLiteral("NOME"), 200);
-  DefineLarguraColuna(QStringLiteral("OCUPACAO"), 150);
+    : TfApuracaoProfissional(std::move(ADac), QStringLiteral("fEmitirGPS"), QStringLiteral("Emitir GPS"), 250,
+                             AParent), prvReports(AReports) {
   Monta();
   fEmitirGPS = this;
 }
@@ -40,17 +31,7 @@ TfEmitirGPS::TfEmitirGPS(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidg
 TfEmitirGPS::~TfEmitirGPS() = default;
 
 void TfEmitirGPS::Monta() {
-  RzPageControl->setTabText(RzPageControl->indexOf(tabRegistro), QStringLiteral("Apuração"));
-  auto* pagina = static_cast<QVBoxLayout*>(tabRegistro->layout());
-
-  auto* cabecalho = new QFormLayout;
-  lbNome = new QLabel(tabRegistro);
-  lbNome->setObjectName(QStringLiteral("lbNome"));
-  lbOcupacao = new QLabel(tabRegistro);
-  lbOcupacao->setObjectName(QStringLiteral("lbOcupacao"));
-  cabecalho->addRow(QStringLiteral("Nome"), lbNome);
-  cabecalho->addRow(QStringLiteral("Ocupação"), lbOcupacao);
-  pagina->addLayout(cabecalho);
+  auto* pagina = PaginaApuracao();
 
   auto* periodo = new QHBoxLayout;
   spMes = new QSpinBox(tabRegistro);
@@ -125,13 +106,7 @@ void TfEmitirGPS::FormShow() {
   const QDate hoje = QDate::currentDate();
   spMes->setValue(hoje.month());
   spAno->setValue(hoje.year());
-  TfzPesquisa::FormShow();
-}
-
-void TfEmitirGPS::MostraProfissional() {
-  const bool linha = LinhaAtual() >= 0;
-  lbNome->setText(linha ? ValorCampo(QStringLiteral("NOME")).toString() : QString());
-  lbOcupacao->setText(linha ? ValorCampo(QStringLiteral("OCUPACAO")).toString() : QString());
+  TfApuracaoProfissional::FormShow();
 }
 
 void TfEmitirGPS::DBGridDblClick() {

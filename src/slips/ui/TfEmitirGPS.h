@@ -2,7 +2,7 @@
 // Emitir GPS: the professional's own social-security contribution for a
 // month or a quarter, its summary, its history row and the slip through the
 // report service.
-#include "framework/ui/TfzPesquisa.h"
+#include "cashbook/ui/TfApuracaoProfissional.h"
 #include "slips/GPS.h"
 
 #include <QPointer>
@@ -18,17 +18,14 @@ class TCampoNumerico;
 class TfDAC;
 class TfReports;
 
-class TfEmitirGPS : public TfzPesquisa {
+class TfEmitirGPS : public TfApuracaoProfissional {
   Q_OBJECT
  public:
   explicit TfEmitirGPS(TfReports& AReports, QWidget* AParent = nullptr);
   TfEmitirGPS(TfReports& AReports, std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfEmitirGPS() override;
 
-  TfDAC* fdm = nullptr;
 
-  QLabel* lbNome = nullptr;
-  QLabel* lbOcupacao = nullptr;
   QSpinBox* spMes = nullptr;
   QSpinBox* spAno = nullptr;
   TCampoNumerico* edAliquota = nullptr;
@@ -55,7 +52,6 @@ class TfEmitirGPS : public TfzPesquisa {
 
  private:
   void Monta();
-  void MostraProfissional();
   void Relatorio(bool AImprimir);
 
   TfReports& prvReports;
