@@ -1,5 +1,7 @@
 #include "tax/ui/TfRegistrarAliquotasIRRF.h"
 
+#include "framework/Dinheiro.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,7 +29,8 @@ QString Rotulo(int AColuna) {
   }
 }
 
-double ValorDe(const TCampoNumerico* ACampo) { return ACampo->Valor().value_or(0.0); }
+// The amount of a field of two decimals, to the cent (0 when empty).
+Dinheiro DinheiroDe(const TCampoNumerico* ACampo) { return Dinheiro::DeCentavos(ACampo->Escalado().value_or(0)); }
 
 // Null for an empty field: a version without a reduction keeps none.
 QVariant OpcionalDe(const TCampoNumerico* ACampo) {
@@ -257,18 +260,19 @@ void TfRegistrarAliquotasIRRF::GravaVersao(FbAttachment& AAtt, FbTransaction& AT
   for (int l = 0; l < grdFaixas->rowCount(); ++l) {
     // A row with no final value, rate or deduction is an unused row, not a
     // band (the exempt band has its final value, the top band its rate).
-    if (ValorDe(Campo(l, cFinal)) == 0 && ValorDe(Campo(l, cAliquota)) == 0 && ValorDe(Campo(l, cDeducao)) == 0)
+    const double aliquota = Campo(l, cAliquota)->Valor().value_or(0.0);
+    if (DinheiroDe(Campo(l, cFinal)) == Dinheiro() && aliquota == 0 && DinheiroDe(Campo(l, cDeducao)) == Dinheiro())
       continue;
     QVariantList p{ADia,
                    ++faixa,
                    ADia.year(),
                    ADia.month(),
-                   ValorDe(Campo(l, cInicial)),
-                   ValorDe(Campo(l, cFinal)),
-                   ValorDe(Campo(l, cAliquota)),
-                   ValorDe(Campo(l, cDeducao)),
-                   ValorDe(edtValorDependente),
-                   ValorDe(edtDeducaoSimplificada)};
+                   DinheiroDe(Campo(l, cInicial)).Reais(),
+                   DinheiroDe(Campo(l, cFinal)).Reais(),
+                   aliquota,
+                   DinheiroDe(Campo(l, cDeducao)).Reais(),
+                   DinheiroDe(edtValorDependente).Reais(),
+                   DinheiroDe(edtDeducaoSimplificada).Reais()};
     if (temReducao_)
       for (TCampoNumerico* c : CamposReducao()) p << OpcionalDe(c);
     AAtt.Executa(ATr, sql, p);
