@@ -174,6 +174,22 @@ FbError FbError::DoStatus(IStatus* AStatus) {
 
 // One converter per thread: looking the code page up for every value costs
 // more than the conversion itself.
+QVariant FbValor(Dinheiro AValor) { return AValor.Reais(); }
+
+Dinheiro FbLeDinheiro(const QVariant& AValor) {
+  return AValor.isNull() || !AValor.isValid() ? Dinheiro() : Dinheiro::DeReais(AValor.toDouble());
+}
+
+QString FbCentavos(const QString& AExpressao) {
+  return QStringLiteral("cast(round((%1) * 100, 0) as bigint)").arg(AExpressao);
+}
+
+QString FbSomaCentavos(const QString& AExpressao) { return QStringLiteral("sum(%1)").arg(FbCentavos(AExpressao)); }
+
+Dinheiro FbLeCentavos(const QVariant& AValor) {
+  return AValor.isNull() || !AValor.isValid() ? Dinheiro() : Dinheiro::DeCentavos(AValor.toLongLong());
+}
+
 QByteArray FbParaWin1252(const QString& ATexto) {
   thread_local QStringEncoder enc("windows-1252", QStringConverter::Flag::Stateless);
   return enc.encode(ATexto);

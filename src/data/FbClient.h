@@ -11,6 +11,7 @@
 #include <QVector>
 #include <exception>
 
+#include "framework/Dinheiro.h"
 #include "framework/Erro.h"
 #include <memory>
 #include <vector>
@@ -285,6 +286,22 @@ class FbAttachment {
   quint64 relogioCache_ = 0;
   int limiteCache_ = LimiteCachePadrao;
 };
+
+// Money at the database boundary: money columns are DOUBLE PRECISION. An
+// amount is bound as its value in reais; a column read back becomes whole
+// cents by the rule of Arredonda, a null being 0.
+QVariant FbValor(Dinheiro AValor);
+Dinheiro FbLeDinheiro(const QVariant& AValor);
+// The exact sum of a money column or expression in SQL: each value is taken
+// to whole cents before it is added, and the result (a BIGINT of cents, null
+// without rows) is read with FbLeCentavos. Only whole-cent values may reach
+// it: the engine rounds halves away from zero, Arredonda cuts negatives
+// towards zero.
+QString FbSomaCentavos(const QString& AExpressao);
+// One money value in whole cents as a BIGINT expression (for conditional
+// sums and comparisons written around it).
+QString FbCentavos(const QString& AExpressao);
+Dinheiro FbLeCentavos(const QVariant& AValor);
 
 // Text conversion of the connection character set.
 QByteArray FbParaWin1252(const QString& ATexto);
