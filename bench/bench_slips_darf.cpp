@@ -36,7 +36,7 @@ struct LivroGrande {
     dac = std::make_unique<TfDAC>(p);
     if (VerificaVersaoBanco(*dac).Versao != VersaoBancoPrograma) throw std::runtime_error("schema");
     // The official tables, imported from a copy (an import consumes its files).
-    const QDir origem(QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tests/tax/data")));
+    const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES)).absoluteFilePath(QStringLiteral("tax/data")));
     QTemporaryDir copia;
     for (const char* nome : {"irrf_aliquotas.txt", "inss_quintar_aliquotas.txt"})
       QFile::copy(origem.filePath(QString::fromLatin1(nome)), copia.filePath(QString::fromLatin1(nome)));

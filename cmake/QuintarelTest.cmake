@@ -17,6 +17,9 @@ function(quintarel_add_test name)
   endif()
   add_executable(${name} ${QT_SOURCES} ${main} ${CMAKE_SOURCE_DIR}/tests/support/ServidorFirebird.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # The tests' own files (official rate files, scripts) are found from here,
+  # whatever form the compiler gives __FILE__.
+  target_compile_definitions(${name} PRIVATE QUINTAREL_TESTES="${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${qtlib} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."

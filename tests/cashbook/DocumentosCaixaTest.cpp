@@ -59,7 +59,7 @@ class DocumentosCaixaTest : public ::testing::Test {
             "1000, 110, 0, 50, 0, 2, 1, 11, '2-001')");
 
     contexto_ = ContextoDados();
-    ContextoDados().ReportsFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/reports/");
+    ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/cashbook")).filePath("../../resources/reports/");
     trabalho_ = dir_.filePath("trabalho/trabalho/");
     ASSERT_TRUE(QDir().mkpath(trabalho_));
     ContextoDados().WorkFolder = trabalho_;

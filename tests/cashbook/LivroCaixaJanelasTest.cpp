@@ -352,7 +352,7 @@ TEST_F(LivroCaixaJanelasTest, StatementOpensWithEverythingBeforeItsStartAndFollo
   // The statement as a document of the report service: previewed under its
   // file name, printed, and its lines taken out of the service afterwards.
   const TContextoDados contexto = ContextoDados();
-  ContextoDados().ReportsFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/reports/");
+  ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/cashbook")).filePath("../../resources/reports/");
   ContextoDados().WorkFolder = dir_.path() + u'/';
   QStringList visualizados;
   TJanelasRelatorio j;

@@ -34,7 +34,7 @@ Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto))
 // The official rate tables imported from a copy: an import consumes its
 // files.
 void ImportaTabelas(TfDAC& ADac) {
-  const QDir origem(QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tax/data")));
+  const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES "/cashbook")).absoluteFilePath(QStringLiteral("../tax/data")));
   QTemporaryDir copia;
   ASSERT_TRUE(copia.isValid());
   for (const char* nome : {"irrf_aliquotas.txt", "inss_quintar_aliquotas.txt", "sest_senat_aliquotas.txt"})

@@ -11,7 +11,7 @@ namespace {
 
 // The official rate files, as published (kept with the tests).
 QString PastaReferenciaOficial() {
-  QDir d = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();  // tests/data
+  QDir d = QDir(QStringLiteral(QUINTAREL_TESTES "/data"));  // tests/data
   return d.absoluteFilePath(QStringLiteral("oficial"));
 }
 

@@ -195,7 +195,7 @@ TEST_F(FluxoFiscalizacaoTest, FlowWindowWritesTheFlowThenPreviewsAndPrintsIt) {
   }
 
   const TContextoDados contexto = ContextoDados();
-  ContextoDados().ReportsFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/reports/");
+  ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/obligations")).filePath("../../resources/reports/");
   ContextoDados().WorkFolder = dir2_.path() + u'/';
   QStringList visualizados;
   TJanelasRelatorio j;

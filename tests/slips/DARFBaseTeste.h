@@ -47,7 +47,7 @@ class DARFBaseTeste : public ::testing::Test {
                        "Update", {kMunicipio});
     dac.CommitUpdateTransaction();
     // The official tables, imported from a copy: an import consumes its files.
-    const QDir origem(QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tax/data")));
+    const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES "/slips")).absoluteFilePath(QStringLiteral("../tax/data")));
     QTemporaryDir copia;
     ASSERT_TRUE(copia.isValid());
     for (const char* nome : {"irrf_aliquotas.txt", "inss_quintar_aliquotas.txt", "sest_senat_aliquotas.txt"})

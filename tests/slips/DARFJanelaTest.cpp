@@ -45,7 +45,7 @@ class DARFJanelaTest : public DARFBaseTeste {
   void SetUp() override {
     DARFBaseTeste::SetUp();
     contexto_ = ContextoDados();
-    ContextoDados().ReportsFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/reports/");
+    ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/slips")).filePath("../../resources/reports/");
     trabalho_ = dir_.filePath("trabalho/");
     ASSERT_TRUE(QDir().mkpath(trabalho_));
     ContextoDados().WorkFolder = trabalho_;

@@ -46,7 +46,7 @@ class GPSJanelaTest : public ::testing::Test {
     Executa("insert into PESSOA (ID_PESSOA, TIPO, NOME) values (9001, 'Física', 'Cliente')");
 
     contexto_ = ContextoDados();
-    ContextoDados().ReportsFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/reports/");
+    ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/slips")).filePath("../../resources/reports/");
     ContextoDados().WorkFolder = dir_.path() + u'/';
     ContextoDados().PreferencesFile = dir_.filePath("preferencias.ini");
     AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));

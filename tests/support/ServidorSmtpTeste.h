@@ -77,7 +77,7 @@ class ServidorSmtpTeste {
     const QString n = saida_.filePath(QStringLiteral("%1.eml").arg(AIndice + 1, 3, 10, QLatin1Char('0')));
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/analisa_email.py"), n});
+            {QStringLiteral(QUINTAREL_TESTES "/support") + QStringLiteral("/analisa_email.py"), n});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
       throw std::runtime_error("analisa_email.py: " + p.readAllStandardError().toStdString());
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -87,7 +87,7 @@ class ServidorSmtpTeste {
 
  private:
   static QString Script() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/servidor_smtp.py");
+    return QStringLiteral(QUINTAREL_TESTES "/support") + QStringLiteral("/servidor_smtp.py");
   }
   static QByteArray Le(const QString& AArquivo) {
     QFile f(AArquivo);
