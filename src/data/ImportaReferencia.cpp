@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
 #include <limits>
 
+#include "data/TabelasAliquotas.h"
 #include "data/TfxDAC.h"
 #include "data/VersaoBanco.h"
 
@@ -45,12 +45,6 @@ const QStringList& ColunasMunicipio() {
 
 const QStringList& ColunasFeriado() {
   static const QStringList c{"ID_MUNICIPIO", "ANO", "MES", "DIA", "TIPO", "NOME", "DATA"};
-  return c;
-}
-
-const QStringList& ColunasReducao() {
-  static const QStringList c{"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO",
-                             "VR_REDUCAO_CONSTANTE", "FATOR_REDUCAO"};
   return c;
 }
 
@@ -361,108 +355,48 @@ QString TextoErroImportacao(TTabelaReferencia ATabela) {
 
 // ---- writing -------------------------------------------------------------
 
-QVariant Nulo() { return QVariant(); }
+// Amounts of the rate records as money, however the reader typed them.
+Dinheiro Montante(double AValor) { return Dinheiro::DeReais(AValor); }
+[[maybe_unused]] Dinheiro Montante(Dinheiro AValor) { return AValor; }
 
-struct ReducaoVersao {
-  double Limite = 0, Maxima = 0, Teto = 0, Constante = 0, Fator = 0;
-};
-
-bool TemColunasReducao(TfxDAC& ADac) {
-  bool tem = true;
-  for (const QString& c : ColunasReducao()) tem = tem && ADac.FieldCheck("IR", c, "Update");
-  return tem;
-}
-
-// The reduction of every IR version that has one, by the version's date.
-QHash<qint64, ReducaoVersao> ReducoesPorVersao(FbAttachment& AAtt, FbTransaction& ATr) {
-  QHash<qint64, ReducaoVersao> reducoes;
-  FbResultSet rs = AAtt.Abre(ATr,
-                             "select DATA, VR_REDUCAO_LIMITE, VR_REDUCAO_MAXIMA, VR_REDUCAO_TETO, "
-                             "VR_REDUCAO_CONSTANTE, FATOR_REDUCAO from IR where VR_REDUCAO_LIMITE is not null "
-                             "or VR_REDUCAO_MAXIMA is not null or VR_REDUCAO_TETO is not null or "
-                             "VR_REDUCAO_CONSTANTE is not null or FATOR_REDUCAO is not null order by DATA, FAIXA");
-  while (rs.Next()) {
-    const qint64 data = rs.Valor(0).toDate().toJulianDay();
-    if (reducoes.contains(data)) continue;
-    reducoes.insert(data, {rs.Valor(1).toDouble(), rs.Valor(2).toDouble(), rs.Valor(3).toDouble(),
-                           rs.Valor(4).toDouble(), rs.Valor(5).toDouble()});
-  }
-  return reducoes;
-}
-
-// AReducoes: reductions of the versions as they were before the table was
-// emptied, for records that carry none.
-int GravaIR(TfxDAC& ADac, FbTransaction& ATr, const TConteudoReferencia& AC, const TOpcoesImportacao& AOp,
-            bool temReducao, const QHash<qint64, ReducaoVersao>& AReducoes) {
-  FbAttachment& att = ADac.Attachment();
-  // Key -> whether the row's reduction columns are all null.
-  QHash<QPair<qint64, int>, bool> existentes;
-  {
-    const QString sql = temReducao ? QStringLiteral(
-                                         "select DATA, FAIXA, case when VR_REDUCAO_LIMITE is null and "
-                                         "VR_REDUCAO_MAXIMA is null and VR_REDUCAO_TETO is null and "
-                                         "VR_REDUCAO_CONSTANTE is null and FATOR_REDUCAO is null then 1 "
-                                         "else 0 end from IR")
-                                   : QStringLiteral("select DATA, FAIXA, 0 from IR");
-    FbResultSet rs = att.Abre(ATr, sql);
-    while (rs.Next())
-      existentes.insert({rs.Valor(0).toDate().toJulianDay(), int(rs.Valor(1).toLongLong())},
-                        rs.Valor(2).toLongLong() == 1);
-  }
-  const QString insere = temReducao
-                             ? QStringLiteral(
-                                   "insert into IR (DATA, FAIXA, ANO, MES, VR_INICIAL, VR_FINAL, PERCENTUAL, "
-                                   "VR_DEDUCAO, VR_DEPENDENTE, VR_DEDUCAO_SIMPLES, VR_REDUCAO_LIMITE, "
-                                   "VR_REDUCAO_MAXIMA, VR_REDUCAO_TETO, VR_REDUCAO_CONSTANTE, FATOR_REDUCAO) "
-                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             : QStringLiteral(
-                                   "insert into IR (DATA, FAIXA, ANO, MES, VR_INICIAL, VR_FINAL, PERCENTUAL, "
-                                   "VR_DEDUCAO, VR_DEPENDENTE, VR_DEDUCAO_SIMPLES) "
-                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  const QString completa = QStringLiteral(
-      "update IR set VR_REDUCAO_LIMITE = ?, VR_REDUCAO_MAXIMA = ?, VR_REDUCAO_TETO = ?, "
-      "VR_REDUCAO_CONSTANTE = ?, FATOR_REDUCAO = ? where DATA = ? and FAIXA = ?");
-  int gravados = 0;
-  for (const TRegistroIR& r : AC.IR) {
-    const QPair<qint64, int> chave{r.Data.toJulianDay(), r.Faixa};
-    const auto it = existentes.find(chave);
-    if (it != existentes.end()) {
-      if (temReducao && it.value() && r.TemReducao) {
-        att.Executa(ATr, completa,
-                    {r.ReducaoLimite, r.ReducaoMaxima, r.ReducaoTeto, r.ReducaoConstante, r.FatorReducao,
-                     r.Data, r.Faixa});
-        it.value() = false;
-        ++gravados;
-      }
-      continue;
+// The records of a rate file as the rate-table module writes them: the IR
+// bands grouped by version, in the order of the file.
+QList<TVersaoAliquotasIR> VersoesIR(const QVector<TRegistroIR>& ARegistros) {
+  QList<TVersaoAliquotasIR> versoes;
+  for (const TRegistroIR& r : ARegistros) {
+    if (versoes.isEmpty() || versoes.last().Data != r.Data) versoes.append({r.Data, {}});
+    TFaixaAliquotaIR f;
+    f.Faixa = r.Faixa;
+    f.VrInicial = Montante(r.VrInicial);
+    f.VrFinal = Montante(r.VrFinal);
+    f.Percentual = r.Percentual;
+    f.VrDeducao = Montante(r.VrDeducao);
+    f.VrDependente = Montante(r.VrDependente);
+    f.VrDeducaoSimples = Montante(r.VrDeducaoSimples);
+    if (r.TemReducao) {
+      f.ReducaoLimite = Montante(r.ReducaoLimite);
+      f.ReducaoMaxima = Montante(r.ReducaoMaxima);
+      f.ReducaoTeto = Montante(r.ReducaoTeto);
+      f.ReducaoConstante = Montante(r.ReducaoConstante);
+      f.FatorReducao = r.FatorReducao;
     }
-    if (!AOp.InsereNovos) continue;
-    QVariantList p{r.Data,    r.Faixa,      r.Ano,       r.Mes,          r.VrInicial,
-                   r.VrFinal, r.Percentual, r.VrDeducao, r.VrDependente, r.VrDeducaoSimples};
-    bool semReducao = !r.TemReducao;
-    if (temReducao) {
-      const auto anterior = AReducoes.find(chave.first);
-      if (r.TemReducao) {
-        p << r.ReducaoLimite << r.ReducaoMaxima << r.ReducaoTeto << r.ReducaoConstante << r.FatorReducao;
-      } else if (anterior != AReducoes.end()) {
-        p << anterior->Limite << anterior->Maxima << anterior->Teto << anterior->Constante << anterior->Fator;
-        semReducao = false;
-      } else {
-        p << Nulo() << Nulo() << Nulo() << Nulo() << Nulo();
-      }
-    }
-    att.Executa(ATr, insere, p);
-    existentes.insert(chave, semReducao);
-    ++gravados;
+    versoes.last().Faixas << f;
   }
-  return gravados;
+  return versoes;
 }
 
-QSet<qint64> ChavesData(FbAttachment& AAtt, FbTransaction& ATr, const QString& ATabela) {
-  QSet<qint64> chaves;
-  FbResultSet rs = AAtt.Abre(ATr, QStringLiteral("select DATA from %1").arg(ATabela));
-  while (rs.Next()) chaves.insert(rs.Valor(0).toDate().toJulianDay());
-  return chaves;
+QList<TLinhaINSS> VersoesINSS(const QVector<TRegistroINSS>& ARegistros) {
+  QList<TLinhaINSS> versoes;
+  for (const TRegistroINSS& r : ARegistros)
+    versoes << TLinhaINSS{r.Data, Montante(r.VrMinimo), Montante(r.VrMaximo), r.AliquotaGeral,
+                          r.AliquotaSimplificado};
+  return versoes;
+}
+
+QList<TLinhaSESTSENAT> VersoesSESTSENAT(const QVector<TRegistroSESTSENAT>& ARegistros) {
+  QList<TLinhaSESTSENAT> versoes;
+  for (const TRegistroSESTSENAT& r : ARegistros) versoes << TLinhaSESTSENAT{r.Data, r.AliquotaSest, r.AliquotaSenat};
+  return versoes;
 }
 
 QSet<qint64> ChavesMunicipio(FbAttachment& AAtt, FbTransaction& ATr) {
@@ -706,51 +640,20 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
 int GravaConteudoReferencia(TfxDAC& ADac, const TConteudoReferencia& AC, const TOpcoesImportacao& AOp) {
   FbAttachment& att = ADac.Attachment();
   FbTransaction& tr = ADac.UpdateTransaction();
-  const TDefinicaoArquivoReferencia& def = DefinicaoArquivoReferencia(AC.Tabela);
-  const bool taxa = AC.Tabela == TTabelaReferencia::IRRF || AC.Tabela == TTabelaReferencia::INSS ||
-                    AC.Tabela == TTabelaReferencia::SESTSENAT;
   int gravados = 0;
   {
     FbUnidadeAtualizacao unidade(tr);
-    const bool reducaoIR = AC.Tabela == TTabelaReferencia::IRRF && TemColunasReducao(ADac);
-    QHash<qint64, ReducaoVersao> reducoes;
-    if (AOp.SubstituiTudo && taxa) {
-      if (reducaoIR) reducoes = ReducoesPorVersao(att, tr);
-      att.Executa(tr, QStringLiteral("delete from %1").arg(def.NomeTabela));
-    }
+    const TModoImportacaoAliquotas modo{AOp.SubstituiTudo, AOp.InsereNovos};
     switch (AC.Tabela) {
       case TTabelaReferencia::IRRF:
-        gravados = GravaIR(ADac, tr, AC, AOp, reducaoIR, reducoes);
+        gravados = ImportaVersoesIR(ADac, tr, VersoesIR(AC.IR), modo);
         break;
-      case TTabelaReferencia::INSS: {
-        if (!AOp.InsereNovos) break;
-        QSet<qint64> existentes = ChavesData(att, tr, "INSS");
-        for (const TRegistroINSS& r : AC.INSS) {
-          if (existentes.contains(r.Data.toJulianDay())) continue;
-          att.Executa(
-              tr,
-              "insert into INSS (DATA, ANO, MES, VR_MINIMO, VR_MAXIMO, ALIQUOTA_GERAL, "
-              "ALIQUOTA_SIMPLIFICADO) values (?, ?, ?, ?, ?, ?, ?)",
-              {r.Data, r.Ano, r.Mes, r.VrMinimo, r.VrMaximo, r.AliquotaGeral, r.AliquotaSimplificado});
-          existentes.insert(r.Data.toJulianDay());
-          ++gravados;
-        }
+      case TTabelaReferencia::INSS:
+        gravados = ImportaVersoesINSS(ADac, tr, VersoesINSS(AC.INSS), modo);
         break;
-      }
-      case TTabelaReferencia::SESTSENAT: {
-        if (!AOp.InsereNovos) break;
-        QSet<qint64> existentes = ChavesData(att, tr, "SEST_SENAT");
-        for (const TRegistroSESTSENAT& r : AC.SESTSENAT) {
-          if (existentes.contains(r.Data.toJulianDay())) continue;
-          att.Executa(tr,
-                      "insert into SEST_SENAT (DATA, ANO, MES, ALIQUOTA_SEST, ALIQUOTA_SENAT) "
-                      "values (?, ?, ?, ?, ?)",
-                      {r.Data, r.Ano, r.Mes, r.AliquotaSest, r.AliquotaSenat});
-          existentes.insert(r.Data.toJulianDay());
-          ++gravados;
-        }
+      case TTabelaReferencia::SESTSENAT:
+        gravados = ImportaVersoesSESTSENAT(ADac, tr, VersoesSESTSENAT(AC.SESTSENAT), modo);
         break;
-      }
       case TTabelaReferencia::Municipios: {
         if (!AOp.InsereNovos) break;
         QSet<qint64> existentes = ChavesMunicipio(att, tr);

@@ -1,5 +1,7 @@
 #include "slips/DARF.h"
 
+#include "slips/Historico.h"
+
 #include "data/FbClient.h"
 #include "data/TfDAC.h"
 #include "tax/ServicoTributario.h"
@@ -162,28 +164,14 @@ QDate TApuraDARF::Vencimento(int AIdProfissional, int AAno, int AMes) {
 }
 
 void TApuraDARF::GravaHistorico(const TApuracaoDARF& A) {
-  // A transaction of its own: nothing else the data module holds is
-  // committed with the history row.
-  FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
-  const QVariantList chave{A.IdProfissional, A.Ano, A.Mes};
-  try {
-    prvDac.Attachment().Executa(
-        t, QStringLiteral("delete from H_IR where ID_PROFISSIONAL = ? and ANO_REF = ? and MES_REF = ?"), chave);
-  } catch (const std::exception& e) {
-    throw Erro(QStringLiteral("Erro ao eliminar dados históricos!\n") + MensagemDe(e));
-  }
-  try {
-    prvDac.Attachment().Executa(
-        t,
-        QStringLiteral("insert into H_IR (ID_PROFISSIONAL, ANO_REF, MES_REF, VR_TRABALHO, VR_ALUGUEIS, VR_OUTROS, "
-                       "VR_EXTERIOR, VR_PREVIDENCIA, VR_DEPENDENTES, VR_PENSAO, VR_LIVRO_CAIXA, VR_IR) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        chave + QVariantList{A.Livro.RendimentosPF.Reais(), A.Livro.RendimentosAlugueisPF.Reais(),
-                             A.Livro.RendimentosOutrosPF.Reais(), A.Livro.RendimentosExteriorPF.Reais(),
-                             A.PrevidenciaPropria.Reais(), A.Livro.DeducaoDependentes.Reais(),
-                             A.Livro.DeducaoPensao.Reais(), A.DeducaoLivroCaixa.Reais(), A.ImpostoPagar.Reais()});
-    t.Commit();
-  } catch (const std::exception& e) {
-    throw Erro(QStringLiteral("Erro ao gravar dados históricos!\n") + MensagemDe(e));
-  }
+  GravaHistoricoGuia(prvDac.Attachment(), THistoricoGuia::IR, A.IdProfissional, A.Ano, A.Mes,
+                     {{"VR_TRABALHO", A.Livro.RendimentosPF},
+                      {"VR_ALUGUEIS", A.Livro.RendimentosAlugueisPF},
+                      {"VR_OUTROS", A.Livro.RendimentosOutrosPF},
+                      {"VR_EXTERIOR", A.Livro.RendimentosExteriorPF},
+                      {"VR_PREVIDENCIA", A.PrevidenciaPropria},
+                      {"VR_DEPENDENTES", A.Livro.DeducaoDependentes},
+                      {"VR_PENSAO", A.Livro.DeducaoPensao},
+                      {"VR_LIVRO_CAIXA", A.DeducaoLivroCaixa},
+                      {"VR_IR", A.ImpostoPagar}});
 }

@@ -1,5 +1,7 @@
 #include "slips/GPS.h"
 
+#include "slips/Historico.h"
+
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
 #include "tax/ServicoTributario.h"
@@ -197,32 +199,17 @@ TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
   return r;
 }
 
-void TApuradorGPS::GravaHistorico(const TApuracaoGPS& AApuracao) {
-  const TEntradaGPS& e = AApuracao.Entrada;
-  // Which step failed decides the message; either way the transaction
-  // rolls back and the old row stays.
-  bool excluido = false;
-  try {
-    FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
-    prvDac.Attachment().Executa(t,
-                                QStringLiteral("delete from H_GPS where ID_PROFISSIONAL = ? and ANO_REF = ? and "
-                                               "MES_REF = ?"),
-                                {e.IdProfissional, e.Ano, e.Mes});
-    excluido = true;
-    prvDac.Attachment().Executa(
-        t,
-        QStringLiteral("insert into H_GPS (ID_PROFISSIONAL, ANO_REF, MES_REF, ANO_REC, MES_REC, VR_REND_PJ, "
-                       "VR_REND_PF, VR_BASE_GPS, VR_GPS, VR_INSS_FONTE, ALIQUOTA) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {e.IdProfissional, e.Ano, e.Mes, AApuracao.AnoRecolhimento, AApuracao.MesRecolhimento,
-         AApuracao.RendimentosPJ.Reais(), AApuracao.RendimentosPF.Reais(), AApuracao.BaseCalculo.Reais(),
-         AApuracao.ValorGPS.Reais(), AApuracao.INSSRetido.Reais(), AApuracao.Aliquota});
-    t.Commit();
-  } catch (const std::exception& ex) {
-    throw Erro((excluido ? QStringLiteral("Erro ao gravar dados históricos!\r\n")
-                         : QStringLiteral("Erro ao eliminar dados históricos!\r\n")) +
-               MensagemDe(ex));
-  }
+void TApuradorGPS::GravaHistorico(const TApuracaoGPS& A) {
+  GravaHistoricoGuia(prvDac.Attachment(), THistoricoGuia::GPS, A.Entrada.IdProfissional, A.Entrada.Ano,
+                     A.Entrada.Mes,
+                     {{"ANO_REC", A.AnoRecolhimento},
+                      {"MES_REC", A.MesRecolhimento},
+                      {"VR_REND_PJ", A.RendimentosPJ},
+                      {"VR_REND_PF", A.RendimentosPF},
+                      {"VR_BASE_GPS", A.BaseCalculo},
+                      {"VR_GPS", A.ValorGPS},
+                      {"VR_INSS_FONTE", A.INSSRetido},
+                      {"ALIQUOTA", A.Aliquota}});
 }
 
 QStringList TApuradorGPS::Resumo(const TApuracaoGPS& A, int AIdProfissional, const QString& ANome,

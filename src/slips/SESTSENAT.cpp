@@ -1,5 +1,7 @@
 #include "slips/SESTSENAT.h"
 
+#include "slips/Historico.h"
+
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
 #include "tax/ServicoTributario.h"
@@ -66,27 +68,12 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
 }
 
 void TApuradorSESTSENAT::GravaHistorico(const TApuracaoSESTSENAT& A) {
-  // Which step failed decides the message; either way the transaction
-  // rolls back and the old row stays.
-  bool excluido = false;
-  try {
-    FbTransaction t(prvDac.Attachment(), FbTipoTransacao::Atualizacao);
-    prvDac.Attachment().Executa(
-        t, QStringLiteral("delete from H_SEST_SENAT where ID_PROFISSIONAL = ? and ANO_REF = ? and MES_REF = ?"),
-        {A.IdProfissional, A.Ano, A.Mes});
-    excluido = true;
-    prvDac.Attachment().Executa(
-        t,
-        QStringLiteral("insert into H_SEST_SENAT (ID_PROFISSIONAL, ANO_REF, MES_REF, VR_REND_PF, VR_BASE, "
-                       "VR_SEST_SENAT, ALIQUOTA_SEST, ALIQUOTA_SENAT) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {A.IdProfissional, A.Ano, A.Mes, (A.RendimentosCargas + A.RendimentosPassageiros).Reais(),
-         A.BaseCalculo.Reais(), A.Valor.Reais(), A.AliquotaSest, A.AliquotaSenat});
-    t.Commit();
-  } catch (const std::exception& e) {
-    throw Erro((excluido ? QStringLiteral("Erro ao gravar dados históricos!\r\n")
-                         : QStringLiteral("Erro ao eliminar dados históricos!\r\n")) +
-               MensagemDe(e));
-  }
+  GravaHistoricoGuia(prvDac.Attachment(), THistoricoGuia::SESTSENAT, A.IdProfissional, A.Ano, A.Mes,
+                     {{"VR_REND_PF", A.RendimentosCargas + A.RendimentosPassageiros},
+                      {"VR_BASE", A.BaseCalculo},
+                      {"VR_SEST_SENAT", A.Valor},
+                      {"ALIQUOTA_SEST", A.AliquotaSest},
+                      {"ALIQUOTA_SENAT", A.AliquotaSenat}});
 }
 
 QStringList TApuradorSESTSENAT::Texto(const TApuracaoSESTSENAT& A, const QString& ANome, const QString& AOcupacao) {

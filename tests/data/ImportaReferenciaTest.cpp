@@ -340,6 +340,46 @@ TEST_F(ImportaReferenciaTest, DatabaseFailureInTheMiddleRollsBackEveryRow) {
   EXPECT_FALSE(dac_->UpdateTransaction().Active());
 }
 
+// The database refusing a row part-way through a rate file: nothing of the
+// file is written, and a replacement of the whole table is undone with it.
+TEST_F(ImportaReferenciaTest, DatabaseFailurePartWayThroughARateFileLeavesTheTableAsItWas) {
+  struct Caso {
+    TTabelaReferencia Tabela;
+    const char* NomeTabela;
+    const char* Condicao;  // of the row the trigger refuses
+    QStringList Linhas;
+  };
+  const Caso casos[] = {
+      {TTabelaReferencia::IRRF, "IR", "new.DATA = '2031-01-01' and new.FAIXA = 3",
+       {"01/01/2031;1;2031;1;0,00;100,00;0;0,00;189,59;0,00", "01/01/2031;2;2031;1;100,01;200,00;7,5;7,50;189,59;0,00",
+        "01/01/2031;3;2031;1;200,01;0,00;15;22,50;189,59;0,00"}},
+      {TTabelaReferencia::INSS, "INSS", "new.DATA = '2031-01-01'",
+       {"01/01/2030;2030;1;1.000,00;8.000,00;20;11", "01/01/2031;2031;1;1.100,00;8.100,00;20;11"}},
+      {TTabelaReferencia::SESTSENAT, "SEST_SENAT", "new.DATA = '2031-01-01'",
+       {"01/01/2030;2030;1;1,5;1,0", "01/01/2031;2031;1;1,5;1,0"}}};
+  Ddl("create exception E_TESTE 'falha provocada'");
+  for (const Caso& c : casos) {
+    Ddl(QStringLiteral("create trigger T_%1 for %1 before insert as begin if (%2) then exception E_TESTE; end")
+            .arg(QLatin1String(c.NomeTabela), QLatin1String(c.Condicao)));
+    const TDefinicaoArquivoReferencia& def = DefinicaoArquivoReferencia(c.Tabela);
+    for (const bool substitui : {false, true}) {
+      SCOPED_TRACE(std::string(c.NomeTabela) + (substitui ? " substituindo" : ""));
+      Grava(c.Tabela, Arquivo(QStringList{def.Inicio, "Data;x"} + c.Linhas + QStringList{def.Fim}));
+      const QString antes = Conteudo(def.NomeTabela);
+      TOpcoesImportacao o;
+      o.SubstituiTudo = substitui;
+      const TResultadoImportacao r = Importa(c.Tabela, o);
+      EXPECT_TRUE(r.ArquivoValido);
+      EXPECT_FALSE(r.Importado);
+      EXPECT_TRUE(r.Erro.startsWith("Erro na importação de alíquotas")) << r.Erro.toStdString();
+      EXPECT_TRUE(r.Erro.contains("falha provocada")) << r.Erro.toStdString();
+      EXPECT_EQ(antes, Conteudo(def.NomeTabela));
+      EXPECT_TRUE(QFile::exists(Caminho(c.Tabela)));
+      EXPECT_FALSE(dac_->UpdateTransaction().Active());
+    }
+  }
+}
+
 TEST_F(ImportaReferenciaTest, StartupImportsInOrderAndSkipsHolidaysAfterAFailedMunicipalityFile) {
   Grava(TTabelaReferencia::SESTSENAT, Arquivo({"@@sest_senat_aliquotas", "Data", "01/01/2030;2030;1;2;1"}));
   Grava(TTabelaReferencia::Municipios, Arquivo({"@@tab_municipios", "drop table MUNICIPIO;"}));

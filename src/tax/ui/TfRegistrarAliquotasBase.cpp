@@ -182,19 +182,14 @@ void TfRegistrarAliquotasBase::Atualizar() {
   edtUltimaReferencia->clear();
   versao_ = QDate();
   try {
-    FbAttachment& att = dac_->Attachment();
-    FbTransaction leitura(att, FbTipoTransacao::Leitura);
-    FbResultSet rs = att.Abre(leitura, QStringLiteral("select max(DATA) from %1 where DATA <= ?").arg(Tabela()),
-                              {QDate(ano, mes, 1)});
-    const QDate data = rs.Next() ? rs.Valor(0).toDate() : QDate();
+    const QDate data = DataVersaoAliquotas(*dac_, Tabela(), QDate(ano, mes, 1));
     if (data.isValid()) {
       versao_ = data;
       mmBase_ = data.month();
       aaBase_ = data.year();
       edtUltimaReferencia->setText(QStringLiteral("%1/%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year()));
-      MostraVersao(leitura, data);
+      MostraVersao(data);
     }
-    leitura.Commit();
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }
@@ -238,11 +233,7 @@ bool TfRegistrarAliquotasBase::Salvar() {
   if (!CamposValidos()) return false;
   const QDate dia(ano, mes, 1);
   try {
-    FbAttachment& att = dac_->Attachment();
-    FbUnidadeAtualizacao unidade(dac_->UpdateTransaction());
-    att.Executa(unidade.Transacao(), QStringLiteral("delete from %1 where DATA = ?").arg(Tabela()), {dia});
-    GravaVersao(att, unidade.Transacao(), dia);
-    unidade.Confirma();
+    GravaVersao(dia);
   } catch (const std::exception& e) {
     MensagemErro(QStringLiteral("Erro ao gravar dados!\r\n") + MensagemDe(e));
     return false;
@@ -268,10 +259,7 @@ void TfRegistrarAliquotasBase::Excluir() {
   carregando_ = false;
   if (!Confirma(PerguntaExclusao(), QStringLiteral("YES"))) return;
   try {
-    FbUnidadeAtualizacao unidade(dac_->UpdateTransaction());
-    dac_->Attachment().Executa(unidade.Transacao(), QStringLiteral("delete from %1 where DATA = ?").arg(Tabela()),
-                               {dia});
-    unidade.Confirma();
+    ExcluiVersaoAliquotas(*dac_, Tabela(), dia);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }

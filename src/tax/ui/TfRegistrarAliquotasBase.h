@@ -1,14 +1,15 @@
 #pragma once
 // The common frame of the rate-table registers: one table version at a time,
 // chosen by month and year (the version in force on the first day of that
-// month), created, altered or deleted as a whole. Every write of a version
-// runs in one update transaction of the window's own connection; a failure
-// rolls it back and the window keeps what the user typed.
+// month), created, altered or deleted as a whole through the rate-table
+// module, each write one command of the window's own connection; a failure
+// changes nothing and the window keeps what the user typed.
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "data/TabelasAliquotas.h"
 #include "data/TfxDAC.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/TfzForm.h"
@@ -71,22 +72,22 @@ class TfRegistrarAliquotasBase : public TfzFormBar {
   TfxDAC& Dac() { return *dac_; }
 
   // The table of the versions.
-  virtual QString Tabela() const = 0;
+  virtual TTabelaAliquotas Tabela() const = 0;
   // The preference of section "Operacional" with the official page, and its
   // default.
   virtual QString ChaveLink() const = 0;
   virtual QString LinkPadrao() const = 0;
   virtual QString PerguntaExclusao() const = 0;
   virtual void LimpaCampos() = 0;
-  // Fills the fields with the version of ADia (read in ATr).
-  virtual void MostraVersao(FbTransaction& ATr, const QDate& ADia) = 0;
+  // Fills the fields with the version of ADia.
+  virtual void MostraVersao(const QDate& ADia) = 0;
   virtual void DefineEditavel(bool AEditavel) = 0;
   // Whether every field holds a valid value; otherwise warns naming the
   // field and focuses it.
   virtual bool CamposValidos() = 0;
-  // Inserts the version of ADia as the fields hold it (its old rows are
-  // already deleted in ATr).
-  virtual void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) = 0;
+  // Writes the version of ADia as the fields hold it, replacing the one of
+  // that date; throws when the write fails.
+  virtual void GravaVersao(const QDate& ADia) = 0;
   virtual QWidget* FocoAlterar() = 0;
   // Called on Incluir and Alterar, after the fields became editable.
   virtual void PreparaEdicao() {}

@@ -44,13 +44,13 @@ void TfRegistrarAliquotasINSS::LimpaCampos() {
   for (const auto& c : Campos()) c.first->clear();
 }
 
-void TfRegistrarAliquotasINSS::MostraVersao(FbTransaction& ATr, const QDate& ADia) {
-  FbResultSet rs = Dac().Attachment().Abre(
-      ATr, QStringLiteral("select VR_MINIMO, VR_MAXIMO, ALIQUOTA_GERAL, ALIQUOTA_SIMPLIFICADO from INSS where DATA = ?"),
-      {ADia});
-  if (!rs.Next()) return;
-  const auto campos = Campos();
-  for (int i = 0; i < campos.size(); ++i) campos[i].first->DefineValor(rs.Valor(i).toDouble());
+void TfRegistrarAliquotasINSS::MostraVersao(const QDate& ADia) {
+  const std::optional<TLinhaINSS> v = LeVersaoINSS(Dac(), ADia);
+  if (!v) return;
+  edtValorMinimo->DefineEscalado(v->VrMinimo.Centavos());
+  edtValorMaximo->DefineEscalado(v->VrMaximo.Centavos());
+  edtAliquotaGeral->DefineValor(v->AliquotaGeral);
+  edtAliquotaSimplificado->DefineValor(v->AliquotaSimplificado);
 }
 
 void TfRegistrarAliquotasINSS::DefineEditavel(bool AEditavel) {
@@ -67,11 +67,8 @@ bool TfRegistrarAliquotasINSS::CamposValidos() {
   return true;
 }
 
-void TfRegistrarAliquotasINSS::GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) {
-  QVariantList p{ADia, ADia.year(), ADia.month()};
-  for (const auto& c : Campos()) p << c.first->Valor().value_or(0.0);
-  AAtt.Executa(ATr,
-               QStringLiteral("insert into INSS (DATA, ANO, MES, VR_MINIMO, VR_MAXIMO, ALIQUOTA_GERAL, "
-                              "ALIQUOTA_SIMPLIFICADO) values (?, ?, ?, ?, ?, ?, ?)"),
-               p);
+void TfRegistrarAliquotasINSS::GravaVersao(const QDate& ADia) {
+  GravaVersaoINSS(Dac(), {ADia, Dinheiro::DeCentavos(edtValorMinimo->Escalado().value_or(0)),
+                          Dinheiro::DeCentavos(edtValorMaximo->Escalado().value_or(0)),
+                          edtAliquotaGeral->Valor().value_or(0.0), edtAliquotaSimplificado->Valor().value_or(0.0)});
 }

@@ -14,15 +14,15 @@ class TfRegistrarAliquotasINSS : public TfRegistrarAliquotasBase {
   TCampoNumerico* edtAliquotaSimplificado = nullptr;
 
  protected:
-  QString Tabela() const override { return QStringLiteral("INSS"); }
+  TTabelaAliquotas Tabela() const override { return TTabelaAliquotas::INSS; }
   QString ChaveLink() const override { return QStringLiteral("Site INSS"); }
   QString LinkPadrao() const override;
   QString PerguntaExclusao() const override;
   void LimpaCampos() override;
-  void MostraVersao(FbTransaction& ATr, const QDate& ADia) override;
+  void MostraVersao(const QDate& ADia) override;
   void DefineEditavel(bool AEditavel) override;
   bool CamposValidos() override;
-  void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) override;
+  void GravaVersao(const QDate& ADia) override;
   QWidget* FocoAlterar() override { return edtValorMinimo; }
 
  private:

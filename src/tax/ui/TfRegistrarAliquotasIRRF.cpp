@@ -17,9 +17,6 @@
 
 namespace {
 
-const char* const kColunasReducao[] = {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO",
-                                       "VR_REDUCAO_CONSTANTE", "FATOR_REDUCAO"};
-
 QString Rotulo(int AColuna) {
   switch (AColuna) {
     case TfRegistrarAliquotasIRRF::cInicial: return QStringLiteral("Valor Inicial");
@@ -32,10 +29,17 @@ QString Rotulo(int AColuna) {
 // The amount of a field of two decimals, to the cent (0 when empty).
 Dinheiro DinheiroDe(const TCampoNumerico* ACampo) { return Dinheiro::DeCentavos(ACampo->Escalado().value_or(0)); }
 
-// Null for an empty field: a version without a reduction keeps none.
-QVariant OpcionalDe(const TCampoNumerico* ACampo) {
-  const std::optional<double> v = ACampo->Valor();
-  return v ? QVariant(*v) : QVariant();
+// Nothing for an empty field: a version without a reduction keeps none.
+std::optional<Dinheiro> OpcionalDe(const TCampoNumerico* ACampo) {
+  const std::optional<qint64> v = ACampo->Escalado();
+  return v ? std::optional(Dinheiro::DeCentavos(*v)) : std::nullopt;
+}
+
+void DefineOpcional(TCampoNumerico* ACampo, const std::optional<Dinheiro>& AValor) {
+  if (AValor)
+    ACampo->DefineEscalado(AValor->Centavos());
+  else
+    ACampo->clear();
 }
 
 }  // namespace
@@ -45,9 +49,7 @@ TfRegistrarAliquotasIRRF::TfRegistrarAliquotasIRRF(std::unique_ptr<TfxDAC> ADac,
   setObjectName(QStringLiteral("fRegistrarAliquotasIRRF"));
   setWindowTitle(QStringLiteral("Registrar Alíquotas IRRF"));
   HelpContextJanela = 140;
-  temReducao_ = true;
-  for (const char* c : kColunasReducao)
-    temReducao_ = temReducao_ && Dac().FieldCheck(QStringLiteral("IR"), QString::fromLatin1(c), QStringLiteral("Default"));
+  temReducao_ = TemReducaoIR(Dac());
 
   auto* grpAliquotas = new QGroupBox(QStringLiteral("Alíquotas"), this);
   grpAliquotas->setObjectName(QStringLiteral("grpAliquotas"));
@@ -174,33 +176,29 @@ void TfRegistrarAliquotasIRRF::LimpaCampos() {
   for (TCampoNumerico* c : CamposReducao()) c->clear();
 }
 
-void TfRegistrarAliquotasIRRF::MostraVersao(FbTransaction& ATr, const QDate& ADia) {
-  QString sql = QStringLiteral(
-      "select FAIXA, VR_INICIAL, VR_FINAL, PERCENTUAL, VR_DEDUCAO, VR_DEPENDENTE, VR_DEDUCAO_SIMPLES");
-  if (temReducao_)
-    for (const char* c : kColunasReducao) sql += QStringLiteral(", ") + QString::fromLatin1(c);
-  sql += QStringLiteral(" from IR where DATA = ? order by FAIXA");
-  FbResultSet rs = Dac().Attachment().Abre(ATr, sql, {ADia});
-  bool primeira = true;
-  while (rs.Next()) {
+void TfRegistrarAliquotasIRRF::MostraVersao(const QDate& ADia) {
+  const TVersaoAliquotasIR versao = LeVersaoIR(Dac(), ADia);
+  for (const TFaixaAliquotaIR& f : versao.Faixas) {
     const int linha = NovaLinha();
-    for (int c = 0; c < cColunas; ++c) Campo(linha, c)->DefineValor(rs.Valor(1 + c).toDouble());
-    if (!primeira) continue;
-    primeira = false;
-    // Version data, the same in every band: shown from the first one.
-    edtValorDependente->DefineValor(rs.Valor(5).toDouble());
-    edtDeducaoSimplificada->DefineValor(rs.Valor(6).toDouble());
-    if (temReducao_) {
-      const QList<TCampoNumerico*> reducao = CamposReducao();
-      for (int i = 0; i < reducao.size(); ++i) {
-        const QVariant v = rs.Valor(7 + i);
-        if (v.isNull() || !v.isValid())
-          reducao[i]->clear();
-        else
-          reducao[i]->DefineValor(v.toDouble());
-      }
-    }
+    Campo(linha, cInicial)->DefineEscalado(f.VrInicial.Centavos());
+    Campo(linha, cFinal)->DefineEscalado(f.VrFinal.Centavos());
+    Campo(linha, cAliquota)->DefineValor(f.Percentual);
+    Campo(linha, cDeducao)->DefineEscalado(f.VrDeducao.Centavos());
   }
+  if (versao.Faixas.isEmpty()) return;
+  // Version data, the same in every band: shown from the first one.
+  const TFaixaAliquotaIR& primeira = versao.Faixas.first();
+  edtValorDependente->DefineEscalado(primeira.VrDependente.Centavos());
+  edtDeducaoSimplificada->DefineEscalado(primeira.VrDeducaoSimples.Centavos());
+  if (!temReducao_) return;
+  DefineOpcional(edtReducaoLimite, primeira.ReducaoLimite);
+  DefineOpcional(edtReducaoMaxima, primeira.ReducaoMaxima);
+  DefineOpcional(edtReducaoTeto, primeira.ReducaoTeto);
+  DefineOpcional(edtReducaoConstante, primeira.ReducaoConstante);
+  if (primeira.FatorReducao)
+    edtFatorReducao->DefineValor(*primeira.FatorReducao);
+  else
+    edtFatorReducao->clear();
 }
 
 void TfRegistrarAliquotasIRRF::DefineEditavel(bool AEditavel) {
@@ -245,36 +243,28 @@ bool TfRegistrarAliquotasIRRF::CamposValidos() {
   return true;
 }
 
-void TfRegistrarAliquotasIRRF::GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) {
-  QString sql = QStringLiteral(
-      "insert into IR (DATA, FAIXA, ANO, MES, VR_INICIAL, VR_FINAL, PERCENTUAL, VR_DEDUCAO, VR_DEPENDENTE, "
-      "VR_DEDUCAO_SIMPLES");
-  QString marcas = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
-  if (temReducao_)
-    for (const char* c : kColunasReducao) {
-      sql += QStringLiteral(", ") + QString::fromLatin1(c);
-      marcas += QStringLiteral(", ?");
-    }
-  sql += QStringLiteral(") values (") + marcas + u')';
-  int faixa = 0;
+void TfRegistrarAliquotasIRRF::GravaVersao(const QDate& ADia) {
+  TVersaoAliquotasIR versao{ADia, {}};
   for (int l = 0; l < grdFaixas->rowCount(); ++l) {
     // A row with no final value, rate or deduction is an unused row, not a
     // band (the exempt band has its final value, the top band its rate).
-    const double aliquota = Campo(l, cAliquota)->Valor().value_or(0.0);
-    if (DinheiroDe(Campo(l, cFinal)) == Dinheiro() && aliquota == 0 && DinheiroDe(Campo(l, cDeducao)) == Dinheiro())
-      continue;
-    QVariantList p{ADia,
-                   ++faixa,
-                   ADia.year(),
-                   ADia.month(),
-                   DinheiroDe(Campo(l, cInicial)).Reais(),
-                   DinheiroDe(Campo(l, cFinal)).Reais(),
-                   aliquota,
-                   DinheiroDe(Campo(l, cDeducao)).Reais(),
-                   DinheiroDe(edtValorDependente).Reais(),
-                   DinheiroDe(edtDeducaoSimplificada).Reais()};
-    if (temReducao_)
-      for (TCampoNumerico* c : CamposReducao()) p << OpcionalDe(c);
-    AAtt.Executa(ATr, sql, p);
+    TFaixaAliquotaIR f;
+    f.VrFinal = DinheiroDe(Campo(l, cFinal));
+    f.Percentual = Campo(l, cAliquota)->Valor().value_or(0.0);
+    f.VrDeducao = DinheiroDe(Campo(l, cDeducao));
+    if (f.VrFinal == Dinheiro() && f.Percentual == 0 && f.VrDeducao == Dinheiro()) continue;
+    f.Faixa = versao.Faixas.size() + 1;
+    f.VrInicial = DinheiroDe(Campo(l, cInicial));
+    f.VrDependente = DinheiroDe(edtValorDependente);
+    f.VrDeducaoSimples = DinheiroDe(edtDeducaoSimplificada);
+    if (temReducao_) {
+      f.ReducaoLimite = OpcionalDe(edtReducaoLimite);
+      f.ReducaoMaxima = OpcionalDe(edtReducaoMaxima);
+      f.ReducaoTeto = OpcionalDe(edtReducaoTeto);
+      f.ReducaoConstante = OpcionalDe(edtReducaoConstante);
+      f.FatorReducao = edtFatorReducao->Valor();
+    }
+    versao.Faixas << f;
   }
+  GravaVersaoIR(Dac(), versao);
 }

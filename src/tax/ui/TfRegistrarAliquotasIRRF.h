@@ -33,15 +33,15 @@ class TfRegistrarAliquotasIRRF : public TfRegistrarAliquotasBase {
   TCampoNumerico* edtFatorReducao = nullptr;
 
  protected:
-  QString Tabela() const override { return QStringLiteral("IR"); }
+  TTabelaAliquotas Tabela() const override { return TTabelaAliquotas::IR; }
   QString ChaveLink() const override { return QStringLiteral("Site IRRF"); }
   QString LinkPadrao() const override;
   QString PerguntaExclusao() const override { return QStringLiteral("Eliminar o registro?"); }
   void LimpaCampos() override;
-  void MostraVersao(FbTransaction& ATr, const QDate& ADia) override;
+  void MostraVersao(const QDate& ADia) override;
   void DefineEditavel(bool AEditavel) override;
   bool CamposValidos() override;
-  void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) override;
+  void GravaVersao(const QDate& ADia) override;
   QWidget* FocoAlterar() override;
   void PreparaEdicao() override;
 

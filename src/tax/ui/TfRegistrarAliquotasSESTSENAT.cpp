@@ -30,12 +30,11 @@ void TfRegistrarAliquotasSESTSENAT::LimpaCampos() {
   edtAliquotaSenat->clear();
 }
 
-void TfRegistrarAliquotasSESTSENAT::MostraVersao(FbTransaction& ATr, const QDate& ADia) {
-  FbResultSet rs = Dac().Attachment().Abre(
-      ATr, QStringLiteral("select ALIQUOTA_SEST, ALIQUOTA_SENAT from SEST_SENAT where DATA = ?"), {ADia});
-  if (!rs.Next()) return;
-  edtAliquotaSest->DefineValor(rs.Valor(0).toDouble());
-  edtAliquotaSenat->DefineValor(rs.Valor(1).toDouble());
+void TfRegistrarAliquotasSESTSENAT::MostraVersao(const QDate& ADia) {
+  const std::optional<TLinhaSESTSENAT> v = LeVersaoSESTSENAT(Dac(), ADia);
+  if (!v) return;
+  edtAliquotaSest->DefineValor(v->AliquotaSest);
+  edtAliquotaSenat->DefineValor(v->AliquotaSenat);
 }
 
 void TfRegistrarAliquotasSESTSENAT::DefineEditavel(bool AEditavel) {
@@ -54,10 +53,6 @@ bool TfRegistrarAliquotasSESTSENAT::CamposValidos() {
   return true;
 }
 
-void TfRegistrarAliquotasSESTSENAT::GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) {
-  AAtt.Executa(ATr,
-               QStringLiteral("insert into SEST_SENAT (DATA, ANO, MES, ALIQUOTA_SEST, ALIQUOTA_SENAT) "
-                              "values (?, ?, ?, ?, ?)"),
-               {ADia, ADia.year(), ADia.month(), edtAliquotaSest->Valor().value_or(0.0),
-                edtAliquotaSenat->Valor().value_or(0.0)});
+void TfRegistrarAliquotasSESTSENAT::GravaVersao(const QDate& ADia) {
+  GravaVersaoSESTSENAT(Dac(), {ADia, edtAliquotaSest->Valor().value_or(0.0), edtAliquotaSenat->Valor().value_or(0.0)});
 }

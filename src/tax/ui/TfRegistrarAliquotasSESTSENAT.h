@@ -12,14 +12,14 @@ class TfRegistrarAliquotasSESTSENAT : public TfRegistrarAliquotasBase {
   TCampoNumerico* edtAliquotaSenat = nullptr;
 
  protected:
-  QString Tabela() const override { return QStringLiteral("SEST_SENAT"); }
+  TTabelaAliquotas Tabela() const override { return TTabelaAliquotas::SESTSENAT; }
   QString ChaveLink() const override { return QStringLiteral("Site SEST-SENAT"); }
   QString LinkPadrao() const override { return QStringLiteral("https://www.sestsenat.org.br"); }
   QString PerguntaExclusao() const override;
   void LimpaCampos() override;
-  void MostraVersao(FbTransaction& ATr, const QDate& ADia) override;
+  void MostraVersao(const QDate& ADia) override;
   void DefineEditavel(bool AEditavel) override;
   bool CamposValidos() override;
-  void GravaVersao(FbAttachment& AAtt, FbTransaction& ATr, const QDate& ADia) override;
+  void GravaVersao(const QDate& ADia) override;
   QWidget* FocoAlterar() override { return edtAliquotaSest; }
 };

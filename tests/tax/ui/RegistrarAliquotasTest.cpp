@@ -218,6 +218,58 @@ TEST_F(RegistrarAliquotasTest, AFailedSaveRollsTheDeletionBackAndKeepsTheInput) 
   EXPECT_EQ(j->edtValorDependente->text(), QStringLiteral("200,00"));
 }
 
+// A version typed in the window and the same version imported from a rate
+// file are the same rows, with and without the monthly reduction.
+TEST_F(RegistrarAliquotasTest, AVersionTypedAndTheSameVersionImportedAreTheSameRows) {
+  struct Caso {
+    const char* Nome;
+    QStringList Reducao;  // limit, maximum, ceiling, constant, factor; empty: none
+  };
+  const QList<QStringList> faixas{{"0,00", "2.428,80", "0", "0,00"},
+                                  {"2.428,81", "2.826,65", "7,5", "182,16"},
+                                  {"2.826,66", "0,00", "27,5", "908,73"}};
+  const QString onde = QStringLiteral("where DATA = '2027-03-01'");
+  for (const Caso& c : {Caso{"com redução", {"5.000,00", "312,89", "7.350,00", "978,62", "0,133145"}},
+                        Caso{"sem redução", {}}}) {
+    SCOPED_TRACE(c.Nome);
+    F* j = Abre<F>();
+    j->btnIncluir->click();
+    j->edtMes->setValue(3);
+    j->edtAno->setValue(2027);
+    for (int l = 0; l < faixas.size(); ++l)
+      for (int col = 0; col < F::cColunas; ++col) j->Campo(l, col)->setText(faixas[l][col]);
+    j->edtValorDependente->setText(QStringLiteral("189,59"));
+    j->edtDeducaoSimplificada->setText(QStringLiteral("607,20"));
+    const QList<TCampoNumerico*> reducao{j->edtReducaoLimite, j->edtReducaoMaxima, j->edtReducaoTeto,
+                                         j->edtReducaoConstante, j->edtFatorReducao};
+    for (int i = 0; i < c.Reducao.size(); ++i) reducao[i]->setText(c.Reducao[i]);
+    ASSERT_TRUE(j->Salvar()) << mensagens_.join('\n').toStdString();
+    const QString digitada = Conteudo("IR", onde);
+    ASSERT_EQ(digitada.count(u'\n'), 2) << digitada.toStdString();
+    Executa(QStringLiteral("delete from IR ") + onde);
+
+    QStringList linhas{QStringLiteral("@@irrf_aliquotas"), QStringLiteral("Data;Faixa")};
+    for (int l = 0; l < faixas.size(); ++l)
+      linhas << (QStringList{QStringLiteral("01/03/2027"), QString::number(l + 1), QStringLiteral("2027"),
+                             QStringLiteral("3")} +
+                 faixas[l] + QStringList{QStringLiteral("189,59"), QStringLiteral("607,20")} + c.Reducao)
+                    .join(u';');
+    linhas << QStringLiteral("##irrf_aliquotas");
+    const QString arquivo = dir_.filePath(QStringLiteral("irrf_aliquotas.txt"));
+    {
+      QFile f(arquivo);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(linhas.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    TfxDAC dac(params_);
+    const TResultadoImportacao r = ImportaArquivoReferencia(dac, TTabelaReferencia::IRRF, arquivo);
+    ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
+    EXPECT_EQ(r.RegistrosGravados, 3);
+    EXPECT_EQ(Conteudo("IR", onde), digitada);
+    Executa(QStringLiteral("delete from IR ") + onde);
+  }
+}
+
 // The one-row windows: a value with cents saved as typed, the deletion
 // asked first and done in one transaction, a failing deletion changing
 // nothing.
