@@ -369,7 +369,7 @@ struct ReducaoVersao {
 
 bool TemColunasReducao(TfxDAC& ADac) {
   bool tem = true;
-  for (const QString& c : ColunasReducao()) tem = tem && ADac.FieldCheck("IR", c, "Update");
+  for (const QString& c : ColunasReducao()) tem = tem && ADac.FieldCheck("IR", c, FbTipoTransacao::Atualizacao);
   return tem;
 }
 

@@ -47,7 +47,7 @@ TfRegistrarAliquotasIRRF::TfRegistrarAliquotasIRRF(std::unique_ptr<TfxDAC> ADac,
   HelpContextJanela = 140;
   temReducao_ = true;
   for (const char* c : kColunasReducao)
-    temReducao_ = temReducao_ && Dac().FieldCheck(QStringLiteral("IR"), QString::fromLatin1(c), QStringLiteral("Default"));
+    temReducao_ = temReducao_ && Dac().FieldCheck(QStringLiteral("IR"), QString::fromLatin1(c), FbTipoTransacao::Leitura);
 
   auto* grpAliquotas = new QGroupBox(QStringLiteral("Alíquotas"), this);
   grpAliquotas->setObjectName(QStringLiteral("grpAliquotas"));
