@@ -25,9 +25,9 @@ struct LivroGrande : BancoBench {
   QString fbk;
   LivroGrande() {
     if (VerificaVersaoBanco(*dac).Estado == TResultadoVersao::Situacao::Falhou) throw Erro("schema");
-    dac->StartUpdateTransaction();
+    dac->UpdateTransaction().Start();
     dac->ComandoExecute(QStringLiteral("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (1, 'Profissional')"),
-                        QStringLiteral("Update"));
+                        FbTipoTransacao::Atualizacao);
     dac->ComandoExecute(
         QStringLiteral("execute block (N integer = ?) as declare i integer = 1; declare d date; begin "
                        "while (i <= N) do begin d = dateadd(mod(i, 3650) day to date '2015-01-01'); "
@@ -35,8 +35,8 @@ struct LivroGrande : BancoBench {
                        "NU_OBRIGACAO, NU_RPA, ID_GRUPO, ID_CONTA, ID_PESSOA) values (1, :i, :d, extract(year from :d), "
                        "extract(month from :d), (mod(:i, 6) + 1) || '-001', (mod(:i * 7919, 99991) + 1) / 100.00, "
                        "0, 0, mod(:i, 6) + 1, 1, 1); i = i + 1; end end"),
-        QStringLiteral("Update"), {Lancamentos});
-    dac->CommitUpdateTransaction();
+        FbTipoTransacao::Atualizacao, {Lancamentos});
+    dac->UpdateTransaction().Commit();
     dac.reset();  // the benchmarks run with the book closed, as gbak finds it
     fbk = dir.filePath("livro.fbk");
     TOperacaoSalvora op;

@@ -61,11 +61,11 @@ struct Banco : BancoBench {
                                       "CEP char(8) character set WIN1252 collate WIN_PTBR, CO_IBGE char(8) "
                                       "character set WIN1252 collate WIN_PTBR, "
                                       "constraint PK_MUNICIPIO primary key (ID_MUNICIPIO))");
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
     for (int i = 0; i < 28; ++i)
-      dac->ComandoExecute("insert into MUNICIPIO values (?, ?, 'BR', '00000000', '0000000')", "Update",
+      dac->ComandoExecute("insert into MUNICIPIO values (?, ?, 'BR', '00000000', '0000000')", FbTipoTransacao::Atualizacao,
                           {i, QStringLiteral("Capital %1").arg(i)});
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
   }
 };
 
@@ -101,7 +101,7 @@ void BM_InsertPreparadoMunicipios(benchmark::State& state) {
     for (const Municipio& m : Municipios())
       att.Executa(tr, "insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE) values (?, ?, ?, ?, ?)",
                   {m.Id, m.Nome, m.UF, m.CEP, m.Ibge});
-    b->dac->CommitUpdateTransaction();
+    b->dac->UpdateTransaction().Commit();
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();

@@ -21,9 +21,9 @@ struct Banco : BancoBench {
     const TResultadoVersao r = VerificaVersaoBanco(*dac);
     if (r.Versao != VersaoBancoPrograma || !r.Avisos.isEmpty()) throw std::runtime_error("schema");
     for (int i = 1; i <= Profissionais; ++i)
-      dac->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+      dac->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
                           {i, QStringLiteral("Profissional %1").arg(i)});
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
     // Rows spread over the professionals, written by the engine itself.
     dac->Attachment().ExecutaImediato(
         dac->UpdateTransaction(),
@@ -36,9 +36,9 @@ struct Banco : BancoBench {
             "i = i + 1; end end")
             .arg(ATransacoes)
             .arg(Profissionais));
-    dac->CommitUpdateTransaction();
-    dac->ComandoExecute("set statistics index IDX_TRANSACAO_MAX", "Update");
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
+    dac->ComandoExecute("set statistics index IDX_TRANSACAO_MAX", FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
   }
 };
 
@@ -48,11 +48,11 @@ void BM_ProximaTransacao(benchmark::State& state) {
   int prof = 0;
   for (auto _ : state) {
     prof = prof % Profissionais + 1;
-    const int n = b.dac->GetMaxInteger("select max(NU_TRANSACAO) from TRANSACAO where ID_PROFISSIONAL = ?",
-                                       "Update", {prof});
+    const int n = b.dac->ProximaChave("select max(NU_TRANSACAO) from TRANSACAO where ID_PROFISSIONAL = ?",
+                                       FbTipoTransacao::Atualizacao, {prof});
     if (n != esperado) state.SkipWithError("unexpected key");
   }
-  b.dac->CommitUpdateTransaction();
+  b.dac->UpdateTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProximaTransacao)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);

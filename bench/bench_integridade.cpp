@@ -26,9 +26,9 @@ struct LivroGrande : BancoBench {
     // fine, ordinary postings cycling through the six groups, and the
     // month's figure as the signed sum in cents.
     for (int p = 1; p <= Profissionais; ++p) {
-      dac->StartUpdateTransaction();
+      dac->UpdateTransaction().Start();
       dac->ComandoExecute(QStringLiteral("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)"),
-                          QStringLiteral("Update"), {p, QStringLiteral("Profissional %1").arg(p)});
+                          FbTipoTransacao::Atualizacao, {p, QStringLiteral("Profissional %1").arg(p)});
       dac->ComandoExecute(
           QStringLiteral(
               "execute block (P integer = ?, A0 integer = ?, ANOS integer = ?, POR_MES integer = ?, SOBRA integer = ?) "
@@ -82,8 +82,8 @@ struct LivroGrande : BancoBench {
               "  if (s <> 0) then insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) values (:P, "
               "    extract(year from :d), :m, dateadd(-1 day to dateadd(1 month to dateadd(-9 day to :d))), :s / 100.00); "
               "  m = m + 1; end a = a + 1; end end"),
-          QStringLiteral("Update"), {p, AnoInicial, Anos, porMes, sobra});
-      dac->CommitUpdateTransaction();
+          FbTipoTransacao::Atualizacao, {p, AnoInicial, Anos, porMes, sobra});
+      dac->UpdateTransaction().Commit();
     }
   }
 };

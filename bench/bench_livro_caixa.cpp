@@ -32,8 +32,8 @@ struct LivroGrande {
     if (r.Versao != VersaoBancoPrograma) throw std::runtime_error("schema");
     for (int i = 1; i <= Profissionais; ++i)
       dac->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, QT_DEPENDENTES) values (?, ?, 1)",
-                          "Update", {i, QStringLiteral("Profissional %1").arg(i)});
-    dac->CommitUpdateTransaction();
+                          FbTipoTransacao::Atualizacao, {i, QStringLiteral("Profissional %1").arg(i)});
+    dac->UpdateTransaction().Commit();
     // Postings written by the engine itself: each professional gets one
     // posting after the other, dated over ten years, on five accounts of the
     // chart (income from individuals and companies with the limit flag,
@@ -56,19 +56,19 @@ struct LivroGrande {
             "i = i + 1; end end")
             .arg(Postagens)
             .arg(Profissionais));
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
     // The monthly figures of those postings.
     dac->ComandoExecute(
         "insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) "
         "select ID_PROFISSIONAL, ANO, MES, max(DATA), "
         "round(sum(case when ID_GRUPO in (1, 2, 5) then VALOR else -VALOR end), 2) from TRANSACAO "
         "group by ID_PROFISSIONAL, ANO, MES",
-        "Update");
-    dac->CommitUpdateTransaction();
+        FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
     for (const char* i : {"IDX_TRANSACAO_MAX", "IDX_TRANSACAO_PERIODO", "IDX_TRANSACAO_DATA", "PK_TRANSACAO",
                           "PK_CAIXA"})
-      dac->ComandoExecute(QStringLiteral("set statistics index %1").arg(i), "Update");
-    dac->CommitUpdateTransaction();
+      dac->ComandoExecute(QStringLiteral("set statistics index %1").arg(i), FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
   }
 };
 
@@ -100,7 +100,7 @@ void BM_ApuraLivroCaixa(benchmark::State& state) {
     if (r.LimiteMensal.Zero()) state.SkipWithError("empty month");
     benchmark::DoNotOptimize(r);
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ApuraLivroCaixa)->Unit(benchmark::kMillisecond);
@@ -113,7 +113,7 @@ void BM_ExtratoCaixaAno(benchmark::State& state) {
     if (e.Linhas.size() < 4000) state.SkipWithError("short statement");
     benchmark::DoNotOptimize(e);
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ExtratoCaixaAno)->Unit(benchmark::kMillisecond);

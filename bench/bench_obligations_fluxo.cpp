@@ -43,9 +43,9 @@ struct LivroObrigacoes {
     dac = std::make_unique<TfDAC>(p);
     if (VerificaVersaoBanco(*dac).Versao != VersaoBancoPrograma) throw std::runtime_error("schema");
     for (int i = 1; i <= Profissionais; ++i)
-      dac->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+      dac->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
                           {i, QStringLiteral("Profissional %1").arg(i)});
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
     // Obligation n of a professional is due on day n * 1826 / 5000 from
     // 2021-01-01: groups 1 to 4 in turn, amounts from 10,00 to 1.006,99.
     dac->Attachment().ExecutaImediato(
@@ -66,7 +66,7 @@ struct LivroObrigacoes {
             .arg(Obrigacoes)
             .arg(Profissionais)
             .arg(PorProfissional));
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
     // The postings of the realised ones: the amount, and for receivables a
     // withholding of 1,00.
     for (const char* sql :
@@ -80,12 +80,12 @@ struct LivroObrigacoes {
           "select ID_PROFISSIONAL, NU_OBRIGACAO * 2 + 1, DT_PAGAMENTO, extract(year from DT_PAGAMENTO), "
           "extract(month from DT_PAGAMENTO), '3-015', 'INSS', DOCUMENTO, 1, NU_OBRIGACAO, 0, '0', 'N', 3, 15, "
           "ID_PESSOA from OBRIGACAO where SITUACAO = 'R' and ID_GRUPO < 3"})
-      dac->ComandoExecute(QString::fromLatin1(sql), "Update");
-    dac->CommitUpdateTransaction();
+      dac->ComandoExecute(QString::fromLatin1(sql), FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
     for (const char* i : {"IDX_OBRIGACAO_MAX", "IDX_OBRIGACAO_VENCIMENTO", "PK_OBRIGACAO", "IDX_TRANSACAO_OBRIGACAO",
                           "IDX_TRANSACAO_MAX"})
-      dac->ComandoExecute(QStringLiteral("set statistics index %1").arg(i), "Update");
-    dac->CommitUpdateTransaction();
+      dac->ComandoExecute(QStringLiteral("set statistics index %1").arg(i), FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
   }
 };
 
@@ -104,7 +104,7 @@ void BM_FluxoAno(benchmark::State& state) {
     if (f.Linhas.size() < 900) state.SkipWithError("short flow");
     benchmark::DoNotOptimize(f);
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FluxoAno)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -117,7 +117,7 @@ void BM_FluxoAnoComTexto(benchmark::State& state) {
         ApuraFluxoObrigacoes(dac, 7, QDate(2024, 1, 1), QDate(2024, 12, 31), false));
     benchmark::DoNotOptimize(l.join(u'\n'));
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FluxoAnoComTexto)->Unit(benchmark::kMillisecond);
@@ -132,7 +132,7 @@ void BM_MovimentoFiscalizacao(benchmark::State& state) {
     n = n % 4000 + 1;
     benchmark::DoNotOptimize(leitor.Le(7, n));
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MovimentoFiscalizacao)->Unit(benchmark::kMicrosecond);
@@ -154,7 +154,7 @@ void BM_MovimentoNovaInstrucao(benchmark::State& state) {
     while (rs.Next()) ++linhas;
     benchmark::DoNotOptimize(linhas);
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MovimentoNovaInstrucao)->Unit(benchmark::kMicrosecond);

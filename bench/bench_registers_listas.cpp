@@ -163,7 +163,7 @@ BENCHMARK(BM_IncluirPessoa100mil)->UseManualTime()->Unit(benchmark::kMillisecond
 class RegistroTransacoes : public TfzRegistro {
  public:
   RegistroTransacoes() : dac_(gParams) {
-    KeyNames = dac_.GetKeyNames(QStringLiteral("TRANSACAO"), QStringLiteral("Default"));
+    KeyNames = dac_.GetKeyNames(QStringLiteral("TRANSACAO"), FbTipoTransacao::Leitura);
     DefineDataSet(&dac_, QStringLiteral("DSTransacao"));
     edHistorico = new QLineEdit(pnlRegistroSuperior);
     VinculaCampo(edHistorico, QStringLiteral("HISTORICO"));

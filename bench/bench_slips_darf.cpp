@@ -44,8 +44,8 @@ struct LivroGrande {
       throw std::runtime_error("tables");
     for (int i = 1; i <= Profissionais; ++i)
       dac->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, QT_DEPENDENTES) values (?, ?, 1)",
-                          "Update", {i, QStringLiteral("Profissional %1").arg(i)});
-    dac->CommitUpdateTransaction();
+                          FbTipoTransacao::Atualizacao, {i, QStringLiteral("Profissional %1").arg(i)});
+    dac->UpdateTransaction().Commit();
     // Postings written by the engine itself, day after day for each
     // professional, in turn on five accounts: income from individuals and
     // companies with the limit flag, freight at 10 %, a deductible and a
@@ -68,11 +68,11 @@ struct LivroGrande {
             "i = i + 1; end end")
             .arg(Postagens)
             .arg(Profissionais));
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
     for (const char* i : {"IDX_TRANSACAO_MAX", "IDX_TRANSACAO_PERIODO", "IDX_TRANSACAO_DATA", "IDX_TRANSACAO_RPA",
                           "IDX_TRANSACAO_OBRIGACAO", "PK_TRANSACAO"})
-      dac->ComandoExecute(QStringLiteral("set statistics index %1").arg(i), "Update");
-    dac->CommitUpdateTransaction();
+      dac->ComandoExecute(QStringLiteral("set statistics index %1").arg(i), FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
   }
 };
 
@@ -94,7 +94,7 @@ void BM_ApuraDARF(benchmark::State& state) {
     if (!a.ImpostoPagar.Positivo()) state.SkipWithError("no tax");
     benchmark::DoNotOptimize(a);
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ApuraDARF)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
@@ -107,7 +107,7 @@ void BM_ApuraLivroCaixaMes(benchmark::State& state) {
     prof = prof % Profissionais + 1;
     benchmark::DoNotOptimize(dac.ApuraLivroCaixa(prof, 2019, 12));
   }
-  dac.CommitDefaultTransaction();
+  dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ApuraLivroCaixaMes)->Unit(benchmark::kMillisecond);

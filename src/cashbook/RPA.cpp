@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kUpdate = QStringLiteral("Update");
-constexpr int kTentativas = 200;
 
 using Mes = std::pair<int, int>;
 
@@ -59,19 +57,19 @@ void Lanca(TfDAC& ADac, const TRPA& ARPA) {
   const QVariant obrigacao(0);
   if (ARPA.VrServico.Positivo())
     ADac.LancaTransacao(ARPA.IdProfissional, ARPA.Data, ARPA.Historico, QStringLiteral("RPA %1").arg(ARPA.NuRPA),
-                        ARPA.VrServico, obrigacao, rpa, ARPA.IdGrupo, ARPA.IdConta, ARPA.IdPessoa, kUpdate);
+                        ARPA.VrServico, obrigacao, rpa, ARPA.IdGrupo, ARPA.IdConta, ARPA.IdPessoa, FbTipoTransacao::Atualizacao);
   const std::pair<const char*, Dinheiro> retencoes[] = {
       {"INSS", ARPA.VrINSS}, {"IRRF", ARPA.VrIRRF}, {"ISS", ARPA.VrISS}, {"SEST-SENAT", ARPA.VrSestSenat}};
   for (const auto& [sigla, valor] : retencoes) {
     if (!valor.Positivo()) continue;
     const QString s = QString::fromLatin1(sigla);
-    const QString rubrica = ADac.RecuperaMapeamento(s, QStringLiteral("RUBRICA"), kUpdate).trimmed();
-    const QString historico = ADac.RecuperaMapeamento(s, QStringLiteral("HISTORICO"), kUpdate);
+    const QString rubrica = ADac.RecuperaMapeamento(s, QStringLiteral("RUBRICA"), FbTipoTransacao::Atualizacao).trimmed();
+    const QString historico = ADac.RecuperaMapeamento(s, QStringLiteral("HISTORICO"), FbTipoTransacao::Atualizacao);
     if (rubrica.isEmpty())
       throw ErroRPA(QStringLiteral("Mapeamento \"%1\" não registrado!").arg(s));
     ADac.LancaTransacao(ARPA.IdProfissional, ARPA.Data, historico, QStringLiteral("RPA"), valor, obrigacao, rpa,
                         rubrica.section(QLatin1Char('-'), 0, 0), rubrica.section(QLatin1Char('-'), 1, 1),
-                        ARPA.IdPessoa, kUpdate);
+                        ARPA.IdPessoa, FbTipoTransacao::Atualizacao);
   }
   for (const auto& [mes, centavos] : SomaLancamentos(ADac, ARPA.IdProfissional, ARPA.NuRPA))
     MoveFigura(ADac, ARPA.IdProfissional, mes, centavos);
@@ -84,7 +82,7 @@ void Valida(TfDAC& ADac, TRPA& ARPA) {
   if (ARPA.Origem != QLatin1String("L") && ARPA.Origem != QLatin1String("E"))
     throw ErroRPA(QStringLiteral("Origem \"%1\" inválida!").arg(ARPA.Origem));
   if (ARPA.IdGrupo != 2) throw ErroRPA(QStringLiteral("Preencha o campo \"ID Grupo\" com valor \"2\"!"));
-  const TRegConta conta = ADac.RecuperaRegConta(ARPA.IdGrupo, ARPA.IdConta, kUpdate);
+  const TRegConta conta = ADac.RecuperaRegConta(ARPA.IdGrupo, ARPA.IdConta, FbTipoTransacao::Atualizacao);
   if (!conta.Existe()) throw ErroRPA(QStringLiteral("Conta \"%1\" não registrada!").arg(ARPA.IdConta));
   if (!conta.Rubrica.trimmed().startsWith(QLatin1Char('2')))
     throw ErroRPA(QStringLiteral("Campo \"ID Conta\" com valor incompatível com \"ID Grupo\""));
@@ -138,6 +136,7 @@ TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA) {
   entrada.IdGrupo = ARPA.IdGrupo;
   entrada.IdConta = ARPA.IdConta;
   entrada.VrServico = ARPA.VrServico;
+  entrada.NuRPA = ARPA.NuRPA;
   const TRetencoesRPA c = ADac.Tributos().CalculaRetencoesRPA(entrada);
   TRPA r = ARPA;
   if (!c.Rubrica.isEmpty()) r.Rubrica = c.Rubrica.trimmed();
@@ -162,8 +161,8 @@ std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalc
   Valida(ADac, r);
   const bool alteracao = r.NuRPA > 0;
   if (alteracao) {
-    // The postings as stored leave the book first, so an issued RPA's
-    // month counts what others withheld, not this RPA's own INSS.
+    // The postings as stored leave the book first; the computation below
+    // leaves them out of the month by the RPA's number.
     RetiraLancamentos(ADac, r.IdProfissional, r.NuRPA);
   }
   if (r.Emitido()) {
@@ -186,22 +185,15 @@ std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalc
         Colunas(r) + QVariantList{r.IdProfissional, r.NuRPA, r.Origem});
     if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
   } else {
-    for (int tentativa = 0;; ++tentativa) {
-      // One sequence for both origins.
-      r.NuRPA = ADac.GetMaxInteger(QStringLiteral("select max(NU_RPA) from RPA where ID_PROFISSIONAL = ?"), kUpdate,
-                                   {r.IdProfissional});
-      try {
-        ADac.Attachment().Executa(
-            t,
-            QStringLiteral("insert into RPA (ID_PROFISSIONAL, NU_RPA, %1) values (?, ?%2)")
-                .arg(kColunas, QStringLiteral(", ?").repeated(19)),
-            QVariantList{r.IdProfissional, r.NuRPA} + Colunas(r));
-        break;
-      } catch (const FbError& e) {
-        if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativas) continue;
-        throw;
-      }
-    }
+    // One sequence for both origins.
+    r.NuRPA = ADac.InsereComProximaChave(
+        QStringLiteral("select max(NU_RPA) from RPA where ID_PROFISSIONAL = ?"), {r.IdProfissional},
+        [&](int ANumero) {
+          ADac.Attachment().Executa(t,
+                                    QStringLiteral("insert into RPA (ID_PROFISSIONAL, NU_RPA, %1) values (?, ?%2)")
+                                        .arg(kColunas, QStringLiteral(", ?").repeated(19)),
+                                    QVariantList{r.IdProfissional, ANumero} + Colunas(r));
+        });
   }
   Lanca(ADac, r);
   unidade.Confirma();
@@ -218,7 +210,7 @@ void ExcluiRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
   unidade.Confirma();
 }
 
-std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA, const QString& ATrans) {
+std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA, FbTipoTransacao ATrans) {
   FbResultSet rs = ADac.Attachment().Abre(
       ADac.Transacao(ATrans),
       QStringLiteral("select DATA, RUBRICA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, VR_SEST_SENAT, ORIGEM, "

@@ -55,7 +55,10 @@ class ErroRPA : public Erro {
 using ConfirmaRecalculoRPA = std::function<bool(const TRPA& AMostrado, const TRPA& ARecalculado)>;
 
 // The withholdings of an issued RPA computed from its professional, date,
-// account and service, in the update transaction.
+// account and service. Reads only, in the read transaction: a stored RPA
+// (NuRPA above 0) has its own stored postings left out of the month, so the
+// figures are those its save will compute; nothing is written and no update
+// transaction is started.
 TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA);
 
 // Saves ARPA (a new one when NuRPA is 0, else an alteration of the stored
@@ -74,4 +77,4 @@ void ExcluiRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA);
 
 // The stored RPA; nullopt when there is none.
 std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA,
-                                const QString& ATrans = QStringLiteral("Default"));
+                                FbTipoTransacao ATrans = FbTipoTransacao::Leitura);

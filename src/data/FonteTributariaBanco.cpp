@@ -42,12 +42,12 @@ Dinheiro LeValorMinimoIR(const QString& AArquivoPreferencias) {
 
 bool FonteTributariaBanco::TemColunaIR(const QString& AColuna) {
   if (prvColunasIR.contains(AColuna)) return true;
-  if (!prvDac.FieldCheck(QStringLiteral("IR"), AColuna, QStringLiteral("Default"))) return false;
+  if (!prvDac.FieldCheck(QStringLiteral("IR"), AColuna, FbTipoTransacao::Leitura)) return false;
   prvColunasIR << AColuna;
   return true;
 }
 
-QList<TLinhaIR> FonteTributariaBanco::LinhasIR(const QDate& AAte, const QString& ATrans) {
+QList<TLinhaIR> FonteTributariaBanco::LinhasIR(const QDate& AAte) {
   QString sql = QStringLiteral("select DATA, FAIXA, VR_INICIAL, VR_FINAL, PERCENTUAL, VR_DEDUCAO, VR_DEPENDENTE");
   QList<const TColunaOpcionalIR*> opcionais;
   for (const TColunaOpcionalIR& c : kColunasIR) {
@@ -58,7 +58,7 @@ QList<TLinhaIR> FonteTributariaBanco::LinhasIR(const QDate& AAte, const QString&
   sql += QStringLiteral(" from IR where DATA <= ? order by DATA, FAIXA");
 
   QList<TLinhaIR> out;
-  FbResultSet rs = prvDac.Attachment().Abre(prvDac.Transacao(ATrans), sql, {AAte});
+  FbResultSet rs = prvDac.Attachment().Abre(prvDac.Transacao(FbTipoTransacao::Leitura), sql, {AAte});
   while (rs.Next()) {
     TLinhaIR l;
     l.Data = rs.Valor(0).toDate();
@@ -79,10 +79,10 @@ QList<TLinhaIR> FonteTributariaBanco::LinhasIR(const QDate& AAte, const QString&
   return out;
 }
 
-QList<TLinhaINSS> FonteTributariaBanco::LinhasINSS(const QDate& AAte, const QString& ATrans) {
+QList<TLinhaINSS> FonteTributariaBanco::LinhasINSS(const QDate& AAte) {
   QList<TLinhaINSS> out;
   FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
+      prvDac.Transacao(FbTipoTransacao::Leitura),
       QStringLiteral("select DATA, VR_MINIMO, VR_MAXIMO, ALIQUOTA_GERAL, ALIQUOTA_SIMPLIFICADO "
                      "from INSS where DATA <= ? order by DATA"),
       {AAte});
@@ -98,10 +98,10 @@ QList<TLinhaINSS> FonteTributariaBanco::LinhasINSS(const QDate& AAte, const QStr
   return out;
 }
 
-QList<TLinhaSESTSENAT> FonteTributariaBanco::LinhasSESTSENAT(const QDate& AAte, const QString& ATrans) {
+QList<TLinhaSESTSENAT> FonteTributariaBanco::LinhasSESTSENAT(const QDate& AAte) {
   QList<TLinhaSESTSENAT> out;
   FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
+      prvDac.Transacao(FbTipoTransacao::Leitura),
       QStringLiteral("select DATA, ALIQUOTA_SEST, ALIQUOTA_SENAT from SEST_SENAT where DATA <= ? order by DATA"),
       {AAte});
   while (rs.Next()) {
@@ -114,24 +114,23 @@ QList<TLinhaSESTSENAT> FonteTributariaBanco::LinhasSESTSENAT(const QDate& AAte, 
   return out;
 }
 
-QString FonteTributariaBanco::RubricaMapeamento(const QString& ASigla, const QString& ATrans) {
-  return prvDac.ComandoSelect(QStringLiteral("select RUBRICA from MAPEAMENTO where SIGLA = ?"), ATrans, {ASigla});
+QString FonteTributariaBanco::RubricaMapeamento(const QString& ASigla) {
+  return prvDac.ComandoSelect(QStringLiteral("select RUBRICA from MAPEAMENTO where SIGLA = ?"), FbTipoTransacao::Leitura, {ASigla});
 }
 
-std::optional<TContaTributaria> FonteTributariaBanco::Conta(int AIdGrupo, int AIdConta, const QString& ATrans) {
+std::optional<TContaTributaria> FonteTributariaBanco::Conta(int AIdGrupo, int AIdConta) {
   const QVariantList l = prvDac.ComandoSelectLista(
       QStringLiteral("select RUBRICA, PERCENTUAL_IR, PERCENTUAL_INSS from CONTA where ID_GRUPO = ? and ID_CONTA = ?"),
-      ATrans, {AIdGrupo, AIdConta});
+      FbTipoTransacao::Leitura, {AIdGrupo, AIdConta});
   if (l.isEmpty()) return std::nullopt;
   return TContaTributaria{l.value(0).toString(), Opcional(l.value(1)), Opcional(l.value(2))};
 }
 
-std::optional<TProfissionalTributario> FonteTributariaBanco::Profissional(int AIdProfissional,
-                                                                          const QString& ATrans) {
+std::optional<TProfissionalTributario> FonteTributariaBanco::Profissional(int AIdProfissional) {
   const QVariantList l = prvDac.ComandoSelectLista(
       QStringLiteral("select P.QT_DEPENDENTES, P.INSCRICAO_MUNICIPAL, M.ALIQUOTA_ISS from PROFISSIONAL P "
                      "left join PARAMETROS M on M.ID_PROFISSIONAL = P.ID_PROFISSIONAL where P.ID_PROFISSIONAL = ?"),
-      ATrans, {AIdProfissional});
+      FbTipoTransacao::Leitura, {AIdProfissional});
   if (l.isEmpty()) return std::nullopt;
   TProfissionalTributario p;
   p.QtDependentes = l.value(0).toInt();
@@ -141,11 +140,11 @@ std::optional<TProfissionalTributario> FonteTributariaBanco::Profissional(int AI
 }
 
 Dinheiro FonteTributariaBanco::SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes,
-                                                     const QString& ARubrica, const QString& ATrans) {
+                                                     const QString& ARubrica) {
   // Each posting in cents, added exactly.
   Dinheiro soma;
   FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
+      prvDac.Transacao(FbTipoTransacao::Leitura),
       QStringLiteral("select VALOR from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and RUBRICA = ?"),
       {AIdProfissional, AAno, AMes, ARubrica});
   while (rs.Next()) soma += Valor(rs.Valor(0));
@@ -153,26 +152,26 @@ Dinheiro FonteTributariaBanco::SomaTransacoesRubrica(int AIdProfissional, int AA
 }
 
 Dinheiro FonteTributariaBanco::SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes,
-                                                    const QString& ARubrica, const QString& ATrans) {
+                                                    const QString& ARubrica, int ANuRPAFora) {
   Dinheiro soma;
   FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
+      prvDac.Transacao(FbTipoTransacao::Leitura),
       QStringLiteral("select T.VALOR from TRANSACAO T where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? "
                      "and T.RUBRICA = ? and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
                      "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
-                     "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))"),
-      {AIdProfissional, AAno, AMes, ARubrica});
+                     "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R')) "
+                     "and (T.NU_RPA is null or T.NU_RPA <> ?)"),
+      {AIdProfissional, AAno, AMes, ARubrica, ANuRPAFora});
   while (rs.Next()) soma += Valor(rs.Valor(0));
   return soma;
 }
 
-QList<TSomaConta> FonteTributariaBanco::SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
-                                                      const QString& ATrans) {
+QList<TSomaConta> FonteTributariaBanco::SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes) {
   // The postings one by one, in cents, grouped here: money is never added as
   // doubles, not even by the database.
   QList<TSomaConta> out;
   FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
+      prvDac.Transacao(FbTipoTransacao::Leitura),
       // The posting's own account key: a posting whose rubric matches no
       // account still counts.
       QStringLiteral("select T.RUBRICA, T.VALOR, C.PERCENTUAL_IR, C.PERCENTUAL_INSS, T.VR_BASE_IRRF, "
@@ -204,9 +203,9 @@ QList<TSomaConta> FonteTributariaBanco::SomasPorConta(int AIdProfissional, int A
   return out;
 }
 
-bool FonteTributariaBanco::ExisteFeriado(int AIdMunicipio, const QDate& AData, const QString& ATrans) {
+bool FonteTributariaBanco::ExisteFeriado(int AIdMunicipio, const QDate& AData) {
   return !prvDac
               .ComandoSelectLista(QStringLiteral("select first 1 1 from FERIADO where ID_MUNICIPIO = ? and DATA = ?"),
-                                  ATrans, {AIdMunicipio, AData})
+                                  FbTipoTransacao::Leitura, {AIdMunicipio, AData})
               .isEmpty();
 }

@@ -130,7 +130,7 @@ bool RubricaCredito(const QString& ARubrica) {
 
 bool GrupoCredito(int AIdGrupo) { return AIdGrupo == 1 || AIdGrupo == 2 || AIdGrupo == 5; }
 
-TRegConta TfDAC::RecuperaRegConta(const QVariant& AIdGrupo, const QVariant& AIdConta, const QString& ATrans) {
+TRegConta TfDAC::RecuperaRegConta(const QVariant& AIdGrupo, const QVariant& AIdConta, FbTipoTransacao ATrans) {
   TRegConta r;
   if (Vazio(AIdGrupo) || Vazio(AIdConta)) return r;
   bool okG = false, okC = false;
@@ -158,7 +158,7 @@ TRegConta TfDAC::RecuperaRegConta(const QVariant& AIdGrupo, const QVariant& AIdC
 int TfDAC::LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
                           const QString& ADocumento, const QString& AValor, const QVariant& ANuObrigacao,
                           const QVariant& ANuRPA, const QVariant& AIdGrupo, const QVariant& AIdConta,
-                          const QVariant& AIdPessoa, const QString& ATrans) {
+                          const QVariant& AIdPessoa, FbTipoTransacao ATrans) {
   return LancaTransacao(AIdProfissional, AData, AHistorico, ADocumento, LeValor(AValor), ANuObrigacao, ANuRPA,
                         AIdGrupo, AIdConta, AIdPessoa, ATrans);
 }
@@ -166,7 +166,7 @@ int TfDAC::LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, c
 int TfDAC::LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
                           const QString& ADocumento, Dinheiro AValor, const QVariant& ANuObrigacao,
                           const QVariant& ANuRPA, const QVariant& AIdGrupo, const QVariant& AIdConta,
-                          const QVariant& AIdPessoa, const QString& ATrans) {
+                          const QVariant& AIdPessoa, FbTipoTransacao ATrans) {
   if (!AValor.Positivo()) throw ErroLivroCaixa(QStringLiteral("O valor da transação deve ser maior que zero!"));
   if (!AData.isValid()) throw ErroLivroCaixa(QStringLiteral("Informe uma data válida para a transação!"));
   const QVariant obrigacao = Vinculo(ANuObrigacao);
@@ -178,28 +178,19 @@ int TfDAC::LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, c
 
   const Dinheiro baseIR = AValor.Percentual(conta.PercentualIR);
   const Dinheiro baseINSS = AValor.Percentual(conta.PercentualINSS);
-  for (int tentativa = 0;; ++tentativa) {
-    FbResultSet rs = Attachment().Abre(
-        t, QStringLiteral("select max(NU_TRANSACAO) from TRANSACAO where ID_PROFISSIONAL = ?"), {AIdProfissional});
-    const int numero = rs.Next() ? rs.Valor(0).toInt() + 1 : 1;
-    rs.Close();
-    try {
-      Attachment().Executa(
-          t,
-          QStringLiteral("insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, "
-                         "HISTORICO, DOCUMENTO, VALOR, NU_OBRIGACAO, NU_RPA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, "
-                         "VR_BASE_INSS, VR_BASE_SS, ID_GRUPO, ID_CONTA, ID_PESSOA) "
-                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          {AIdProfissional, numero, AData, AData.year(), AData.month(), conta.Rubrica, AHistorico, ADocumento,
-           AValor.Reais(), obrigacao, rpa, conta.LivroCaixa, conta.Limite, baseIR.Reais(), baseINSS.Reais(),
-           baseINSS.Reais(), conta.IdGrupo, conta.IdConta, AIdPessoa});
-      return numero;
-    } catch (const FbError& e) {
-      // Another writer took this number since the maximum was read.
-      if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativas) continue;
-      throw;
-    }
-  }
+  return InsereComProximaChave(
+      QStringLiteral("select max(NU_TRANSACAO) from TRANSACAO where ID_PROFISSIONAL = ?"), {AIdProfissional},
+      [&](int ANumero) {
+        Attachment().Executa(
+            t,
+            QStringLiteral("insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, "
+                           "HISTORICO, DOCUMENTO, VALOR, NU_OBRIGACAO, NU_RPA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, "
+                           "VR_BASE_INSS, VR_BASE_SS, ID_GRUPO, ID_CONTA, ID_PESSOA) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {AIdProfissional, ANumero, AData, AData.year(), AData.month(), conta.Rubrica, AHistorico, ADocumento,
+             FbValor(AValor), obrigacao, rpa, conta.LivroCaixa, conta.Limite, FbValor(baseIR), FbValor(baseINSS),
+             FbValor(baseINSS), conta.IdGrupo, conta.IdConta, AIdPessoa});
+      });
 }
 
 bool TfDAC::AtualizaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AMes, const QString& ARubrica,
@@ -240,7 +231,7 @@ bool TfDAC::AtualizaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AM
   return true;
 }
 
-Dinheiro TfDAC::RecuperaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AMes, const QString& ATrans) {
+Dinheiro TfDAC::RecuperaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
   if (Vazio(AIdProfissional) || AAno <= 0 || AMes <= 0) return {};
   FbResultSet rs = Attachment().Abre(
       Transacao(ATrans),
@@ -250,7 +241,7 @@ Dinheiro TfDAC::RecuperaSaldoCaixa(const QVariant& AIdProfissional, int AAno, in
   return Dinheiro::DeCentavos(rs.Next() ? rs.Valor(0).toLongLong() : 0);
 }
 
-TRegLivroCaixa TfDAC::ApuraLivroCaixa(const QVariant& AIdProfissional, int AAno, int AMes, const QString& ATrans) {
+TRegLivroCaixa TfDAC::ApuraLivroCaixa(const QVariant& AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
   TRegLivroCaixa r;
   FbTransaction& t = Transacao(ATrans);
   {
@@ -305,7 +296,7 @@ TRegLivroCaixa TfDAC::ApuraLivroCaixa(const QVariant& AIdProfissional, int AAno,
     if (rs.Next() && !rs.Valor(0).isNull()) r.QtDependentes = rs.Valor(0).toInt();
   }
   if (r.QtDependentes > 0) {
-    const std::optional<Dinheiro> porDependente = Tributos().RecuperaValorDependente(AAno, AMes, ATrans);
+    const std::optional<Dinheiro> porDependente = Tributos().RecuperaValorDependente(AAno, AMes);
     r.ValorDependenteEncontrado = porDependente.has_value();
     if (porDependente) r.DeducaoDependentes = *porDependente * r.QtDependentes;
   }
@@ -315,7 +306,7 @@ TRegLivroCaixa TfDAC::ApuraLivroCaixa(const QVariant& AIdProfissional, int AAno,
 }
 
 TExtratoCaixa TfDAC::ExtratoCaixa(const QVariant& AIdProfissional, const QDate& AInicio, const QDate& AFim,
-                                  const QString& ATrans) {
+                                  FbTipoTransacao ATrans) {
   TExtratoCaixa e;
   if (Vazio(AIdProfissional) || !AInicio.isValid() || !AFim.isValid()) return e;
   FbTransaction& t = Transacao(ATrans);
@@ -362,7 +353,7 @@ int TfDAC::IncluiTransacao(const QVariant& AIdProfissional, const QDate& AData, 
                            const QVariant& AIdConta, const QVariant& AIdPessoa) {
   const Dinheiro valor = LeValor(AValor);
   FbUnidadeAtualizacao unidade(UpdateTransaction());
-  const QString update = QStringLiteral("Update");
+  const FbTipoTransacao update = FbTipoTransacao::Atualizacao;
   const int numero = LancaTransacao(AIdProfissional, AData, AHistorico, ADocumento, valor, QVariant(), QVariant(),
                                     AIdGrupo, AIdConta, AIdPessoa, update);
   const TRegConta conta = RecuperaRegConta(AIdGrupo, AIdConta, update);

@@ -252,7 +252,7 @@ bool TTabelaDataSet::setData(const QModelIndex& AIndex, const QVariant& AValor, 
   const QString sql = QStringLiteral("update %1 set %2 = ? where %3")
                           .arg(prvQuery->UpdateTable(), OrigemCampo(col), condicao.join(QStringLiteral(" and ")));
   try {
-    if (prvDac.Executa(sql, QStringLiteral("Update"), params) == 0)
+    if (prvDac.Executa(sql, FbTipoTransacao::Atualizacao, params) == 0)
       return Recusa(QStringLiteral("O registro foi excluído ou alterado por outro usuário."));
   } catch (const FbError& e) {
     return Recusa(e.Mensagem());

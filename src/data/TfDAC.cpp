@@ -232,8 +232,8 @@ void TfDAC::Registra() {
 // ---------------------------------------------------------------- counter
 
 int TfDAC::GetOdsMajor() {
-  if (!TableCheck(QStringLiteral("MON$DATABASE"), QStringLiteral("Default"))) return 0;
-  return ComandoSelectInt(QStringLiteral("select MON$ODS_MAJOR from MON$DATABASE"), QStringLiteral("Default"));
+  if (!TableCheck(QStringLiteral("MON$DATABASE"), FbTipoTransacao::Leitura)) return 0;
+  return ComandoSelectInt(QStringLiteral("select MON$ODS_MAJOR from MON$DATABASE"), FbTipoTransacao::Leitura);
 }
 
 bool TfDAC::VerificaContadorTransacoes() {
@@ -260,7 +260,7 @@ bool TfDAC::VerificaContadorTransacoes(qint64 ANextTransaction, int AOdsMajor) {
 
 std::unique_ptr<TfxQuery> TfDAC::AbreDataSet(const QString& ANome, const QString& ACondicao,
                                              const QVariantList& AParams, const QString& AOrdem,
-                                             const QString& ATrans) {
+                                             FbTipoTransacao ATrans) {
   ExigeComplemento(ACondicao);
   ExigeComplemento(AOrdem);
   QString sql = GetSelectText(ANome);
@@ -271,7 +271,7 @@ std::unique_ptr<TfxQuery> TfDAC::AbreDataSet(const QString& ANome, const QString
 }
 
 std::unique_ptr<TfxQuery> TfDAC::AbreDataSetSQL(const QString& ANome, const QString& ASQL,
-                                                const QVariantList& AParams, const QString& ATrans) {
+                                                const QVariantList& AParams, FbTipoTransacao ATrans) {
   const TDataSetDescritor* d = DescritorDataSet(ANome);
   if (!d) throw FbError(QStringLiteral("Conjunto de dados desconhecido: %1").arg(ANome));
   auto q = InstanciaQuery(ATrans, true);
@@ -285,40 +285,40 @@ std::unique_ptr<TfxQuery> TfDAC::AbreDataSetSQL(const QString& ANome, const QStr
 std::unique_ptr<TTabelaDataSet> TfDAC::ModeloDataSet(const QString& ANome, const QString& ACondicao,
                                                      const QVariantList& AParams, const QString& AOrdem,
                                                      QObject* AParent) {
-  auto q = AbreDataSet(ANome, ACondicao, AParams, AOrdem, QStringLiteral("Default"));
+  auto q = AbreDataSet(ANome, ACondicao, AParams, AOrdem, FbTipoTransacao::Leitura);
   return std::make_unique<TTabelaDataSet>(*this, std::move(q), *DescritorDataSet(ANome), AParent);
 }
 
 // ---------------------------------------------------------------- lookups
 
 QString TfDAC::Recupera(const QString& pColuna, const QString& AFrom, const QVariantList& AParams,
-                        const QString& ATrans) {
+                        FbTipoTransacao ATrans) {
   ExigeColuna(pColuna);
   return ComandoSelect(QStringLiteral(" select ") + pColuna.trimmed() + AFrom, ATrans, AParams);
 }
 
-QString TfDAC::RecuperaProfissional(const QVariant& pId, const QString& pColuna, const QString& ATrans) {
+QString TfDAC::RecuperaProfissional(const QVariant& pId, const QString& pColuna, FbTipoTransacao ATrans) {
   return Recupera(pColuna, QStringLiteral(" from PROFISSIONAL where ID_PROFISSIONAL = ?"), {pId}, ATrans);
 }
 
-QString TfDAC::RecuperaPessoa(const QVariant& pId, const QString& pColuna, const QString& ATrans) {
+QString TfDAC::RecuperaPessoa(const QVariant& pId, const QString& pColuna, FbTipoTransacao ATrans) {
   return Recupera(pColuna, QStringLiteral(" from PESSOA where ID_PESSOA = ?"), {pId}, ATrans);
 }
 
-QString TfDAC::RecuperaGrupo(const QVariant& pId, const QString& pColuna, const QString& ATrans) {
+QString TfDAC::RecuperaGrupo(const QVariant& pId, const QString& pColuna, FbTipoTransacao ATrans) {
   return Recupera(pColuna, QStringLiteral(" from GRUPO where ID_GRUPO = ?"), {pId}, ATrans);
 }
 
 QString TfDAC::RecuperaConta(const QVariant& pId1, const QVariant& pId2, const QString& pColuna,
-                             const QString& ATrans) {
+                             FbTipoTransacao ATrans) {
   return Recupera(pColuna, QStringLiteral(" from CONTA where ID_GRUPO = ? and ID_CONTA = ?"), {pId1, pId2}, ATrans);
 }
 
-QString TfDAC::RecuperaMapeamento(const QString& pId, const QString& pColuna, const QString& ATrans) {
+QString TfDAC::RecuperaMapeamento(const QString& pId, const QString& pColuna, FbTipoTransacao ATrans) {
   return Recupera(pColuna, QStringLiteral(" from MAPEAMENTO where SIGLA = ?"), {pId}, ATrans);
 }
 
-QString TfDAC::RecuperaParametros(const QVariant& pId, const QString& pColuna, const QString& ATrans) {
+QString TfDAC::RecuperaParametros(const QVariant& pId, const QString& pColuna, FbTipoTransacao ATrans) {
   return Recupera(pColuna, QStringLiteral(" from PARAMETROS where ID_PROFISSIONAL = ?"), {pId}, ATrans);
 }
 

@@ -53,11 +53,11 @@ class TfDAC : public TfxDAC {
   // the condition. Throws FbError for an unknown name or a failing statement.
   std::unique_ptr<TfxQuery> AbreDataSet(const QString& ANome, const QString& ACondicao = {},
                                         const QVariantList& AParams = {}, const QString& AOrdem = {},
-                                        const QString& ATrans = QStringLiteral("Default"));
+                                        FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // The same with a whole SQL text that the window built from the dataset's.
   std::unique_ptr<TfxQuery> AbreDataSetSQL(const QString& ANome, const QString& ASQL,
                                            const QVariantList& AParams = {},
-                                           const QString& ATrans = QStringLiteral("Default"));
+                                           FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // The dataset as an editable model that reads in the read transaction and
   // writes edits in the update transaction.
   std::unique_ptr<TTabelaDataSet> ModeloDataSet(const QString& ANome, const QString& ACondicao = {},
@@ -69,15 +69,15 @@ class TfDAC : public TfxDAC {
   // text; empty when there is no row. pColuna is a column (or select-list
   // expression) written by the program; ids are bound.
   QString RecuperaProfissional(const QVariant& pId, const QString& pColuna,
-                               const QString& ATrans = QStringLiteral("Default"));
-  QString RecuperaPessoa(const QVariant& pId, const QString& pColuna, const QString& ATrans = QStringLiteral("Default"));
-  QString RecuperaGrupo(const QVariant& pId, const QString& pColuna, const QString& ATrans = QStringLiteral("Default"));
+                               FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  QString RecuperaPessoa(const QVariant& pId, const QString& pColuna, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  QString RecuperaGrupo(const QVariant& pId, const QString& pColuna, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   QString RecuperaConta(const QVariant& pId1, const QVariant& pId2, const QString& pColuna,
-                        const QString& ATrans = QStringLiteral("Default"));
+                        FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   QString RecuperaMapeamento(const QString& pId, const QString& pColuna,
-                             const QString& ATrans = QStringLiteral("Default"));
+                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   QString RecuperaParametros(const QVariant& pId, const QString& pColuna,
-                             const QString& ATrans = QStringLiteral("Default"));
+                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
   // ---- transaction counter ---------------------------------------------------
   // Major version of the database's on-disk structure; 0 when unknown.
@@ -93,7 +93,7 @@ class TfDAC : public TfxDAC {
   // The account (AIdGrupo, AIdConta) read in ATrans; empty when it does not
   // exist.
   TRegConta RecuperaRegConta(const QVariant& AIdGrupo, const QVariant& AIdConta,
-                             const QString& ATrans = QStringLiteral("Default"));
+                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // Inserts one posting in ATrans (which must be the update transaction) and
   // returns its number; the cash figure is left to the caller, who moves it
   // with AtualizaSaldoCaixa in the same transaction and commits both. The
@@ -103,12 +103,12 @@ class TfDAC : public TfxDAC {
   int LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
                      const QString& ADocumento, Dinheiro AValor, const QVariant& ANuObrigacao,
                      const QVariant& ANuRPA, const QVariant& AIdGrupo, const QVariant& AIdConta,
-                     const QVariant& AIdPessoa, const QString& ATrans = QStringLiteral("Update"));
+                     const QVariant& AIdPessoa, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
   // The same with the amount as the user typed it ("1.234,56").
   int LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
                      const QString& ADocumento, const QString& AValor, const QVariant& ANuObrigacao,
                      const QVariant& ANuRPA, const QVariant& AIdGrupo, const QVariant& AIdConta,
-                     const QVariant& AIdPessoa, const QString& ATrans = QStringLiteral("Update"));
+                     const QVariant& AIdPessoa, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
   // Moves the month's cash figure by AValor in the update transaction, in
   // SQL: up for a credit rubric, down for a debit, the opposite with
   // AReversao. A missing month row is inserted; a figure that becomes zero to
@@ -117,13 +117,13 @@ class TfDAC : public TfxDAC {
                           Dinheiro AValor, bool AReversao);
   // The balance brought into (AAno, AMes): the figures of every earlier month.
   Dinheiro RecuperaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AMes,
-                              const QString& ATrans = QStringLiteral("Default"));
+                              FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // One month of the cash book from the bases stored with each posting.
   TRegLivroCaixa ApuraLivroCaixa(const QVariant& AIdProfissional, int AAno, int AMes,
-                                 const QString& ATrans = QStringLiteral("Default"));
+                                 FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // The cash statement of [AInicio, AFim], read in ATrans.
   TExtratoCaixa ExtratoCaixa(const QVariant& AIdProfissional, const QDate& AInicio, const QDate& AFim,
-                             const QString& ATrans = QStringLiteral("Default"));
+                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
   // ---- cash-book commands: each is one update unit, committed as its last
   // step; on any failure nothing has changed. Refusals throw ErroLivroCaixa.
@@ -146,5 +146,5 @@ class TfDAC : public TfxDAC {
   std::unique_ptr<FonteTributariaBanco> prvFonteTributaria;
   std::unique_ptr<TServicoTributario> prvTributos;
   void Registra();
-  QString Recupera(const QString& pColuna, const QString& AFrom, const QVariantList& AParams, const QString& ATrans);
+  QString Recupera(const QString& pColuna, const QString& AFrom, const QVariantList& AParams, FbTipoTransacao ATrans);
 };

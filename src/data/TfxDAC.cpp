@@ -5,26 +5,16 @@
 #include "data/SqlNomes.h"
 #include "framework/ktFuncs.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 const QString kFirebird = QStringLiteral("Firebird");
 // Default of the administrator's password setting (the installations share it).
 const QString kSenhaPadrao = QStringLiteral("gobrindle");
-
-// Ends a transaction when it is active.
-void Conclui(FbTransaction& ATrans, bool AConfirma, bool ARetaining) {
-  if (AConfirma)
-    ARetaining ? ATrans.CommitRetaining() : ATrans.Commit();
-  else
-    ARetaining ? ATrans.RollbackRetaining() : ATrans.Rollback();
-}
 
 QString ComoTexto(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return QString();
@@ -252,86 +242,26 @@ FbAttachment& TfxDAC::Attachment() {
 
 // ---------------------------------------------------------------- transactions
 
-FbTipoTransacao TfxDAC::TipoTransacao(const QString& ATrans) {
-  return ATrans.compare(QLatin1String("update"), Qt::CaseInsensitive) == 0 ? FbTipoTransacao::Atualizacao
-                                                                           : FbTipoTransacao::Leitura;
-}
-
 FbTransaction& TfxDAC::Transacao(FbTipoTransacao ATipo) {
   if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
   return ATipo == FbTipoTransacao::Atualizacao ? *update_ : *default_;
 }
 
-bool TfxDAC::StartDefaultTransaction() {
-  Transacao(FbTipoTransacao::Leitura).Start();
-  return true;
-}
-
-bool TfxDAC::StartUpdateTransaction() {
-  Transacao(FbTipoTransacao::Atualizacao).Start();
-  return true;
-}
-
-bool TfxDAC::CommitDefaultTransaction(bool ARetaining) {
-  if (Conectado()) Conclui(Transacao(FbTipoTransacao::Leitura), true, ARetaining);
-  return true;
-}
-
-bool TfxDAC::CommitUpdateTransaction(bool ARetaining) {
-  if (Conectado()) Conclui(Transacao(FbTipoTransacao::Atualizacao), true, ARetaining);
-  return true;
-}
-
-bool TfxDAC::RollbackUpdateTransaction(bool ARetaining) {
-  if (Conectado()) Conclui(Transacao(FbTipoTransacao::Atualizacao), false, ARetaining);
-  return true;
-}
-
-bool TfxDAC::CommitTrans(const QString& ATrans) {
-  if (Conectado()) Conclui(Transacao(ATrans), true, false);
-  return true;
-}
-
-bool TfxDAC::CommitRetainingTrans(const QString& ATrans) {
-  if (Conectado()) Conclui(Transacao(ATrans), true, true);
-  return true;
-}
-
-bool TfxDAC::RollbackTrans(const QString& ATrans) {
-  if (Conectado()) Conclui(Transacao(ATrans), false, false);
-  return true;
-}
-
-bool TfxDAC::RollbackRetainingTrans(const QString& ATrans) {
-  if (Conectado()) Conclui(Transacao(ATrans), false, true);
-  return true;
-}
-
 qint64 TfxDAC::GetNextTransaction() {
-  if (!TableCheck(QStringLiteral("MON$DATABASE"), QStringLiteral("Default"))) return 0;
+  if (!TableCheck(QStringLiteral("MON$DATABASE"), FbTipoTransacao::Leitura)) return 0;
   return ComandoSelectLargeint(QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE"),
-                               QStringLiteral("Default"));
-}
-
-QString TfxDAC::GetDefaultInstance() const {
-  // The engine's root folder in use: the private one beside the program, or
-  // the one the environment names.
-  return QString::fromLocal8Bit(qgetenv("FIREBIRD"));
+                               FbTipoTransacao::Leitura);
 }
 
 // ---------------------------------------------------------------- running SQL
 
-std::unique_ptr<TfxQuery> TfxDAC::InstanciaQuery(const QString& ATrans, bool AStart) {
+std::unique_ptr<TfxQuery> TfxDAC::InstanciaQuery(FbTipoTransacao ATrans, bool AStart) {
   FbTransaction& t = Transacao(ATrans);
   if (AStart) t.Start();
   return std::make_unique<TfxQuery>(Attachment(), t);
 }
 
-std::unique_ptr<TfxQuery> TfxDAC::InstanciaCommand(const QString& ATrans, bool AStart) {
-  return InstanciaQuery(ATrans, AStart);
-}
-
-std::unique_ptr<TfxScript> TfxDAC::InstanciaScript(const QString& ATrans, bool AStart) {
+std::unique_ptr<TfxScript> TfxDAC::InstanciaScript(FbTipoTransacao ATrans, bool AStart) {
   FbTransaction& t = Transacao(ATrans);
   if (AStart) t.Start();
   return std::make_unique<TfxScript>(Attachment(), t);
@@ -363,47 +293,47 @@ void TfxScript::Executa() {
   }
 }
 
-QVariantList TfxDAC::PrimeiraLinha(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+QVariantList TfxDAC::PrimeiraLinha(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   FbResultSet rs = Attachment().Abre(Transacao(ATrans), ASQL, AParams);
   if (!rs.Next()) return {};
   const QVector<QVariant> linha = rs.Linha();
   return QVariantList(linha.begin(), linha.end());
 }
 
-QString TfxDAC::ComandoSelect(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+QString TfxDAC::ComandoSelect(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
   return l.isEmpty() ? QString() : ComoTexto(l.first());
 }
 
-int TfxDAC::ComandoSelectInt(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+int TfxDAC::ComandoSelectInt(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   return static_cast<int>(ComandoSelectLargeint(ASQL, ATrans, AParams));
 }
 
-qint64 TfxDAC::ComandoSelectLargeint(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+qint64 TfxDAC::ComandoSelectLargeint(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
   return l.isEmpty() ? 0 : l.first().toLongLong();
 }
 
-double TfxDAC::ComandoSelectDbl(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+double TfxDAC::ComandoSelectDbl(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
   return l.isEmpty() ? 0.0 : l.first().toDouble();
 }
 
-QString TfxDAC::ComandoSelectExt(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+QString TfxDAC::ComandoSelectExt(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   QStringList partes;
   for (const QVariant& v : PrimeiraLinha(ASQL, ATrans, AParams)) partes << ComoTexto(v);
   return partes.join(u';');
 }
 
-QVariantList TfxDAC::ComandoSelectLista(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+QVariantList TfxDAC::ComandoSelectLista(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   return PrimeiraLinha(ASQL, ATrans, AParams);
 }
 
-qint64 TfxDAC::Executa(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+qint64 TfxDAC::Executa(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   return Attachment().Executa(Transacao(ATrans), ASQL, AParams);
 }
 
-bool TfxDAC::ComandoExecute(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
+bool TfxDAC::ComandoExecute(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams) {
   Executa(ASQL, ATrans, AParams);
   return true;
 }
@@ -415,16 +345,9 @@ bool TfxDAC::ComandoExecute(TfxQuery& ACmd) {
   return true;
 }
 
-bool TfxDAC::QueryExecute(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
-  return ComandoExecute(ASQL, ATrans, AParams);
-}
-
-std::unique_ptr<TfxQuery> TfxDAC::GetSelectDataSet(const QString& ASQL, const QString& ATrans,
+std::unique_ptr<TfxQuery> TfxDAC::GetSelectDataSet(const QString& ASQL, FbTipoTransacao ATrans,
                                                    const QVariantList& AParams) {
-  // Datasets name their transaction the other way round: "default" is the
-  // read transaction and anything else the update one.
-  const bool leitura = ATrans.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
-  FbTransaction& t = Transacao(leitura ? FbTipoTransacao::Leitura : FbTipoTransacao::Atualizacao);
+  FbTransaction& t = Transacao(ATrans);
   t.Start();
   auto q = std::make_unique<TfxQuery>(Attachment(), t);
   q->SQL = ASQL;
@@ -434,19 +357,40 @@ std::unique_ptr<TfxQuery> TfxDAC::GetSelectDataSet(const QString& ASQL, const QS
 }
 
 std::unique_ptr<TfxQuery> TfxDAC::GetUpdateDataSet(const QString& ASelect, const QString& ATable,
-                                                   const QString& ATrans, const QVariantList& AParams) {
+                                                   FbTipoTransacao ATrans, const QVariantList& AParams) {
   auto q = GetSelectDataSet(ASelect, ATrans, AParams);
-  q->SetUpdateTable(ATable, GetKeyNames(ATable, QStringLiteral("Default")).split(u';', Qt::SkipEmptyParts));
+  q->SetUpdateTable(ATable, GetKeyNames(ATable, FbTipoTransacao::Leitura).split(u';', Qt::SkipEmptyParts));
   return q;
 }
 
-int TfxDAC::GetMaxInteger(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
-  return static_cast<int>(GetMaxLargeint(ASQL, ATrans, AParams));
+int TfxDAC::ProximaChave(const QString& ASelectMax, FbTipoTransacao ATrans, const QVariantList& AParams) {
+  const QVariantList l = PrimeiraLinha(ASelectMax, ATrans, AParams);
+  return static_cast<int>((l.isEmpty() ? 0 : l.first().toLongLong()) + 1);
 }
 
-qint64 TfxDAC::GetMaxLargeint(const QString& ASQL, const QString& ATrans, const QVariantList& AParams) {
-  const QVariantList l = PrimeiraLinha(ASQL, ATrans, AParams);
-  return (l.isEmpty() ? 0 : l.first().toLongLong()) + 1;
+int TfxDAC::InsereComProximaChave(const QString& ASelectMax, const QVariantList& AParams,
+                                  const std::function<void(int)>& AInsere) {
+  FbTransaction& t = Transacao(FbTipoTransacao::Atualizacao);
+  int numero = ProximaChave(ASelectMax, FbTipoTransacao::Atualizacao, AParams);
+  for (int tentativa = 1;; ++tentativa) {
+    // Each attempt can be undone alone, whatever AInsere wrote before the
+    // statement that failed; the caller's earlier work stays.
+    Attachment().ExecutaImediato(t, QStringLiteral("savepoint PROXIMA_CHAVE"));
+    try {
+      AInsere(numero);
+      Attachment().ExecutaImediato(t, QStringLiteral("release savepoint PROXIMA_CHAVE only"));
+      return numero;
+    } catch (const FbError& e) {
+      if (!e.Contem(FbCodigo::ViolacaoUnica) || tentativa >= TentativasChave) throw;
+      Attachment().ExecutaImediato(t, QStringLiteral("rollback to savepoint PROXIMA_CHAVE"));
+      // A writer that committed since the maximum was read took the number,
+      // so the maximum has moved. When it has not, the violation is another
+      // constraint's and trying again cannot help.
+      const int proximo = ProximaChave(ASelectMax, FbTipoTransacao::Atualizacao, AParams);
+      if (proximo == numero) throw;
+      numero = proximo;
+    }
+  }
 }
 
 QString TfxDAC::GetSelectText(const QString& ADataSetName) const {
@@ -461,7 +405,7 @@ void TfxDAC::RegistraSelectText(const QString& ADataSetName, const QString& ASQL
 
 // ---------------------------------------------------------------- metadata
 
-bool TfxDAC::TableCheck(const QString& ATable, const QString& ATrans) {
+bool TfxDAC::TableCheck(const QString& ATable, FbTipoTransacao ATrans) {
   ExigeIdentificador(ATable);
   try {
     FbResultSet rs = Attachment().Abre(Transacao(ATrans), QStringLiteral("select * from %1 where 0 = 1").arg(ATable));
@@ -472,7 +416,7 @@ bool TfxDAC::TableCheck(const QString& ATable, const QString& ATrans) {
   }
 }
 
-bool TfxDAC::TableCheckA(const QString& ATable, const QString& ATrans, bool AStart) {
+bool TfxDAC::TableCheckA(const QString& ATable, FbTipoTransacao ATrans, bool AStart) {
   FbTransaction& t = Transacao(ATrans);
   if (AStart) t.Start();
   FbResultSet rs = Attachment().Abre(
@@ -481,7 +425,7 @@ bool TfxDAC::TableCheckA(const QString& ATable, const QString& ATrans, bool ASta
   return rs.Next();
 }
 
-bool TfxDAC::FieldCheck(const QString& ATable, const QString& AField, const QString& ATrans) {
+bool TfxDAC::FieldCheck(const QString& ATable, const QString& AField, FbTipoTransacao ATrans) {
   const QString tabela = ATable.trimmed().isEmpty() ? QStringLiteral("RDB$RELATIONS") : ATable;
   FbResultSet rs = Attachment().Abre(Transacao(ATrans),
                                      QStringLiteral("select rdb$field_name from rdb$relation_fields "
@@ -491,7 +435,7 @@ bool TfxDAC::FieldCheck(const QString& ATable, const QString& AField, const QStr
   return rs.Next();
 }
 
-QString TfxDAC::GetKeyNames(const QString& ATable, const QString& ATrans) {
+QString TfxDAC::GetKeyNames(const QString& ATable, FbTipoTransacao ATrans) {
   FbResultSet rs = Attachment().Abre(Transacao(ATrans),
                                      QStringLiteral("select i.rdb$field_name from rdb$relation_constraints r "
                                                     "join rdb$index_segments i on (r.rdb$index_name = i.rdb$index_name) "
@@ -506,7 +450,7 @@ QString TfxDAC::GetKeyNames(const QString& ATable, const QString& ATrans) {
 
 QVariantList TfxDAC::GetTableValueLista(const QString& ATable, const QString& AKeyFields,
                                         const QVariantList& AKeyValues, const QString& AValues,
-                                        const QString& ATrans) {
+                                        FbTipoTransacao ATrans) {
   ExigeIdentificador(ATable);
   const QStringList chaves = ListaIdentificadores(AKeyFields);
   const QStringList colunas = ListaIdentificadores(AValues);
@@ -522,15 +466,15 @@ QVariantList TfxDAC::GetTableValueLista(const QString& ATable, const QString& AK
 }
 
 QString TfxDAC::GetTableValue(const QString& ATable, const QString& AKeyFields, const QVariantList& AKeyValues,
-                              const QString& AValues, const QString& ATrans) {
+                              const QString& AValues, FbTipoTransacao ATrans) {
   QStringList partes;
   for (const QVariant& v : GetTableValueLista(ATable, AKeyFields, AKeyValues, AValues, ATrans)) partes << ComoTexto(v);
   return partes.join(u';');
 }
 
 QString TfxDAC::GetTableValueEx(const QString& ATable, const QVariantList& AKeyValues, const QString& AValues,
-                                const QString& ATrans) {
-  return GetTableValue(ATable, GetKeyNames(ATable, QStringLiteral("Default")), AKeyValues, AValues, ATrans);
+                                FbTipoTransacao ATrans) {
+  return GetTableValue(ATable, GetKeyNames(ATable, FbTipoTransacao::Leitura), AKeyValues, AValues, ATrans);
 }
 
 QString TfxDAC::PreparaLocate(const TfxQuery& ADataSet, const QString& AKeyNames) const {
@@ -561,62 +505,4 @@ bool TfxDAC::ExecutaLocate(TfxQuery& ADataSet, const QString& AKeyNames, const Q
     }
   }
   return true;
-}
-
-// ---------------------------------------------------------------- blobs
-
-namespace {
-const QString kSemArquivo = QStringLiteral("O arquivo não está cadastrado na base de dados!");
-}
-
-bool TfxDAC::ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem,
-                               QString* AConfirmacao) {
-  if (ADataSet.Eof()) return false;
-  const QString nome = QFileInfo(ADataSet.FieldByName(AATexto).toString().trimmed()).fileName();
-  if (nome.isEmpty()) throw Erro(kSemArquivo);
-  const QString workspace = ContextoDados().WorkspaceFolder;
-  const QString destino = workspace + nome;
-  const bool ok = AImagem ? ExtraiImagem(destino, ADataSet, AABlob) : ExtraiBlob(destino, ADataSet, workspace, AABlob);
-  if (!ok) return false;
-  if (AConfirmacao)
-    *AConfirmacao = QStringLiteral("O arquivo \r\n") + nome + QStringLiteral("\r\n") +
-                    QStringLiteral("foi extraído na Pasta: ") + QStringLiteral("\r\n") + RemoveBarra(workspace);
-  return true;
-}
-
-bool TfxDAC::VisualizaArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob) {
-  if (ADataSet.Eof()) return false;
-  const QString nome = QFileInfo(ADataSet.FieldByName(AATexto).toString().trimmed()).fileName();
-  if (nome.isEmpty()) throw Erro(kSemArquivo);
-  const QString temp = ContextoDados().TempFolder;
-  const QString destino = temp + u'~' + nome;
-  if (!ExtraiBlob(destino, ADataSet, temp, AABlob) || !QDesktopServices::openUrl(QUrl::fromLocalFile(destino)))
-    throw Erro(QStringLiteral("Não foi possível visualizar o arquivo!"));
-  return true;
-}
-
-bool TfxDAC::ExtraiBlob(const QString& AArquivo, TfxQuery& ADataSet, const QString& AWorkspace,
-                        const QString& AABlob) {
-  if (ADataSet.Eof()) return false;
-  const QString pasta = AWorkspace.trimmed().isEmpty() ? ContextoDados().TempFolder : IncluiBarra(AWorkspace);
-  const QString pacote = NomeArquivoUnico(pasta, QStringLiteral("zlib"));
-  if (pacote.isEmpty()) return false;
-  QFile f(pacote);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray dados = ADataSet.FieldByName(AABlob).toByteArray();
-  const bool escrito = f.write(dados) == dados.size();
-  f.close();
-  if (!escrito) {
-    QFile::remove(pacote);
-    return false;
-  }
-  return DescompactaArquivo(pacote, AArquivo, true);
-}
-
-bool TfxDAC::ExtraiImagem(const QString& AArquivo, TfxQuery& ADataSet, const QString& AABlob) {
-  if (ADataSet.Eof()) return false;
-  QFile f(AArquivo);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray dados = ADataSet.FieldByName(AABlob).toByteArray();
-  return f.write(dados) == dados.size();
 }

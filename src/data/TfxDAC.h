@@ -1,7 +1,6 @@
 #pragma once
-// The generic data module: one connection with a read ("Default") and an
-// update ("Update") transaction, and the operations through which the program
-// runs SQL. Values always travel as bound parameters; table and column names
+// The generic data module: one connection with a read and an update
+// transaction, and the operations through which the program runs SQL. Values always travel as bound parameters; table and column names
 // come from the program's code and are checked to be plain identifiers.
 #include "data/FbClient.h"
 #include "data/TfxQuery.h"
@@ -103,94 +102,74 @@ class TfxDAC : public QObject {
   void Desconecta();
 
   // ---- transactions -----------------------------------------------------
-  bool StartDefaultTransaction();
-  bool StartUpdateTransaction();
-  bool CommitDefaultTransaction(bool ARetaining = false);
-  bool CommitUpdateTransaction(bool ARetaining = false);
-  bool RollbackUpdateTransaction(bool ARetaining = false);
-  bool CommitTrans(const QString& ATrans);
-  bool CommitRetainingTrans(const QString& ATrans);
-  bool RollbackTrans(const QString& ATrans);
-  bool RollbackRetainingTrans(const QString& ATrans);
+  // Writes go through an FbUnidadeAtualizacao over UpdateTransaction().
   qint64 GetNextTransaction();
-  QString GetDefaultInstance() const;
-  // The transaction a name selects: "update" (any case) is the update
-  // transaction, anything else the read one. Names stop at these public
-  // operations; inside, the module works with FbTipoTransacao.
-  static FbTipoTransacao TipoTransacao(const QString& ATrans);
-  FbTransaction& Transacao(const QString& ATrans) { return Transacao(TipoTransacao(ATrans)); }
   FbTransaction& Transacao(FbTipoTransacao ATipo);
   FbTransaction& DefaultTransaction() { return *default_; }
   FbTransaction& UpdateTransaction() { return *update_; }
 
   // ---- running SQL -------------------------------------------------------
-  std::unique_ptr<TfxQuery> InstanciaQuery(const QString& ATrans, bool AStart);
-  std::unique_ptr<TfxQuery> InstanciaCommand(const QString& ATrans, bool AStart);
-  std::unique_ptr<TfxScript> InstanciaScript(const QString& ATrans, bool AStart);
+  std::unique_ptr<TfxQuery> InstanciaQuery(FbTipoTransacao ATrans, bool AStart);
+  std::unique_ptr<TfxScript> InstanciaScript(FbTipoTransacao ATrans, bool AStart);
   bool ScriptExecute(TfxScript& AScript);
 
-  QString ComandoSelect(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
-  int ComandoSelectInt(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
-  qint64 ComandoSelectLargeint(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
-  double ComandoSelectDbl(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
+  QString ComandoSelect(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
+  int ComandoSelectInt(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
+  qint64 ComandoSelectLargeint(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
+  double ComandoSelectDbl(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
   // Every column of the first row joined with ";"; empty without a row.
-  QString ComandoSelectExt(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
+  QString ComandoSelectExt(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
   // The same as a list of values, so a value holding ";" cannot shift others.
-  QVariantList ComandoSelectLista(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
-  bool ComandoExecute(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
+  QVariantList ComandoSelectLista(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
+  bool ComandoExecute(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
   // Runs the statements of ACmd's text one after the other.
   bool ComandoExecute(TfxQuery& ACmd);
-  bool QueryExecute(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
   // Rows touched by the statement.
-  qint64 Executa(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
+  qint64 Executa(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams = {});
 
-  std::unique_ptr<TfxQuery> GetSelectDataSet(const QString& ASQL, const QString& ATrans,
+  std::unique_ptr<TfxQuery> GetSelectDataSet(const QString& ASQL, FbTipoTransacao ATrans,
                                              const QVariantList& AParams = {});
   std::unique_ptr<TfxQuery> GetUpdateDataSet(const QString& ASelect, const QString& ATable,
-                                             const QString& ATrans, const QVariantList& AParams = {});
-  // First column of ASQL plus 1 (1 when the maximum is null).
-  int GetMaxInteger(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
-  qint64 GetMaxLargeint(const QString& ASQL, const QString& ATrans, const QVariantList& AParams = {});
+                                             FbTipoTransacao ATrans, const QVariantList& AParams = {});
+  // The next key of a number column numbered max+1: the first column of
+  // ASelectMax (a "select max(...)" read in ATrans) plus 1, or 1 when the
+  // maximum is null.
+  int ProximaChave(const QString& ASelectMax, FbTipoTransacao ATrans, const QVariantList& AParams = {});
+  // Inserts a row numbered max+1 in the update transaction: reads the next
+  // key with ASelectMax and calls AInsere with it; when a concurrent writer
+  // took that number first (a unique violation), reads it again and retries,
+  // up to TentativasChave times. Every other error reaches the caller.
+  // Returns the number inserted.
+  int InsereComProximaChave(const QString& ASelectMax, const QVariantList& AParams,
+                            const std::function<void(int)>& AInsere);
+  static constexpr int TentativasChave = 200;
 
   // SQL text of a dataset registered by the application module.
   QString GetSelectText(const QString& ADataSetName) const;
   void RegistraSelectText(const QString& ADataSetName, const QString& ASQL);
 
   // ---- metadata and lookups ----------------------------------------------
-  bool TableCheck(const QString& ATable, const QString& ATrans);
-  bool TableCheckA(const QString& ATable, const QString& ATrans, bool AStart);
-  bool FieldCheck(const QString& ATable, const QString& AField, const QString& ATrans);
-  QString GetKeyNames(const QString& ATable, const QString& ATrans);
+  bool TableCheck(const QString& ATable, FbTipoTransacao ATrans);
+  bool TableCheckA(const QString& ATable, FbTipoTransacao ATrans, bool AStart);
+  bool FieldCheck(const QString& ATable, const QString& AField, FbTipoTransacao ATrans);
+  QString GetKeyNames(const QString& ATable, FbTipoTransacao ATrans);
   // Columns AValues (";"-separated) of the first row of ATable whose key
   // columns AKeyFields equal AKeyValues, joined with ";"; empty without a row.
   QString GetTableValue(const QString& ATable, const QString& AKeyFields, const QVariantList& AKeyValues,
-                        const QString& AValues, const QString& ATrans);
+                        const QString& AValues, FbTipoTransacao ATrans);
   QVariantList GetTableValueLista(const QString& ATable, const QString& AKeyFields,
-                                  const QVariantList& AKeyValues, const QString& AValues, const QString& ATrans);
+                                  const QVariantList& AKeyValues, const QString& AValues, FbTipoTransacao ATrans);
   QString GetTableValueEx(const QString& ATable, const QVariantList& AKeyValues, const QString& AValues,
-                          const QString& ATrans);
+                          FbTipoTransacao ATrans);
   QString PreparaLocate(const TfxQuery& ADataSet, const QString& AKeyNames) const;
   bool ExecutaLocate(TfxQuery& ADataSet, const QString& AKeyNames, const QString& AKeyValues) const;
-
-  // ---- files kept in blob columns -----------------------------------------
-  // Writes the file of the current row into the workspace folder. False
-  // without a current row or when the file cannot be written; throws Erro
-  // when the row names no file. AConfirmacao receives the text that tells
-  // the user where the file went (the caller shows it).
-  bool ExtraiArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob, bool AImagem,
-                         QString* AConfirmacao = nullptr);
-  // Opens the file of the current row with its program; throws Erro when the
-  // row names no file or the file cannot be shown.
-  bool VisualizaArquivoBlob(TfxQuery& ADataSet, const QString& AATexto, const QString& AABlob);
-  bool ExtraiBlob(const QString& AArquivo, TfxQuery& ADataSet, const QString& AWorkspace, const QString& AABlob);
-  bool ExtraiImagem(const QString& AArquivo, TfxQuery& ADataSet, const QString& AABlob);
 
   FbAttachment& Attachment();
   const TConfiguracaoConexao& Configuracao() const { return cfg_; }
 
  private:
   bool Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado);
-  QVariantList PrimeiraLinha(const QString& ASQL, const QString& ATrans, const QVariantList& AParams);
+  QVariantList PrimeiraLinha(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams);
 
   TConfiguracaoConexao cfg_;
   bool configurado_ = false;

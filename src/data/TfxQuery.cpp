@@ -42,7 +42,6 @@ void TfxQuery::Close() {
   estado_ = Estado::Inativo;
 }
 
-qint64 TfxQuery::ExecSQL() { return att_.Executa(trans_, SQL, Params); }
 
 int TfxQuery::FetchMore(int AQuantidade) {
   int lidas = 0;
@@ -77,10 +76,6 @@ void TfxQuery::Next() {
   if (atual_ + 1 >= linhas_.size()) FetchMore(64);
   // Past the last row the dataset is at its end.
   atual_ = std::min<int>(atual_ + 1, linhas_.size());
-}
-
-void TfxQuery::Prior() {
-  if (atual_ > 0) --atual_;
 }
 
 void TfxQuery::Last() {

@@ -33,8 +33,6 @@ class TfxQuery {
   // Runs SQL and reads the first row; throws FbError.
   void Open();
   void Close();
-  // Runs SQL as a statement without rows; returns the rows it touched.
-  qint64 ExecSQL();
 
   bool Active() const { return estado_ != Estado::Inativo; }
   Estado State() const { return estado_; }
@@ -45,7 +43,6 @@ class TfxQuery {
   bool IsEmpty() const;
   void First();
   void Next();
-  void Prior();
   void Last();
   bool MoveTo(int ALinha);
   int RecNo() const { return atual_; }  // 0-based current row, -1 without rows

@@ -42,11 +42,11 @@ bool EUpdate(const QString& AComando) {
 bool EstruturaPresente(TfxDAC& ADac, int APasso) {
   switch (APasso) {
     case 1:
-      return ADac.TableCheckA("CONTROLE_VERSAO", "Update", false);
+      return ADac.TableCheckA("CONTROLE_VERSAO", FbTipoTransacao::Atualizacao, false);
     case 2:
-      return ADac.FieldCheck("CONTROLE_VERSAO", "ID_RELEASE", "Update");
+      return ADac.FieldCheck("CONTROLE_VERSAO", "ID_RELEASE", FbTipoTransacao::Atualizacao);
     case 3:
-      return ADac.FieldCheck("IR", "VR_DEDUCAO_SIMPLES", "Update");
+      return ADac.FieldCheck("IR", "VR_DEDUCAO_SIMPLES", FbTipoTransacao::Atualizacao);
     default:
       return false;
   }
@@ -179,7 +179,7 @@ void PreencheTabelasVazias(TfxDAC& ADac) {
 void AdicionaColunasReducao(TfxDAC& ADac) {
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   for (const char* c : ColunasReducaoIR)
-    if (!ADac.FieldCheck("IR", c, "Update"))
+    if (!ADac.FieldCheck("IR", c, FbTipoTransacao::Atualizacao))
       ADac.Attachment().ExecutaImediato(ADac.UpdateTransaction(),
                                         QStringLiteral("alter table IR add %1 double precision").arg(c));
   unidade.Confirma();
@@ -240,15 +240,15 @@ const TScriptsEsquema& TScriptsEsquema::Padrao() {
 }
 
 int LeVersaoBanco(TfxDAC& ADac) {
-  if (!ADac.TableCheckA("CONTROLE_VERSAO", "Default", false)) return 0;
+  if (!ADac.TableCheckA("CONTROLE_VERSAO", FbTipoTransacao::Leitura, false)) return 0;
   FbResultSet rs = ADac.Attachment().Abre(ADac.DefaultTransaction(),
                                           "select coalesce(ID_VERSAO, 0) from CONTROLE_VERSAO where ID = 1");
   return rs.Next() ? int(rs.Valor(0).toLongLong()) : 0;
 }
 
 int LeReleaseBanco(TfxDAC& ADac) {
-  if (!ADac.TableCheckA("CONTROLE_VERSAO", "Default", false) ||
-      !ADac.FieldCheck("CONTROLE_VERSAO", "ID_RELEASE", "Default"))
+  if (!ADac.TableCheckA("CONTROLE_VERSAO", FbTipoTransacao::Leitura, false) ||
+      !ADac.FieldCheck("CONTROLE_VERSAO", "ID_RELEASE", FbTipoTransacao::Leitura))
     return 0;
   FbResultSet rs = ADac.Attachment().Abre(ADac.DefaultTransaction(),
                                           "select coalesce(ID_RELEASE, 0) from CONTROLE_VERSAO where ID = 1");
@@ -359,7 +359,7 @@ QStringList AjustaEsquema(TfxDAC& ADac) {
   // columns. The columns are added only after the rows are in place.
   bool semReducao = false;
   tenta(QStringLiteral("Verificação da tabela IR"),
-        [&] { semReducao = !ADac.FieldCheck("IR", ColunasReducaoIR[4], "Default"); });
+        [&] { semReducao = !ADac.FieldCheck("IR", ColunasReducaoIR[4], FbTipoTransacao::Leitura); });
   if (semReducao) {
     const bool dados = tenta(QStringLiteral("Dados de referência"), [&] {
       FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
@@ -371,7 +371,7 @@ QStringList AjustaEsquema(TfxDAC& ADac) {
   }
   // Rows of the shipped IR table whose reduction columns are still empty.
   tenta(QStringLiteral("Redução mensal do IR"), [&] {
-    if (!ADac.FieldCheck("IR", ColunasReducaoIR[4], "Default")) return;
+    if (!ADac.FieldCheck("IR", ColunasReducaoIR[4], FbTipoTransacao::Leitura)) return;
     TOpcoesImportacao op;
     op.InsereNovos = false;
     GravaConteudoReferencia(

@@ -37,7 +37,7 @@ TFluxoObrigacoes ApuraFluxoObrigacoes(TfDAC& ADac, int AIdProfissional, const QD
   sql += QStringLiteral(" order by A.DT_VENCIMENTO, A.NU_OBRIGACAO");
 
   Dinheiro saldo = fluxo.SaldoAnterior;
-  FbResultSet rs = ADac.Attachment().Abre(ADac.Transacao(QStringLiteral("Default")), sql, params);
+  FbResultSet rs = ADac.Attachment().Abre(ADac.Transacao(FbTipoTransacao::Leitura), sql, params);
   while (rs.Next()) {
     TLinhaFluxoObrigacoes l;
     l.NuObrigacao = rs.Valor(0).toInt();
@@ -69,7 +69,7 @@ QList<TTransacaoObrigacao> TTransacoesObrigacao::Le(int AIdProfissional, int ANu
   // The cursor is read to its end and closed before the next call, so the
   // connection hands the same prepared statement out again.
   FbResultSet rs =
-      prvDac.Attachment().Abre(prvDac.Transacao(QStringLiteral("Default")), Sql(), {AIdProfissional, ANuObrigacao});
+      prvDac.Attachment().Abre(prvDac.Transacao(FbTipoTransacao::Leitura), Sql(), {AIdProfissional, ANuObrigacao});
   while (rs.Next()) {
     TTransacaoObrigacao t;
     t.IdProfissional = rs.Valor(0).toInt();

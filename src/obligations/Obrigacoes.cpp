@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kTentativas = 200;
 
 QString MensagemOutroUsuario() {
   return QStringLiteral(
@@ -117,7 +116,7 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
                 {efetivo.Reais(), prof, nu});
 
     const QDate data = AReal.DataPagamento;
-    const QString update = QStringLiteral("Update");
+    const FbTipoTransacao update = FbTipoTransacao::Atualizacao;
     if (valorObrigacao.Positivo())
       ADac.LancaTransacao(prof, data, AReal.Historico, AReal.Documento, valorObrigacao, nu, 0, grupo, conta, pessoa,
                           update);
@@ -185,7 +184,7 @@ Dinheiro RecuperaSaldoObrigacoes(TfDAC& ADac, int AIdProfissional, const QDate& 
   if (!AInicio.isValid()) return {};
   // In whole cents, summed by the database.
   FbResultSet rs = ADac.Attachment().Abre(
-      ADac.Transacao(QStringLiteral("Default")),
+      ADac.Transacao(FbTipoTransacao::Leitura),
       QStringLiteral("select sum(case when ID_GRUPO in (1, 2) then 1 else -1 end * cast(round(case when SITUACAO = 'R' "
                      "then coalesce(VR_EFETIVO, 0) else coalesce(VALOR, 0) end * 100, 0) as bigint)) "
                      "from OBRIGACAO where ID_PROFISSIONAL = ? and %1 < ?")
@@ -199,27 +198,20 @@ int IncluiObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   FbTransaction& t = ADac.UpdateTransaction();
   const TObrigacao& o = AObrigacao;
-  for (int tentativa = 0;; ++tentativa) {
-    FbResultSet rs = ADac.Attachment().Abre(
-        t, QStringLiteral("select max(NU_OBRIGACAO) from OBRIGACAO where ID_PROFISSIONAL = ?"), {o.IdProfissional});
-    const int numero = rs.Next() ? rs.Valor(0).toInt() + 1 : 1;
-    rs.Close();
-    try {
-      ADac.Attachment().Executa(
-          t,
-          QStringLiteral("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, RUBRICA, HISTORICO, "
-                         "DOCUMENTO, VALOR, DT_VENCIMENTO, SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) "
-                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?)"),
-          {o.IdProfissional, numero, o.DtVencimento.year(), o.DtVencimento.month(),
-           RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico, o.Documento, o.Valor.Reais(), o.DtVencimento,
-           o.IdGrupo, o.IdConta, o.IdPessoa});
-      unidade.Confirma();
-      return numero;
-    } catch (const FbError& e) {
-      if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativas) continue;
-      throw;
-    }
-  }
+  const int numero = ADac.InsereComProximaChave(
+      QStringLiteral("select max(NU_OBRIGACAO) from OBRIGACAO where ID_PROFISSIONAL = ?"), {o.IdProfissional},
+      [&](int ANumero) {
+        ADac.Attachment().Executa(
+            t,
+            QStringLiteral("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, RUBRICA, HISTORICO, "
+                           "DOCUMENTO, VALOR, DT_VENCIMENTO, SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?)"),
+            {o.IdProfissional, ANumero, o.DtVencimento.year(), o.DtVencimento.month(),
+             RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico, o.Documento, FbValor(o.Valor), o.DtVencimento,
+             o.IdGrupo, o.IdConta, o.IdPessoa});
+      });
+  unidade.Confirma();
+  return numero;
 }
 
 void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& ANova) {

@@ -6,24 +6,16 @@
 
 namespace {
 
-// Runs AComandos in the update transaction and commits; rolls back and
-// rethrows on any failure.
+// Runs AComandos as one update unit: committed as its last step, rolled
+// back by any failure.
 template <typename F>
 void NaTransacao(TfxDAC& ADac, F AComandos) {
-  try {
-    if (!ADac.UpdateTransaction().Active()) ADac.StartUpdateTransaction();
-    AComandos();
-    ADac.CommitUpdateTransaction();
-  } catch (...) {
-    try {
-      if (ADac.UpdateTransaction().Active()) ADac.RollbackUpdateTransaction();
-    } catch (...) {
-    }
-    throw;
-  }
+  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+  AComandos();
+  unidade.Confirma();
 }
 
-qint64 Conta(TfxDAC& ADac, const QString& ASQL, const QVariantList& AParams, const QString& ATrans) {
+qint64 Conta(TfxDAC& ADac, const QString& ASQL, const QVariantList& AParams, FbTipoTransacao ATrans) {
   return ADac.ComandoSelectLargeint(ASQL, ATrans, AParams);
 }
 
@@ -41,8 +33,10 @@ QString RubricaConta(int AGrupo, int AConta) {
   return QString::number(AGrupo) + u'-' + ZerosEsquerda(AConta, 3);
 }
 
-int ProximoNumeroConta(TfxDAC& ADac, int AGrupo, const QString& ATrans) {
-  return ADac.GetMaxInteger(QStringLiteral(" select max(ID_CONTA) from CONTA   where ID_GRUPO = ? "), ATrans, {AGrupo});
+QString SelectMaxConta() { return QStringLiteral(" select max(ID_CONTA) from CONTA   where ID_GRUPO = ? "); }
+
+int ProximoNumeroConta(TfxDAC& ADac, int AGrupo, FbTipoTransacao ATrans) {
+  return ADac.ProximaChave(SelectMaxConta(), ATrans, {AGrupo});
 }
 
 TLivroCaixaGrupo LivroCaixaDoGrupo(int AGrupo) {
@@ -64,7 +58,7 @@ TLivroCaixaGrupo LivroCaixaDoGrupo(int AGrupo) {
 
 QString TextoContaSistema() { return QStringLiteral("Conta original do sistema! Operação não permitida."); }
 
-QString MotivoContaProtegida(TfxDAC& ADac, int AGrupo, int AConta, const QString& ATrans) {
+QString MotivoContaProtegida(TfxDAC& ADac, int AGrupo, int AConta, FbTipoTransacao ATrans) {
   const QString origem =
       ADac.ComandoSelect(QStringLiteral("select ORIGEM from CONTA where ID_GRUPO = ? and ID_CONTA = ?"), ATrans,
                          {AGrupo, AConta})
@@ -88,7 +82,7 @@ QString MotivoContaProtegida(TfxDAC& ADac, int AGrupo, int AConta, const QString
 
 QString ConfirmacaoExclusaoProfissional(TfxDAC& ADac, int AIdProfissional) {
   const QString nome = ADac.ComandoSelect(QStringLiteral("select NOME from PROFISSIONAL where ID_PROFISSIONAL = ?"),
-                                          QStringLiteral("Default"), {AIdProfissional})
+                                          FbTipoTransacao::Leitura, {AIdProfissional})
                            .trimmed();
   struct Parte {
     const char* Tabela;
@@ -107,7 +101,7 @@ QString ConfirmacaoExclusaoProfissional(TfxDAC& ADac, int AIdProfissional) {
   QStringList linhas;
   for (const Parte& p : partes) {
     const qint64 n = Conta(ADac, QStringLiteral("select count(*) from %1 where ID_PROFISSIONAL = ?").arg(p.Tabela),
-                           {AIdProfissional}, QStringLiteral("Default"));
+                           {AIdProfissional}, FbTipoTransacao::Leitura);
     if (n > 0) linhas << QStringLiteral("- %1 %2").arg(n).arg(QString::fromUtf8(p.Texto));
   }
   QString texto = QStringLiteral("Excluir o profissional %1 - \"%2\"?").arg(AIdProfissional).arg(nome);
@@ -120,7 +114,7 @@ TParametrosProfissional LeParametros(TfxDAC& ADac, int AIdProfissional) {
   const QVariantList linha = ADac.ComandoSelectLista(
       QStringLiteral(" select ID_PROFISSIONAL, APURACAO, ALIQUOTA_ISS, ID_MUNICIPIO from PARAMETROS "
                      "  where ID_PROFISSIONAL = ? "),
-      QStringLiteral("Default"), {AIdProfissional});
+      FbTipoTransacao::Leitura, {AIdProfissional});
   if (linha.isEmpty()) return p;
   p.Existe = true;
   p.Apuracao = linha.value(1).toString().trimmed();
@@ -137,7 +131,7 @@ void GravaParametros(TfxDAC& ADac, int AIdProfissional, const QString& AApuracao
     NaTransacao(ADac, [&] {
       ADac.ComandoExecute(QStringLiteral(" update or insert into PARAMETROS ( ID_PROFISSIONAL, APURACAO, "
                                          "ALIQUOTA_ISS, ID_MUNICIPIO ) values ( ?, ?, ?, ? ) "),
-                          QStringLiteral("Update"),
+                          FbTipoTransacao::Atualizacao,
                           {AIdProfissional, AApuracao, Arredonda(AAliquotaISS, 2),
                            ok ? QVariant(municipio) : QVariant()});
     });
@@ -157,7 +151,7 @@ QString MascaraTelefone(const QString& ADigitos) {
 
 bool MunicipioPadraoPresente(TfxDAC& ADac) {
   return !ADac.ComandoSelect(QStringLiteral(" select NOME from MUNICIPIO   where ID_MUNICIPIO = 0 "),
-                             QStringLiteral("Default"))
+                             FbTipoTransacao::Leitura)
               .isEmpty();
 }
 
@@ -176,11 +170,11 @@ void RestauraMunicipiosPadrao(TfxDAC& ADac) {
   }
   if (comandos.isEmpty()) throw ErroCadastro(QStringLiteral("Municípios padrão não encontrados no programa!"));
   NaTransacao(ADac, [&] {
-    for (const QString& c : comandos) ADac.ComandoExecute(c, QStringLiteral("Update"));
+    for (const QString& c : comandos) ADac.ComandoExecute(c, FbTipoTransacao::Atualizacao);
   });
 }
 
-QString MotivoMunicipioProtegido(TfxDAC& ADac, int AIdMunicipio, const QString& ATrans) {
+QString MotivoMunicipioProtegido(TfxDAC& ADac, int AIdMunicipio, FbTipoTransacao ATrans) {
   if (AIdMunicipio == 0) return QStringLiteral("Município 0 não pode ser excluído!");
   const QVariantList uso = ADac.ComandoSelectLista(
       QStringLiteral("select count(*), min(P.NOME) from PARAMETROS A join PROFISSIONAL P "
@@ -214,7 +208,7 @@ void GravaFeriado(TfxDAC& ADac, const TFeriado& AFeriado) {
     NaTransacao(ADac, [&] {
       ADac.ComandoExecute(QStringLiteral(" update or insert into FERIADO ( ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, "
                                          "DATA ) values ( ?, ?, ?, ?, ?, ?, ? ) "),
-                          QStringLiteral("Update"),
+                          FbTipoTransacao::Atualizacao,
                           {AFeriado.IdMunicipio, ano, AFeriado.Mes, AFeriado.Dia, AFeriado.Tipo, AFeriado.Nome, data});
     });
   } catch (const std::exception&) {
@@ -227,7 +221,7 @@ void ExcluiFeriadoFixo(TfxDAC& ADac, int AIdMunicipio, int AMes, int ADia) {
     NaTransacao(ADac, [&] {
       ADac.ComandoExecute(QStringLiteral(" delete from FERIADO   where ID_MUNICIPIO = ?    and ANO          = 4000 "
                                          "    and MES          = ?    and DIA          = ? "),
-                          QStringLiteral("Update"), {AIdMunicipio, AMes, ADia});
+                          FbTipoTransacao::Atualizacao, {AIdMunicipio, AMes, ADia});
     });
   } catch (const std::exception&) {
     throw ErroCadastro(QStringLiteral("Erro ao excluir o feriado!"));
@@ -239,7 +233,7 @@ void ExcluiFeriadoMovel(TfxDAC& ADac, int AIdMunicipio, const QDate& AData) {
     NaTransacao(ADac, [&] {
       ADac.ComandoExecute(QStringLiteral(" delete from FERIADO   where ID_MUNICIPIO = ?    and ANO          < 4000 "
                                          "    and DATA         = ? "),
-                          QStringLiteral("Update"), {AIdMunicipio, AData});
+                          FbTipoTransacao::Atualizacao, {AIdMunicipio, AData});
     });
   } catch (const std::exception&) {
     throw ErroCadastro(QStringLiteral("Erro ao excluir o feriado!"));
@@ -251,7 +245,7 @@ QString NomeFeriado(TfxDAC& ADac, int AIdMunicipio, int AAno, int AMes, int ADia
     return ADac
         .ComandoSelect(QStringLiteral(" select NOME from FERIADO   where ID_MUNICIPIO = ?    and ANO          = ? "
                                       "    and MES          = ?    and DIA          = ? "),
-                       QStringLiteral("Default"), {AIdMunicipio, AAno, AMes, ADia})
+                       FbTipoTransacao::Leitura, {AIdMunicipio, AAno, AMes, ADia})
         .trimmed();
   } catch (const std::exception&) {
     return QString();

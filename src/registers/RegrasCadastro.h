@@ -4,6 +4,8 @@
 // cash-book codes of a group, which accounts and municipalities may be
 // deleted, what a professional's deletion takes with it, the professional's
 // parameters, the reference municipalities and the holidays.
+#include "data/FbClient.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,12 @@ constexpr int MaiorNumeroConta = 999;
 // outside 1..999 (a longer number would be cut to another account's code).
 QString RubricaConta(int AGrupo, int AConta);
 
+// The query of the group's largest account number (the group bound as its
+// one parameter), for numbering a new account max + 1.
+QString SelectMaxConta();
 // The next account number of the group (max + 1, 1 for an empty group), read
 // in ATrans; the group is a bound value.
-int ProximoNumeroConta(TfxDAC& ADac, int AGrupo, const QString& ATrans = QStringLiteral("Update"));
+int ProximoNumeroConta(TfxDAC& ADac, int AGrupo, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
 
 // The "Livro Caixa" codes a group allows, whether the user may choose among
 // them, and the code a new choice of the group sets.
@@ -44,7 +49,7 @@ TLivroCaixaGrupo LivroCaixaDoGrupo(int AGrupo);
 // Why the account cannot be deleted: a system account, or one that a mapping
 // of automatic postings names. Empty when nothing in the chart holds it (the
 // database still refuses an account that postings use).
-QString MotivoContaProtegida(TfxDAC& ADac, int AGrupo, int AConta, const QString& ATrans = QStringLiteral("Default"));
+QString MotivoContaProtegida(TfxDAC& ADac, int AGrupo, int AConta, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
 QString TextoContaSistema();  // Conta original do sistema! Operação não permitida.
 
@@ -80,7 +85,7 @@ bool MunicipioPadraoPresente(TfxDAC& ADac);
 void RestauraMunicipiosPadrao(TfxDAC& ADac);
 // Why the municipality cannot be deleted (municipality 0, or named by
 // professionals' parameters); empty otherwise.
-QString MotivoMunicipioProtegido(TfxDAC& ADac, int AIdMunicipio, const QString& ATrans = QStringLiteral("Default"));
+QString MotivoMunicipioProtegido(TfxDAC& ADac, int AIdMunicipio, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
 // ---- holidays ------------------------------------------------------------------------
 

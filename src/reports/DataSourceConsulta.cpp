@@ -9,7 +9,7 @@ DataSourceConsulta::~DataSourceConsulta() = default;
 
 void DataSourceConsulta::Busca() {
   if (query_) return;
-  auto q = dac_.GetSelectDataSet(sql_, QStringLiteral("Default"), params_);
+  auto q = dac_.GetSelectDataSet(sql_, FbTipoTransacao::Leitura, params_);
   q->FetchAll();
   query_ = std::move(q);
 }

@@ -77,7 +77,7 @@ QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, co
                        QLatin1String(kJuncoes) + condicao;
   const auto centavos = [&](const char* ACondicao) {
     return Dinheiro::DeCentavos(static_cast<qint64>(
-        DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ACondicao), "Default", params)));
+        DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ACondicao), FbTipoTransacao::Leitura, params)));
   };
   const Dinheiro creditos = centavos(ALista.Credito);
   const Dinheiro debitos = centavos(ALista.Debito);
@@ -188,7 +188,7 @@ QString TfReports::GPS(const QString& IdProfissional, const QString& Ano, const 
   const qint64 id = IdProfissional.trimmed().toLongLong();
   const QString municipio =
       DAC().GetTableValue(QStringLiteral("PARAMETROS"), QStringLiteral("ID_PROFISSIONAL"), {id},
-                          QStringLiteral("ID_MUNICIPIO"), QStringLiteral("Default"));
+                          QStringLiteral("ID_MUNICIPIO"), FbTipoTransacao::Leitura);
   const QDate vencimento = VencimentoGPS(municipio, ano, mes);
 
   auto ds = AbreDataSet(QStringLiteral("frxDBFunTdM"),

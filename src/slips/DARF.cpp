@@ -18,7 +18,7 @@ Dinheiro Menor(Dinheiro A, Dinheiro B) { return A < B ? A : B; }
 TApuraDARF::TApuraDARF(TfDAC& ADac, Dinheiro AValorMinimo) : prvDac(ADac), prvValorMinimo(AValorMinimo) {}
 
 std::vector<Dinheiro> TApuraDARF::ExcessosAnteriores(int AIdProfissional, int AAno, int AAteMes,
-                                                     const QString& ATrans) {
+                                                     FbTipoTransacao ATrans) {
   DataReferencia(AAno, AAteMes);  // an invalid month stops here
   // The cash-book limit L (flagged work income of groups 1 and 2) and the
   // deductible expenses X (group 3 but social security and alimony) of each
@@ -52,7 +52,7 @@ std::vector<Dinheiro> TApuraDARF::ExcessosAnteriores(int AIdProfissional, int AA
 }
 
 TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior,
-                                   const QString& ATrans) {
+                                   FbTipoTransacao ATrans) {
   TApuracaoDARF a;
   a.IdProfissional = AIdProfissional;
   a.Ano = AAno;
@@ -90,12 +90,12 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
   d.Pensao = l.DeducaoPensao;
   d.LivroCaixa = a.DeducaoLivroCaixa;
-  a.IR = prvDac.Tributos().ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes, ATrans);
+  a.IR = prvDac.Tributos().ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
   a.ImpostoDevido = a.IR.Imposto;
   return a;
 }
 
-int TApuraDARF::PrimeiroAno(int AIdProfissional, const QString& ATrans) {
+int TApuraDARF::PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans) {
   FbResultSet rs = prvDac.Attachment().Abre(
       prvDac.Transacao(ATrans),
       QStringLiteral("select first 1 ANO from TRANSACAO where ID_PROFISSIONAL = ? order by ID_PROFISSIONAL, ANO"),
@@ -103,7 +103,7 @@ int TApuraDARF::PrimeiroAno(int AIdProfissional, const QString& ATrans) {
   return rs.Next() ? rs.Valor(0).toInt() : 0;
 }
 
-TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, const QString& ATrans) {
+TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
   std::vector<Dinheiro> excessos = ExcessosAnteriores(AIdProfissional, AAno, AMes, ATrans);
   TApuracaoDARF a = ApuraMes(AIdProfissional, AAno, AMes, excessos.back(), ATrans);
 
@@ -141,7 +141,7 @@ TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, const Q
   return a;
 }
 
-QList<TLinhaRubricaDARF> TApuraDARF::Rubricas(int AIdProfissional, int AAno, int AMes, const QString& ATrans) {
+QList<TLinhaRubricaDARF> TApuraDARF::Rubricas(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
   QList<TLinhaRubricaDARF> l;
   FbResultSet rs = prvDac.Attachment().Abre(
       prvDac.Transacao(ATrans),

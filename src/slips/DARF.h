@@ -6,6 +6,7 @@
 // below the minimum carried to the next month, the due date and the history
 // row H_IR. Nothing here shows a window: results come back, refusals and
 // failures as Erro.
+#include "data/FbClient.h"
 #include "data/LivroCaixa.h"
 #include "framework/Dinheiro.h"
 #include "tax/TabelasTributarias.h"
@@ -79,11 +80,11 @@ class TApuraDARF {
   // The month of the professional, read in ATrans. Earlier months are read
   // as far as the excess and the carried tax need them.
   TApuracaoDARF Apura(int AIdProfissional, int AAno, int AMes,
-                      const QString& ATrans = QStringLiteral("Default"));
+                      FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
   // The month's postings summed by rubric (the cash-book detail).
   QList<TLinhaRubricaDARF> Rubricas(int AIdProfissional, int AAno, int AMes,
-                                    const QString& ATrans = QStringLiteral("Default"));
+                                    FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
   // Last working day of the month after the reference month, off weekends
   // and the national and the professional's municipal holidays.
@@ -97,11 +98,11 @@ class TApuraDARF {
  private:
   // The excess brought into each month 1..AAteMes of AAno (index 0 is
   // January): the chain E0 + X - L of the months before, in one read.
-  std::vector<Dinheiro> ExcessosAnteriores(int AIdProfissional, int AAno, int AAteMes, const QString& ATrans);
+  std::vector<Dinheiro> ExcessosAnteriores(int AIdProfissional, int AAno, int AAteMes, FbTipoTransacao ATrans);
   // One month with its own tax, given the excess brought into it (no
   // carried tax).
-  TApuracaoDARF ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior, const QString& ATrans);
-  int PrimeiroAno(int AIdProfissional, const QString& ATrans);
+  TApuracaoDARF ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior, FbTipoTransacao ATrans);
+  int PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans);
 
   TfDAC& prvDac;
   Dinheiro prvValorMinimo;

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kDefault = QStringLiteral("Default");
 
 // How far back a carry below the minimum is followed. A month without
 // income contributes on the minimum base, far above any minimum slip, so a
@@ -67,7 +66,7 @@ TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
   // Posting by posting, in cents. The class copied at posting tells work
   // paid from abroad (class 2), on which no Brazilian company withheld.
   FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(kDefault),
+      prvDac.Transacao(FbTipoTransacao::Leitura),
       QStringLiteral("select T.ID_GRUPO, coalesce(T.LIVRO_CAIXA, C.LIVRO_CAIXA), T.VALOR, T.VR_BASE_INSS, "
                      "C.PERCENTUAL_INSS from TRANSACAO T "
                      "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
@@ -93,7 +92,7 @@ TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
     }
   }
   rs.Close();
-  b.INSSRetido = prvDac.Tributos().RecuperaINSSAcumulado(AIdProfissional, AAno, AMes, kDefault);
+  b.INSSRetido = prvDac.Tributos().RecuperaINSSAcumulado(AIdProfissional, AAno, AMes);
   return b;
 }
 
@@ -101,7 +100,7 @@ TMesGPS TApuradorGPS::Mes(int AIdProfissional, int AAno, int AMes, double AAliqu
   TMesGPS m;
   m.Ano = AAno;
   m.Mes = AMes;
-  const TRegINSS reg = prvDac.Tributos().RecuperaRegINSS(AAno, AMes, kDefault);
+  const TRegINSS reg = prvDac.Tributos().RecuperaRegINSS(AAno, AMes);
   if (!reg.ValorMinimo.Positivo())
     throw Erro(QStringLiteral("Não há tabela do INSS em vigor para %1!").arg(Competencia(AAno, AMes)));
   m.ValorMinimo = reg.ValorMinimo;
@@ -131,7 +130,7 @@ Dinheiro TApuradorGPS::ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int 
   int ano = AAno, mes = AMes;
   for (int i = 0; i < kMesesCarregamento; ++i) {
     MesAnterior(ano, mes);
-    if (!prvDac.Tributos().RecuperaRegINSS(ano, mes, kDefault).ValorMinimo.Positivo()) break;
+    if (!prvDac.Tributos().RecuperaRegINSS(ano, mes).ValorMinimo.Positivo()) break;
     const Dinheiro c = Mes(AEntrada.IdProfissional, ano, mes, AAliquota, false).Contribuicao;
     if (c >= AEntrada.ValorMinimoGPS) break;
     proprias.prepend(c);

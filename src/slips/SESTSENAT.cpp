@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kDefault = QStringLiteral("Default");
 
 QString Dois(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QLatin1Char('0')); }
 QString Coluna(Dinheiro AValor) { return AValor.Formata().rightJustified(15); }
@@ -38,7 +37,7 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
     // One pass over the quarter's postings of either account, so a posting
     // whose account both mappings name is counted once (as cargo).
     FbResultSet rs = prvDac.Attachment().Abre(
-        prvDac.Transacao(kDefault),
+        prvDac.Transacao(FbTipoTransacao::Leitura),
         QStringLiteral("select T.RUBRICA, T.VALOR, T.VR_BASE_SS, C.PERCENTUAL_INSS from TRANSACAO T "
                        "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
                        "where T.ID_PROFISSIONAL = ? and T.ID_GRUPO = 1 and T.ANO = ? and T.MES in (?, ?, ?) "
@@ -59,10 +58,10 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
   }
 
   // The rates of the quarter's last month apply to all three months.
-  r.AliquotaSest = Aliquota(prvDac.Tributos().RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SEST"), kDefault),
+  r.AliquotaSest = Aliquota(prvDac.Tributos().RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SEST")),
                             kAliquotaSestPadrao);
   r.AliquotaSenat = Aliquota(
-      prvDac.Tributos().RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SENAT"), kDefault), kAliquotaSenatPadrao);
+      prvDac.Tributos().RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SENAT")), kAliquotaSenatPadrao);
   r.Valor = r.BaseCalculo.Percentual(r.AliquotaSest + r.AliquotaSenat);
   return r;
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-const QString kDefault = QStringLiteral("Default");
-const QString kUpdate = QStringLiteral("Update");
-
 // Social-security rate withheld from a self-employed person by a company.
 constexpr double kAliquotaINSSRetida = 11.0;
 // ISS rate when the professional's parameters carry none.
@@ -39,15 +36,15 @@ const TLinha* Primeira(const QList<TLinha>& AVersao) {
 
 // ---- Rate tables --------------------------------------------------------------
 
-TTabelaIRRF TServicoTributario::RecuperaTabelaIRRF(int AAnoRef, int AMesRef, const QString& ATrans) {
+TTabelaIRRF TServicoTributario::RecuperaTabelaIRRF(int AAnoRef, int AMesRef) {
   const QDate ref = DataReferencia(AAnoRef, AMesRef);
-  return TTabelaIRRF(VersaoEmVigor(prvFonte.LinhasIR(ref, ATrans), ref));
+  return TTabelaIRRF(VersaoEmVigor(prvFonte.LinhasIR(ref), ref));
 }
 
 Dinheiro TServicoTributario::CalculaImpostoRenda(Dinheiro AVrBase, int AQtDependentes, int AAnoRef,
-                                                 int AMesRef, const QString& ATrans) {
+                                                 int AMesRef) {
   if (AVrBase.Negativo()) return Dinheiro();
-  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans);
+  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef);
   if (tabela.Vazia()) return Dinheiro();
   const Dinheiro base = AVrBase - tabela.ValorDependente() * AQtDependentes;
   if (base.Negativo()) return Dinheiro();
@@ -55,15 +52,14 @@ Dinheiro TServicoTributario::CalculaImpostoRenda(Dinheiro AVrBase, int AQtDepend
 }
 
 TApuracaoIR TServicoTributario::ApuraImpostoRenda(Dinheiro ARendimento, const TDeducoesIR& ADeducoes,
-                                                  int AAnoRef, int AMesRef, const QString& ATrans) {
-  return ::ApuraImpostoRenda(RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans), ARendimento, ADeducoes);
+                                                  int AAnoRef, int AMesRef) {
+  return ::ApuraImpostoRenda(RecuperaTabelaIRRF(AAnoRef, AMesRef), ARendimento, ADeducoes);
 }
 
-TRegIRRF TServicoTributario::RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int AMesRef,
-                                             const QString& ATrans) {
+TRegIRRF TServicoTributario::RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int AMesRef) {
   TRegIRRF r;
   if (AVrBase.Negativo()) return r;
-  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef, ATrans);
+  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAnoRef, AMesRef);
   if (const TLinhaIR* f = tabela.FaixaDe(AVrBase)) {
     r.Aliquota = f->Percentual;
     r.ValorDeduzir = f->VrDeducao;
@@ -72,9 +68,8 @@ TRegIRRF TServicoTributario::RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int 
   return r;
 }
 
-std::optional<Dinheiro> TServicoTributario::RecuperaValorDependente(int AAno, int AMes,
-                                                                    const QString& ATrans) {
-  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAno, AMes, ATrans);
+std::optional<Dinheiro> TServicoTributario::RecuperaValorDependente(int AAno, int AMes) {
+  const TTabelaIRRF tabela = RecuperaTabelaIRRF(AAno, AMes);
   if (tabela.Vazia()) return std::nullopt;
   return tabela.Faixas().last().VrDependente;
 }
@@ -83,14 +78,13 @@ QString TServicoTributario::MensagemSemValorDependente() {
   return QStringLiteral("Não foi possível recuperar o valor por dependente!");
 }
 
-TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes, const QString& ATrans) {
+TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes) {
   const QDate ref = DataReferencia(AAno, AMes);
-  const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref, ATrans), ref);
+  const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref), ref);
   return MontaRegINSS(Primeira(versao));
 }
 
-QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACampo,
-                                         const QString& ATrans) {
+QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACampo) {
   const QString campo = ACampo.trimmed().toUpper();
   double (*coluna)(const TLinhaINSS&) = nullptr;
   if (campo == QLatin1String("VR_MINIMO"))
@@ -104,12 +98,11 @@ QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACam
   else throw std::invalid_argument("unknown INSS column " + ACampo.toStdString());
 
   const QDate ref = DataReferencia(AAno, AMes);
-  const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref, ATrans), ref);
+  const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref), ref);
   return versao.isEmpty() ? QString() : TextoNumero(coluna(versao.first()));
 }
 
-QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo,
-                                              const QString& ATrans) {
+QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo) {
   const QString campo = ACampo.trimmed().toUpper();
   double TLinhaSESTSENAT::*coluna = nullptr;
   if (campo == QLatin1String("ALIQUOTA_SEST")) coluna = &TLinhaSESTSENAT::AliquotaSest;
@@ -117,28 +110,26 @@ QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString&
   else throw std::invalid_argument("unknown SEST_SENAT column " + ACampo.toStdString());
 
   const QDate ref = DataReferencia(AAno, AMes);
-  const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref, ATrans), ref);
+  const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref), ref);
   return versao.isEmpty() ? QString() : TextoNumero(versao.first().*coluna);
 }
 
-double TServicoTributario::AliquotaSESTSENAT(int AAno, int AMes, const QString& ATrans) {
+double TServicoTributario::AliquotaSESTSENAT(int AAno, int AMes) {
   const QDate ref = DataReferencia(AAno, AMes);
-  const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref, ATrans), ref);
+  const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref), ref);
   return versao.isEmpty() ? 0.0 : versao.first().AliquotaSest + versao.first().AliquotaSenat;
 }
 
 // ---- The month's sums --------------------------------------------------------------
 
-Dinheiro TServicoTributario::RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes,
-                                                   const QString& ATrans) {
-  const QString rubrica = prvFonte.RubricaMapeamento(QStringLiteral("INSS"), ATrans).trimmed();
+Dinheiro TServicoTributario::RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes, int ANuRPAFora) {
+  const QString rubrica = prvFonte.RubricaMapeamento(QStringLiteral("INSS")).trimmed();
   if (rubrica.isEmpty()) return Dinheiro();
-  return prvFonte.SomaRetencoesRubrica(AIdProfissional, AAno, AMes, rubrica, ATrans);
+  return prvFonte.SomaRetencoesRubrica(AIdProfissional, AAno, AMes, rubrica, ANuRPAFora);
 }
 
 Dinheiro TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno,
-                                                 int AMes, const QString& ARedutor,
-                                                 const QString& ATrans) {
+                                                 int AMes, const QString& ARedutor) {
   if (AIdGrupo != 1 && AIdGrupo != 2) return Dinheiro();
   const QString redutor = ARedutor.trimmed().toUpper();
   std::optional<double> TSomaConta::*percentual = nullptr;
@@ -154,7 +145,7 @@ Dinheiro TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGru
   }
 
   Dinheiro total;
-  for (const TSomaConta& s : prvFonte.SomasPorConta(AIdProfissional, AIdGrupo, AAno, AMes, ATrans)) {
+  for (const TSomaConta& s : prvFonte.SomasPorConta(AIdProfissional, AIdGrupo, AAno, AMes)) {
     if (!percentual)
       total += s.Valor;
     else if (s.*base)
@@ -175,14 +166,14 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
   DataReferencia(ano, mes);  // an invalid date stops here
 
   const std::optional<TContaTributaria> conta =
-      prvFonte.Conta(AEntrada.IdGrupo, AEntrada.IdConta, kDefault);
+      prvFonte.Conta(AEntrada.IdGrupo, AEntrada.IdConta);
   if (conta) r.Rubrica = conta->Rubrica.trimmed();
 
   // SEST/SENAT: transport of freight or passengers paid by a company.
   if (!r.Rubrica.isEmpty()) {
     for (const char* sigla : {"CARGA_PJ", "PASSAG_PJ"}) {
-      if (prvFonte.RubricaMapeamento(QString::fromLatin1(sigla), kDefault).trimmed() == r.Rubrica) {
-        r.AliqSS = AliquotaSESTSENAT(ano, mes, kDefault);
+      if (prvFonte.RubricaMapeamento(QString::fromLatin1(sigla)).trimmed() == r.Rubrica) {
+        r.AliqSS = AliquotaSESTSENAT(ano, mes);
         break;
       }
     }
@@ -190,7 +181,7 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
 
   // ISS: withheld only from a professional not registered with his municipality.
   const std::optional<TProfissionalTributario> prof =
-      prvFonte.Profissional(AEntrada.IdProfissional, kDefault);
+      prvFonte.Profissional(AEntrada.IdProfissional);
   if (prof && !prof->InscricaoMunicipal.trimmed().isEmpty())
     r.AliqISS = 0.0;
   else
@@ -198,15 +189,15 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
 
   r.AliqINSS = kAliquotaINSSRetida;
 
-  // What was withheld this month before this RPA; an RPA being altered has
-  // its own amount among the month's postings.
-  Dinheiro acumulado = RecuperaINSSAcumulado(AEntrada.IdProfissional, ano, mes, kUpdate);
+  // What was withheld this month before this RPA: a stored RPA's own
+  // postings are left out.
+  Dinheiro acumulado = RecuperaINSSAcumulado(AEntrada.IdProfissional, ano, mes, AEntrada.NuRPA);
   if (AEntrada.Alteracao) acumulado -= AEntrada.VrINSSOriginal;
   r.INSSAcumulado = NaoNegativo(acumulado);
 
   // The month's withholding is limited to the rate times the ceiling of the
   // contribution base.
-  const TRegINSS inss = RecuperaRegINSS(ano, mes, kUpdate);
+  const TRegINSS inss = RecuperaRegINSS(ano, mes);
   r.ContribuicaoMaxima = NaoNegativo(inss.ValorMaximo.Percentual(r.AliqINSS));
 
   const Dinheiro servico = NaoNegativo(AEntrada.VrServico);
@@ -228,22 +219,21 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
   TDeducoesIR deducoes;
   deducoes.Previdencia = r.VrINSS;
   deducoes.QtDependentes = prof ? prof->QtDependentes : 0;
-  r.ApuracaoIRRF = ApuraImpostoRenda(servico.Percentual(percentualIR), deducoes, ano, mes, kDefault);
+  r.ApuracaoIRRF = ApuraImpostoRenda(servico.Percentual(percentualIR), deducoes, ano, mes);
   r.VrIRRF = AplicaValorMinimoIR(r.ApuracaoIRRF.Imposto, prvValorMinimoIR);
   return r;
 }
 
 // ---- Holidays and due dates --------------------------------------------------------
 
-bool TServicoTributario::VerificaFeriado(const QString& AIdMunicipio, const QDate& ADia,
-                                         const QString& ATrans) {
+bool TServicoTributario::VerificaFeriado(const QString& AIdMunicipio, const QDate& ADia) {
   if (!ADia.isValid()) return false;
   const int municipio = IdMunicipio(AIdMunicipio);
   if (municipio == 0 && EhFeriadoNacionalCalculado(ADia)) return true;
   // Recurring holidays are stored on their day and month of the year 4000
   // (a leap year, so 29 February exists).
-  if (prvFonte.ExisteFeriado(municipio, QDate(4000, ADia.month(), ADia.day()), ATrans)) return true;
-  return prvFonte.ExisteFeriado(municipio, ADia, ATrans);
+  if (prvFonte.ExisteFeriado(municipio, QDate(4000, ADia.month(), ADia.day()))) return true;
+  return prvFonte.ExisteFeriado(municipio, ADia);
 }
 
 QDate TServicoTributario::CalculaDataPrazo(const QString& AMunicipio, const QDate& AData,
@@ -252,8 +242,8 @@ QDate TServicoTributario::CalculaDataPrazo(const QString& AMunicipio, const QDat
   const int passo = AMaisOuMenos == QLatin1String("+") ? 1 : -1;
   const bool temMunicipio = IdMunicipio(AMunicipio) != 0;
   const auto naoUtil = [&](const QDate& d) {
-    return !EhDiaDeSemana(d) || VerificaFeriado(QStringLiteral("0"), d, kDefault) ||
-           (temMunicipio && VerificaFeriado(AMunicipio, d, kDefault));
+    return !EhDiaDeSemana(d) || VerificaFeriado(QStringLiteral("0"), d) ||
+           (temMunicipio && VerificaFeriado(AMunicipio, d));
   };
   QDate d = AData;
   for (int i = 0; i < kPassosPrazo && naoUtil(d); ++i) d = d.addDays(passo);

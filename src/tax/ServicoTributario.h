@@ -23,6 +23,7 @@ struct TEntradaRPA {
   Dinheiro VrServico;
   bool Alteracao = false;    // the RPA is being altered
   Dinheiro VrINSSOriginal;   // its VR_INSS when the alteration began
+  int NuRPA = 0;             // a stored RPA: its own postings leave the month's sums
 };
 
 // Withholdings of an RPA (the RPA columns of the same names).
@@ -61,46 +62,46 @@ class TServicoTributario {
   // ---- Rate tables ----------------------------------------------------------
 
   // The IR version in force for the month (empty when none).
-  TTabelaIRRF RecuperaTabelaIRRF(int AAnoRef, int AMesRef, const QString& ATrans);
+  TTabelaIRRF RecuperaTabelaIRRF(int AAnoRef, int AMesRef);
 
   // Tax of the table on AVrBase less AQtDependentes times the deduction per
   // dependant: the highest band reached wins; to the cent, never negative; 0
   // for a negative base or without a table. The simplified discount and the
   // monthly reduction are not applied here (see ApuraImpostoRenda).
-  Dinheiro CalculaImpostoRenda(Dinheiro AVrBase, int AQtDependentes, int AAnoRef, int AMesRef,
-                               const QString& ATrans);
+  Dinheiro CalculaImpostoRenda(Dinheiro AVrBase, int AQtDependentes, int AAnoRef, int AMesRef);
 
   // The month's income tax on the taxable income with its deductions: the
   // simplified discount when larger than the legal deductions, the table and
   // the monthly reduction of the version in force.
   TApuracaoIR ApuraImpostoRenda(Dinheiro ARendimento, const TDeducoesIR& ADeducoes, int AAnoRef,
-                                int AMesRef, const QString& ATrans);
+                                int AMesRef);
 
   // The band into which AVrBase falls, without any deduction; zeros for a
   // negative base or without a table.
-  TRegIRRF RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int AMesRef, const QString& ATrans);
+  TRegIRRF RecuperaRegIRRF(Dinheiro AVrBase, int AAnoRef, int AMesRef);
 
   // Deduction per dependant in force (that of the version's highest band);
   // nullopt without a table, when the caller tells the user
   // MensagemSemValorDependente() and counts no deduction.
-  std::optional<Dinheiro> RecuperaValorDependente(int AAno, int AMes, const QString& ATrans);
+  std::optional<Dinheiro> RecuperaValorDependente(int AAno, int AMes);
   static QString MensagemSemValorDependente();
 
-  TRegINSS RecuperaRegINSS(int AAno, int AMes, const QString& ATrans);
+  TRegINSS RecuperaRegINSS(int AAno, int AMes);
   // Value of the column ACampo ("VR_MINIMO", "VR_MAXIMO", "ALIQUOTA_GERAL",
   // "ALIQUOTA_SIMPLIFICADO") of the version in force as text with a decimal
   // comma; empty when none. std::invalid_argument for another column.
-  QString RecuperaINSS(int AAno, int AMes, const QString& ACampo, const QString& ATrans);
+  QString RecuperaINSS(int AAno, int AMes, const QString& ACampo);
   // The same for "ALIQUOTA_SEST" and "ALIQUOTA_SENAT".
-  QString RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo, const QString& ATrans);
+  QString RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo);
   // SEST + SENAT rates in force, percent; 0 when none.
-  double AliquotaSESTSENAT(int AAno, int AMes, const QString& ATrans);
+  double AliquotaSESTSENAT(int AAno, int AMes);
 
   // ---- The month's sums ---------------------------------------------------------
 
   // What payers withheld for social security in the month: postings of RPAs
   // and realised receivables to the account of the mapping "INSS".
-  Dinheiro RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes, const QString& ATrans);
+  // The postings of the RPA ANuRPAFora (0: none) are left out.
+  Dinheiro RecuperaINSSAcumulado(int AIdProfissional, int AAno, int AMes, int ANuRPAFora = 0);
 
   // The month's income of group 1 or 2 (0 for any other group, without
   // reading): ARedutor empty sums the amounts, "INSS" or "IR" (any case)
@@ -108,7 +109,7 @@ class TServicoTributario {
   // account's share rounded to the cent. std::invalid_argument for another
   // reducer.
   Dinheiro RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
-                               const QString& ARedutor, const QString& ATrans);
+                               const QString& ARedutor);
 
   // ---- RPA ----------------------------------------------------------------------
 
@@ -121,7 +122,7 @@ class TServicoTributario {
   // non-numeric municipality means the national list, 0). The national list
   // also holds the holidays computed for every year (Carnival, Good Friday,
   // Corpus Christi, 20 November from 2024).
-  bool VerificaFeriado(const QString& AIdMunicipio, const QDate& ADia, const QString& ATrans);
+  bool VerificaFeriado(const QString& AIdMunicipio, const QDate& ADia);
 
   // The nominal date moved, one day at a time, off weekends and off the
   // national and the municipality's holidays: forward when AMaisOuMenos is

@@ -87,8 +87,8 @@ class BaseSalvoraTeste : public ::testing::Test {
     {
       TfxDAC dac(p);
       if (VerificaVersaoBanco(dac).Estado == TResultadoVersao::Situacao::Falhou) return {};
-      dac.StartUpdateTransaction();
-      dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (1, 'São Luís Jurídica')", "Update");
+      dac.UpdateTransaction().Start();
+      dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (1, 'São Luís Jurídica')", FbTipoTransacao::Atualizacao);
       dac.ComandoExecute(
           "execute block (N integer = ?) as declare i integer = 1; declare d date; begin "
           "while (i <= N) do begin d = dateadd(mod(i, 3650) day to date '2015-01-01'); "
@@ -99,8 +99,8 @@ class BaseSalvoraTeste : public ::testing::Test {
           "i = 0; while (i < 120) do begin d = dateadd(i month to date '2015-01-31'); "
           "insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) values (1, extract(year from :d), "
           "extract(month from :d), :d, (:i * 123457 - 5000000) / 100.00); i = i + 1; end end",
-          "Update", {Lancamentos});
-      dac.CommitUpdateTransaction();
+          FbTipoTransacao::Atualizacao, {Lancamentos});
+      dac.UpdateTransaction().Commit();
     }
     caminho = p.Database;
     return caminho;

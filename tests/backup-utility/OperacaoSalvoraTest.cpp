@@ -97,8 +97,8 @@ TEST_F(OperacaoSalvoraTest, RestoreOverAnExistingDatabaseReplacesItOnlyWhenTheUs
   ASSERT_TRUE(QFile::copy(base_, alvo));
   {
     TfxDAC dac(Local(alvo));
-    dac.ComandoExecute("delete from TRANSACAO where NU_TRANSACAO = 1", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("delete from TRANSACAO where NU_TRANSACAO = 1", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   const ResumoBase antes = Resume(Local(alvo));
   ASSERT_NE(original, antes);
@@ -137,8 +137,8 @@ TEST_F(OperacaoSalvoraTest, FaultsLeaveTheDatabaseAndTheLastGoodBackupUntouched)
   ASSERT_TRUE(QFile::copy(base_, semVersao));
   {
     TfxDAC dac(Local(semVersao));
-    dac.ComandoExecute("delete from CONTROLE_VERSAO", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("delete from CONTROLE_VERSAO", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   ASSERT_TRUE(TOperacaoSalvora().Backup(Pedido(semVersao, fbkSemVersao, Arquivo("sv.txt"))).Ok);
 

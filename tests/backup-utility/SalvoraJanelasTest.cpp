@@ -116,8 +116,8 @@ TEST_F(SalvoraJanelaTest, BacksUpAndRestoresOffTheWindowsThreadAndAsksBeforeRepl
   ASSERT_TRUE(QFile::copy(base_, alvo));
   {
     TfxDAC dac(Local(alvo));
-    dac.ComandoExecute("delete from TRANSACAO", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("delete from TRANSACAO", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   j->paginas->setCurrentIndex(1);
   j->edFileRestore->setText(fbk);

@@ -90,8 +90,8 @@ class DocumentosCaixaTest : public ::testing::Test {
   }
 
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
-    dac_->ComandoExecute(ASQL, "Update", AParams);
-    dac_->CommitUpdateTransaction();
+    dac_->ComandoExecute(ASQL, FbTipoTransacao::Atualizacao, AParams);
+    dac_->UpdateTransaction().Commit();
   }
 
   QString Impresso() const { return dir_.filePath("impresso.pdf"); }

@@ -49,9 +49,9 @@ class LivroCaixaJanelasTest : public ::testing::Test {
     p.Database = modelo_->filePath("MODELO.FDB");
     TfDAC dac(p);
     ASSERT_EQ(VersaoBancoPrograma, VerificaVersaoBanco(dac).Versao);
-    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
                        {kProf, QStringLiteral("José da Silva")});
-    dac.CommitUpdateTransaction();
+    dac.UpdateTransaction().Commit();
   }
   static void TearDownTestSuite() {
     delete modelo_;
@@ -275,8 +275,8 @@ TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused)
 TEST_F(LivroCaixaJanelasTest, PostingsOfAnRpaOrObligationAreNotAlteredHere) {
   dac_->ComandoExecute("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, ANO, MES, VR_SERVICO, VR_IRRF, ID_PESSOA) "
                        "values (?, 1, ?, 2025, 3, 100, 0, 1)",
-                       "Update", {kProf, QDate(2025, 3, 5)});
-  dac_->CommitUpdateTransaction();
+                       FbTipoTransacao::Atualizacao, {kProf, QDate(2025, 3, 5)});
+  dac_->UpdateTransaction().Commit();
   {
     FbUnidadeAtualizacao u(dac_->UpdateTransaction());
     dac_->LancaTransacao(kProf, QDate(2025, 3, 5), "RPA", "", R("100,00"), QVariant(), 1, 1, 1, 1);

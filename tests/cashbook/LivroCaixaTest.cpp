@@ -36,11 +36,11 @@ class LivroCaixaTest : public ::testing::Test {
     p.Database = modelo_->filePath("MODELO.FDB");
     TfDAC dac(p);
     ASSERT_EQ(VersaoBancoPrograma, VerificaVersaoBanco(dac).Versao);
-    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, QT_DEPENDENTES) values (?, ?, ?)", "Update",
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, QT_DEPENDENTES) values (?, ?, ?)", FbTipoTransacao::Atualizacao,
                        {kProf, QStringLiteral("José da Silva"), kDependentes});
-    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
                        {kOutroProf, QStringLiteral("Maria Luísa")});
-    dac.CommitUpdateTransaction();
+    dac.UpdateTransaction().Commit();
   }
   static void TearDownTestSuite() {
     delete modelo_;
@@ -214,7 +214,7 @@ TEST_F(LivroCaixaTest, SavingPostsNumbersCopiesAndTheFigureTogether) {
   const QVariantList linha = dac->ComandoSelectLista(
       "select ANO, MES, RUBRICA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, VR_BASE_INSS, VR_BASE_SS, NU_RPA, "
       "NU_OBRIGACAO from TRANSACAO where ID_PROFISSIONAL = ? and NU_TRANSACAO = ?",
-      "Default", {kProf, frete});
+      FbTipoTransacao::Leitura, {kProf, frete});
   ASSERT_EQ(10, linha.size());
   EXPECT_EQ(2025, linha[0].toInt());
   EXPECT_EQ(1, linha[1].toInt());
@@ -295,7 +295,7 @@ TEST_F(LivroCaixaTest, AlterationReversesWhatIsStoredAndKeepsThePostingsCopies) 
     const QVariantList l = dac->ComandoSelectLista(
         "select HISTORICO, DOCUMENTO, VALOR, RUBRICA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, VR_BASE_INSS, VR_BASE_SS "
         "from TRANSACAO where ID_PROFISSIONAL = ? and NU_TRANSACAO = ?",
-        "Default", {kProf, n});
+        FbTipoTransacao::Leitura, {kProf, n});
     EXPECT_EQ(QString::fromUtf8(c.Historico), l[0].toString());
     EXPECT_EQ("D2", l[1].toString());
     EXPECT_EQ(R(c.Valor), Dinheiro::DeReais(l[2].toDouble()));
@@ -434,7 +434,7 @@ TEST_F(LivroCaixaTest, CashBookOfAMonthSumsTheBasesStoredWithEachPosting) {
         {&L::DespesasNaoDedutiveis, "90,00"}, {&L::Excesso, "80,00"}}},
       {"movements count nowhere", 7, {{5, 1, "900,00"}, {6, 1, "800,00"}}, {}},
   };
-  const std::optional<Dinheiro> porDependente = dac->Tributos().RecuperaValorDependente(2025, 1, "Default");
+  const std::optional<Dinheiro> porDependente = dac->Tributos().RecuperaValorDependente(2025, 1);
   ASSERT_TRUE(porDependente.has_value());
   for (const Caso& c : casos)
     for (const Lancamento& l : c.Lancamentos) Inclui(QDate(2025, c.Mes, 10), l.Grupo, l.Conta, l.Valor);
@@ -480,7 +480,7 @@ TEST_F(LivroCaixaTest, MonthsIncomeForTheTaxesCountsThePostingsOwnBases) {
   };
   const Caso casos[] = {{1, "", "1.300,00"}, {1, "IR", "700,00"}, {1, "INSS", "500,00"}, {2, "IR", "50,00"}};
   for (const Caso& c : casos)
-    EXPECT_EQ(R(c.Esperado), dac->Tributos().RecuperaRendimentos(kProf, c.Grupo, 2025, 11, c.Redutor, "Default"))
+    EXPECT_EQ(R(c.Esperado), dac->Tributos().RecuperaRendimentos(kProf, c.Grupo, 2025, 11, c.Redutor))
         << c.Grupo << " " << c.Redutor;
 }
 
@@ -631,7 +631,7 @@ TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
     }
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  dac->CommitUpdateTransaction();
+  dac->UpdateTransaction().Commit();
   segundo.join();
   EXPECT_EQ(2, resultado.load());
   EXPECT_EQ(R("80,00"), Figura(kProf, 2025, 9));

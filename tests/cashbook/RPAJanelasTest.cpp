@@ -54,9 +54,9 @@ class RPAJanelasTest : public ::testing::Test {
     p.Database = modelo_->filePath("MODELO.FDB");
     TfDAC dac(p);
     ASSERT_EQ(VersaoBancoPrograma, VerificaVersaoBanco(dac).Versao);
-    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
                        {kProf, QStringLiteral("José da Silva")});
-    dac.CommitUpdateTransaction();
+    dac.UpdateTransaction().Commit();
     ImportaTabelas(dac);
   }
   static void TearDownTestSuite() {

@@ -48,14 +48,14 @@ class RPATest : public ::testing::Test {
     p.Database = modelo_->filePath("MODELO.FDB");
     TfDAC dac(p);
     ASSERT_EQ(VersaoBancoPrograma, VerificaVersaoBanco(dac).Versao);
-    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", "Update",
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
                        {kProf, QStringLiteral("José da Silva")});
     dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, INSCRICAO_MUNICIPAL) values (?, ?, ?)",
-                       "Update", {kInscrito, QStringLiteral("Maria Luísa"), QStringLiteral("12345")});
+                       FbTipoTransacao::Atualizacao, {kInscrito, QStringLiteral("Maria Luísa"), QStringLiteral("12345")});
     // An income account of group 2 whose rubric belongs to another group.
     dac.ComandoExecute("insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO) values (2, 90, '5-090', 'Outra')",
-                       "Update");
-    dac.CommitUpdateTransaction();
+                       FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
     ImportaTabelas(dac);
   }
   static void TearDownTestSuite() {
@@ -321,6 +321,32 @@ TEST_F(RPATest, IssuedRPAIsRecomputedAtSavingAndTheChangeIsShownFirst) {
   EXPECT_TRUE(SalvaRPA(*dac, alterado, [&](const TRPA&, const TRPA&) { return ++perguntas, true; }));
   EXPECT_EQ(0, perguntas);
   EXPECT_EQ(R("550,00"), RecuperaRPA(*dac, kProf, r->NuRPA)->VrINSS);
+  EXPECT_EQ(0, Divergencias());
+}
+
+TEST_F(RPATest, WhatIfOfAStoredIssuedRPAReadsOnly) {
+  ASSERT_TRUE(SalvaRPA(*dac, Emitido(QDate(2024, 3, 10), "2.000,00"), [](const TRPA&, const TRPA&) { return true; }));
+  const std::optional<TRPA> segundo =
+      SalvaRPA(*dac, Emitido(QDate(2024, 3, 20), "3.000,00"), [](const TRPA&, const TRPA&) { return true; });
+  ASSERT_TRUE(segundo);
+  EXPECT_EQ(R("220,00"), segundo->INSSAcumulado);
+  dac->UpdateTransaction().Commit();
+  const QStringList antes = Retrato();
+
+  // The second one with a new service: its own INSS stays out of the month.
+  TRPA tela = *segundo;
+  tela.VrServico = R("4.000,00");
+  const TRPA calculado = CalculaRPAEmitido(*dac, tela);
+  EXPECT_EQ(R("220,00"), calculado.INSSAcumulado);
+  EXPECT_EQ(R("440,00"), calculado.VrINSS);
+  EXPECT_FALSE(dac->UpdateTransaction().Active()) << "a computation starts no update transaction";
+  EXPECT_EQ(antes, Retrato());
+
+  // The save computes the same.
+  const std::optional<TRPA> salvo = SalvaRPA(*dac, tela, [](const TRPA&, const TRPA&) { return true; });
+  ASSERT_TRUE(salvo);
+  EXPECT_EQ(calculado.VrINSS, salvo->VrINSS);
+  EXPECT_EQ(calculado.INSSAcumulado, salvo->INSSAcumulado);
   EXPECT_EQ(0, Divergencias());
 }
 

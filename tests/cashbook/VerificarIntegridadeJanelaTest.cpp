@@ -47,9 +47,9 @@ class VerificarIntegridadeJanelaTest : public ::testing::Test {
   }
   void Executa(const QString& ASQL) {
     TfxDAC dac(params_);
-    dac.StartUpdateTransaction();
-    dac.ComandoExecute(ASQL, QStringLiteral("Update"));
-    dac.CommitUpdateTransaction();
+    dac.UpdateTransaction().Start();
+    dac.ComandoExecute(ASQL, FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   // Clicks "Verificar" and waits for the check to end.
   void Verifica() {

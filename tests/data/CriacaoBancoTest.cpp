@@ -49,10 +49,10 @@ class CriacaoBancoTest : public ::testing::Test {
     EXPECT_FALSE(QFileInfo::exists(ArquivoCriacaoBanco(banco_)));
     TfxDAC dac;
     EXPECT_EQ("3;24", dac.ComandoSelectExt("select ID_VERSAO, ID_RELEASE from CONTROLE_VERSAO where ID = 1",
-                                           "Default"));
-    EXPECT_EQ("Brasil", dac.GetTableValue("MUNICIPIO", "ID_MUNICIPIO", {0}, "NOME", "Default"));
-    EXPECT_GT(dac.ComandoSelectInt("select count(*) from GRUPO", "Default"), 0);
-    EXPECT_GT(dac.ComandoSelectInt("select count(*) from IR", "Default"), 0);
+                                           FbTipoTransacao::Leitura));
+    EXPECT_EQ("Brasil", dac.GetTableValue("MUNICIPIO", "ID_MUNICIPIO", {0}, "NOME", FbTipoTransacao::Leitura));
+    EXPECT_GT(dac.ComandoSelectInt("select count(*) from GRUPO", FbTipoTransacao::Leitura), 0);
+    EXPECT_GT(dac.ComandoSelectInt("select count(*) from IR", FbTipoTransacao::Leitura), 0);
   }
 
   QTemporaryDir dir_;
@@ -100,15 +100,15 @@ TEST_F(CriacaoBancoTest, LeftoverBesideACompleteDatabaseIsRemovedAndTheDatabaseK
   TfxDAC::VerificaConexao();
   {
     TfxDAC dac;
-    dac.ComandoExecute("update MUNICIPIO set NOME = 'Brasil!' where ID_MUNICIPIO = 0", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("update MUNICIPIO set NOME = 'Brasil!' where ID_MUNICIPIO = 0", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   QFile f(ArquivoCriacaoBanco(banco_));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   TfxDAC dac;
   EXPECT_FALSE(QFileInfo::exists(ArquivoCriacaoBanco(banco_)));
-  EXPECT_EQ("Brasil!", dac.GetTableValue("MUNICIPIO", "ID_MUNICIPIO", {0}, "NOME", "Default"));
+  EXPECT_EQ("Brasil!", dac.GetTableValue("MUNICIPIO", "ID_MUNICIPIO", {0}, "NOME", FbTipoTransacao::Leitura));
 }
 
 TEST_F(CriacaoBancoTest, FailingStepLeavesNoDatabaseAndTheNextStartBuildsIt) {

@@ -48,10 +48,10 @@ class FeriadoConscienciaNegraTest : public BaseDadosTeste {
       EXPECT_EQ(c.prazo, tributos.CalculaDataPrazo("0", c.nominal, c.sentido));
       EXPECT_EQ(c.prazo, tributos.CalculaDataPrazo("", c.nominal, c.sentido));
     }
-    EXPECT_FALSE(tributos.VerificaFeriado("0", QDate(2023, 11, 20), "Default"));
-    EXPECT_TRUE(tributos.VerificaFeriado("0", QDate(2024, 11, 20), "Default"));
+    EXPECT_FALSE(tributos.VerificaFeriado("0", QDate(2023, 11, 20)));
+    EXPECT_TRUE(tributos.VerificaFeriado("0", QDate(2024, 11, 20)));
     // São Paulo kept its own recurring 20 November before 2024.
-    EXPECT_TRUE(tributos.VerificaFeriado("25", QDate(2023, 11, 20), "Default"));
+    EXPECT_TRUE(tributos.VerificaFeriado("25", QDate(2023, 11, 20)));
     EXPECT_EQ(QDate(2023, 11, 21), tributos.CalculaDataPrazo("25", QDate(2023, 11, 20), "+"));
   }
   void EsperaLinhasPorAno() {

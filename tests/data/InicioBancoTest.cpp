@@ -57,7 +57,7 @@ class InicioBancoTest : public ::testing::Test {
   }
   QString Consulta(const QString& ASQL) {
     TfxDAC dac;
-    return dac.ComandoSelect(ASQL, "Default");
+    return dac.ComandoSelect(ASQL, FbTipoTransacao::Leitura);
   }
 
   QTemporaryDir dir_;
@@ -92,8 +92,8 @@ TEST_F(InicioBancoTest, NewerDatabaseLeavesThePendingMessageAndImportsNothing) {
   PrimeiraExibicao();
   {
     TfxDAC dac;
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   Grava("tab_municipios.txt",
         "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'X', 'MA', '65930000', '2100055');\r\n");

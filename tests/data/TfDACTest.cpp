@@ -127,10 +127,10 @@ class TfDACTest : public ::testing::Test {
     p.Database = dir.filePath("TFDAC.FDB");
     dac = std::make_unique<TfDAC>(p);
     ASSERT_TRUE(dac->Conectado());
-    for (const char* s : kEsquema) dac->ComandoExecute(QString::fromUtf8(s), "Update");
-    dac->CommitUpdateTransaction();
-    for (const char* s : kDados) dac->ComandoExecute(QString::fromUtf8(s), "Update");
-    dac->CommitUpdateTransaction();
+    for (const char* s : kEsquema) dac->ComandoExecute(QString::fromUtf8(s), FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
+    for (const char* s : kDados) dac->ComandoExecute(QString::fromUtf8(s), FbTipoTransacao::Atualizacao);
+    dac->UpdateTransaction().Commit();
   }
   void TearDown() override {
     dac.reset();
@@ -209,8 +209,8 @@ TEST_F(TfDACTest, ModelShowsRegionalFormatsHeadersAndOrigins) {
 
 TEST_F(TfDACTest, ModelFetchesRowsAsTheViewAsks) {
   for (int i = 2; i <= 1000; ++i)
-    dac->ComandoExecute("insert into PESSOA (ID_PESSOA, NOME) values (?, ?)", "Update", {i, QString("P%1").arg(i)});
-  dac->CommitUpdateTransaction();
+    dac->ComandoExecute("insert into PESSOA (ID_PESSOA, NOME) values (?, ?)", FbTipoTransacao::Atualizacao, {i, QString("P%1").arg(i)});
+  dac->UpdateTransaction().Commit();
   auto m = dac->ModeloDataSet("DSPessoa", {}, {}, "ID_PESSOA");
   m->DefineLote(100);
   EXPECT_LE(m->rowCount(), 1);
@@ -235,13 +235,13 @@ TEST_F(TfDACTest, SetDataWritesByKeyInTheUpdateTransaction) {
   EXPECT_TRUE(m->setData(m->index(1, valor), "2.500,75"));
   EXPECT_TRUE(m->setData(m->index(1, historico), "Consulta d'urgência"));
   EXPECT_EQ("2.500,75", S(m->data(m->index(1, valor)).toString()));
-  EXPECT_EQ(2500.75, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 2", "Update"));
+  EXPECT_EQ(2500.75, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 2", FbTipoTransacao::Atualizacao));
   // Nothing is committed: the read transaction still sees the old amount.
-  EXPECT_EQ(100, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 2", "Default"));
-  EXPECT_EQ(1234.56, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 1", "Update"));
-  dac->CommitUpdateTransaction();
+  EXPECT_EQ(100, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 2", FbTipoTransacao::Leitura));
+  EXPECT_EQ(1234.56, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 1", FbTipoTransacao::Atualizacao));
+  dac->UpdateTransaction().Commit();
   EXPECT_EQ("Consulta d'urgência",
-            S(dac->ComandoSelect("select HISTORICO from TRANSACAO where NU_TRANSACAO = 2", "Default")));
+            S(dac->ComandoSelect("select HISTORICO from TRANSACAO where NU_TRANSACAO = 2", FbTipoTransacao::Leitura)));
 }
 
 TEST_F(TfDACTest, SetDataRefusesWhatCannotBeWritten) {
@@ -267,13 +267,13 @@ TEST_F(TfDACTest, SetDataRefusesWhatCannotBeWritten) {
     EXPECT_FALSE(c.Modelo->UltimoErro().isEmpty());
   }
   EXPECT_EQ(4, erros.size());
-  EXPECT_EQ(1234.56, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 1", "Update"));
+  EXPECT_EQ(1234.56, dac->ComandoSelectDbl("select VALOR from TRANSACAO where NU_TRANSACAO = 1", FbTipoTransacao::Atualizacao));
   EXPECT_EQ("1.234,56", S(m->data(m->index(0, m->Coluna("VALOR"))).toString()));
 }
 
 TEST_F(TfDACTest, LookupsBindTheirValues) {
   EXPECT_EQ("Joana D'Ávila", S(dac->RecuperaPessoa(1, "NOME")));
-  EXPECT_EQ("Joana D'Ávila", S(dac->RecuperaPessoa("1", "NOME", "Update")));
+  EXPECT_EQ("Joana D'Ávila", S(dac->RecuperaPessoa("1", "NOME", FbTipoTransacao::Atualizacao)));
   EXPECT_EQ("", S(dac->RecuperaPessoa(7, "NOME")));
   EXPECT_EQ("Ana São Luís", S(dac->RecuperaProfissional(1, "NOME")));
   EXPECT_EQ("Despesas não-dedutíveis", S(dac->RecuperaGrupo(4, "DESCRICAO")));
@@ -326,7 +326,7 @@ TEST_F(TfDACTest, TransactionCounterStopsOnlyA32BitFormat) {
 TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
   FonteTributariaBanco f(*dac);
   // An older schema: no simplified discount nor reduction columns.
-  QList<TLinhaIR> ir = f.LinhasIR(QDate(2024, 3, 1), "Default");
+  QList<TLinhaIR> ir = f.LinhasIR(QDate(2024, 3, 1));
   ASSERT_EQ(3, ir.size());
   EXPECT_EQ(QDate(2023, 5, 1), ir[1].Data);
   EXPECT_EQ(2, ir[1].Faixa);
@@ -340,14 +340,14 @@ TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
                         "alter table IR add VR_REDUCAO_TETO double precision",
                         "alter table IR add VR_REDUCAO_CONSTANTE double precision",
                         "alter table IR add FATOR_REDUCAO double precision"})
-    dac->ComandoExecute(s, "Update");
-  dac->CommitUpdateTransaction();
+    dac->ComandoExecute(s, FbTipoTransacao::Atualizacao);
+  dac->UpdateTransaction().Commit();
   dac->ComandoExecute("update IR set VR_DEDUCAO_SIMPLES = 607.20, VR_REDUCAO_LIMITE = 5000, VR_REDUCAO_MAXIMA = 312.89, "
                       "VR_REDUCAO_TETO = 7350, VR_REDUCAO_CONSTANTE = 978.62, FATOR_REDUCAO = 0.133145 "
                       "where DATA = ?",
-                      "Update", {QDate(2026, 1, 1)});
-  dac->CommitUpdateTransaction();
-  ir = f.LinhasIR(QDate(2026, 1, 1), "Default");
+                      FbTipoTransacao::Atualizacao, {QDate(2026, 1, 1)});
+  dac->UpdateTransaction().Commit();
+  ir = f.LinhasIR(QDate(2026, 1, 1));
   ASSERT_EQ(4, ir.size());
   EXPECT_EQ(607.20, ir[3].VrDeducaoSimples.Reais());
   EXPECT_EQ(5000, ir[3].Reducao.LimiteIntegral.Reais());
@@ -357,44 +357,44 @@ TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
   EXPECT_EQ(0.133145, ir[3].Reducao.Fator);
   EXPECT_FALSE(ir[0].Reducao.Vigente());
 
-  const QList<TLinhaINSS> inss = f.LinhasINSS(QDate(2024, 6, 1), "Default");
+  const QList<TLinhaINSS> inss = f.LinhasINSS(QDate(2024, 6, 1));
   ASSERT_EQ(2, inss.size());
   EXPECT_EQ(7786.02, inss[1].VrMaximo.Reais());
   EXPECT_EQ(11, inss[1].AliquotaSimplificado);
-  ASSERT_EQ(1, f.LinhasSESTSENAT(QDate(2024, 6, 1), "Default").size());
-  EXPECT_EQ(1.5, f.LinhasSESTSENAT(QDate(2024, 6, 1), "Default").first().AliquotaSest);
-  EXPECT_TRUE(f.LinhasSESTSENAT(QDate(2019, 12, 1), "Default").isEmpty());
+  ASSERT_EQ(1, f.LinhasSESTSENAT(QDate(2024, 6, 1)).size());
+  EXPECT_EQ(1.5, f.LinhasSESTSENAT(QDate(2024, 6, 1)).first().AliquotaSest);
+  EXPECT_TRUE(f.LinhasSESTSENAT(QDate(2019, 12, 1)).isEmpty());
 
-  EXPECT_EQ("4-019", S(f.RubricaMapeamento("IRRF", "Default")));
-  EXPECT_EQ("", S(f.RubricaMapeamento("CARGA_PJ", "Default")));
-  const auto conta = f.Conta(1, 5, "Default");
+  EXPECT_EQ("4-019", S(f.RubricaMapeamento("IRRF")));
+  EXPECT_EQ("", S(f.RubricaMapeamento("CARGA_PJ")));
+  const auto conta = f.Conta(1, 5);
   ASSERT_TRUE(conta.has_value());
   EXPECT_EQ("1-005", S(conta->Rubrica));
   EXPECT_EQ(40, conta->PercentualIR.value());
   EXPECT_FALSE(conta->PercentualINSS.has_value());
-  EXPECT_FALSE(f.Conta(9, 9, "Default").has_value());
+  EXPECT_FALSE(f.Conta(9, 9).has_value());
 
-  const auto p1 = f.Profissional(1, "Default"), p2 = f.Profissional(2, "Default");
+  const auto p1 = f.Profissional(1), p2 = f.Profissional(2);
   ASSERT_TRUE(p1 && p2);
   EXPECT_EQ(2, p1->QtDependentes);
   EXPECT_EQ("123", S(p1->InscricaoMunicipal));
   EXPECT_EQ(2.5, p1->AliquotaISS.value());
   EXPECT_EQ(0, p2->QtDependentes);
   EXPECT_FALSE(p2->AliquotaISS.has_value());
-  EXPECT_FALSE(f.Profissional(3, "Default").has_value());
+  EXPECT_FALSE(f.Profissional(3).has_value());
 
-  EXPECT_EQ(133456, f.SomaTransacoesRubrica(1, 2024, 3, "1-001", "Default").Centavos());
-  EXPECT_EQ(0, f.SomaTransacoesRubrica(2, 2024, 3, "1-001", "Default").Centavos());
-  const QList<TSomaConta> somas = f.SomasPorConta(1, 1, 2024, 3, "Default");
+  EXPECT_EQ(133456, f.SomaTransacoesRubrica(1, 2024, 3, "1-001").Centavos());
+  EXPECT_EQ(0, f.SomaTransacoesRubrica(2, 2024, 3, "1-001").Centavos());
+  const QList<TSomaConta> somas = f.SomasPorConta(1, 1, 2024, 3);
   ASSERT_EQ(2, somas.size());
   EXPECT_EQ("1-001", S(somas[0].Rubrica));
   EXPECT_EQ(133456, somas[0].Valor.Centavos());
   EXPECT_EQ(50000, somas[1].Valor.Centavos());
   EXPECT_FALSE(somas[1].PercentualINSS.has_value());
-  EXPECT_TRUE(f.SomasPorConta(1, 2, 2024, 3, "Default").isEmpty());
+  EXPECT_TRUE(f.SomasPorConta(1, 2, 2024, 3).isEmpty());
 
-  EXPECT_TRUE(f.ExisteFeriado(0, QDate(4000, 4, 21), "Default"));
-  EXPECT_FALSE(f.ExisteFeriado(0, QDate(2024, 4, 21), "Default"));
+  EXPECT_TRUE(f.ExisteFeriado(0, QDate(4000, 4, 21)));
+  EXPECT_FALSE(f.ExisteFeriado(0, QDate(2024, 4, 21)));
 }
 
 }  // namespace

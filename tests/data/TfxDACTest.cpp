@@ -81,15 +81,15 @@ class TfxDACTest : public ::testing::Test {
     dac_->ComandoExecute("create table FERIADO (ID_MUNICIPIO integer not null, ANO smallint not null, "
                          "MES smallint not null, DIA smallint not null, DESCRICAO varchar(60), "
                          "constraint PK_FERIADO primary key (ID_MUNICIPIO, ANO, MES, DIA))",
-                         "Update");
-    dac_->CommitUpdateTransaction();
+                         FbTipoTransacao::Atualizacao);
+    dac_->UpdateTransaction().Commit();
   }
   Instalacao inst_;
   std::unique_ptr<TfxDAC> dac_;
 };
 
 TEST_F(TfxDACTest, ConnectsInWin1252AndFixesTheDriver) {
-  EXPECT_EQ("WIN1252", dac_->ComandoSelect("select trim(rdb$character_set_name) from rdb$database", "Default"));
+  EXPECT_EQ("WIN1252", dac_->ComandoSelect("select trim(rdb$character_set_name) from rdb$database", FbTipoTransacao::Leitura));
   EXPECT_EQ("FB", LeIni(ContextoDados().ConnectionFile, "FB", "BaseDriverID"));
   EXPECT_TRUE(inst_.mensagens.isEmpty());
   EXPECT_GT(dac_->GetNextTransaction(), 0);
@@ -97,91 +97,91 @@ TEST_F(TfxDACTest, ConnectsInWin1252AndFixesTheDriver) {
 
 TEST_F(TfxDACTest, SelectFamilyBindsValuesAndKeepsAccents) {
   const QString nome = "São Luís D'Ávila; ção";
-  dac_->ComandoExecute("insert into FERIADO values (?, ?, ?, ?, ?)", "Update", {0, 4000, 11, 20, nome});
-  dac_->CommitUpdateTransaction();
-  EXPECT_EQ(nome, dac_->ComandoSelect("select DESCRICAO from FERIADO where DESCRICAO = ?", "Default", {nome}));
-  EXPECT_EQ(20, dac_->ComandoSelectInt("select DIA from FERIADO where ANO = ?", "Default", {4000}));
-  EXPECT_EQ("", dac_->ComandoSelect("select DESCRICAO from FERIADO where ANO = ?", "Default", {1}));
-  EXPECT_EQ(0, dac_->ComandoSelectInt("select DIA from FERIADO where ANO = ?", "Default", {1}));
-  EXPECT_EQ(0.0, dac_->ComandoSelectDbl("select DIA from FERIADO where ANO = ?", "Default", {1}));
-  EXPECT_EQ("11;20", dac_->ComandoSelectExt("select MES, DIA from FERIADO", "Default"));
+  dac_->ComandoExecute("insert into FERIADO values (?, ?, ?, ?, ?)", FbTipoTransacao::Atualizacao, {0, 4000, 11, 20, nome});
+  dac_->UpdateTransaction().Commit();
+  EXPECT_EQ(nome, dac_->ComandoSelect("select DESCRICAO from FERIADO where DESCRICAO = ?", FbTipoTransacao::Leitura, {nome}));
+  EXPECT_EQ(20, dac_->ComandoSelectInt("select DIA from FERIADO where ANO = ?", FbTipoTransacao::Leitura, {4000}));
+  EXPECT_EQ("", dac_->ComandoSelect("select DESCRICAO from FERIADO where ANO = ?", FbTipoTransacao::Leitura, {1}));
+  EXPECT_EQ(0, dac_->ComandoSelectInt("select DIA from FERIADO where ANO = ?", FbTipoTransacao::Leitura, {1}));
+  EXPECT_EQ(0.0, dac_->ComandoSelectDbl("select DIA from FERIADO where ANO = ?", FbTipoTransacao::Leitura, {1}));
+  EXPECT_EQ("11;20", dac_->ComandoSelectExt("select MES, DIA from FERIADO", FbTipoTransacao::Leitura));
   // The list form keeps a value holding ";" whole.
   const QVariantList l = dac_->GetTableValueLista("FERIADO", "ID_MUNICIPIO;ANO;MES;DIA", {0, 4000, 11, 20},
-                                                  "DESCRICAO;DIA", "Default");
+                                                  "DESCRICAO;DIA", FbTipoTransacao::Leitura);
   ASSERT_EQ(2, l.size());
   EXPECT_EQ(nome, l[0].toString());
-  EXPECT_EQ("ID_MUNICIPIO;ANO;MES;DIA", dac_->GetKeyNames("FERIADO", "Default"));
-  EXPECT_EQ(nome, dac_->GetTableValueEx("FERIADO", {0, 4000, 11, 20}, "DESCRICAO", "Default"));
-  EXPECT_EQ("", dac_->GetTableValueEx("FERIADO", {0, 4000, 12, 25}, "DESCRICAO", "Default"));
+  EXPECT_EQ("ID_MUNICIPIO;ANO;MES;DIA", dac_->GetKeyNames("FERIADO", FbTipoTransacao::Leitura));
+  EXPECT_EQ(nome, dac_->GetTableValueEx("FERIADO", {0, 4000, 11, 20}, "DESCRICAO", FbTipoTransacao::Leitura));
+  EXPECT_EQ("", dac_->GetTableValueEx("FERIADO", {0, 4000, 12, 25}, "DESCRICAO", FbTipoTransacao::Leitura));
   // Names are identifiers from code: anything else is refused before SQL.
-  EXPECT_THROW(dac_->GetTableValue("FERIADO; drop table X", "ANO", {1}, "DIA", "Default"), FbError);
-  EXPECT_THROW(dac_->GetTableValue("FERIADO", "ANO", {1}, "DIA from RDB$DATABASE --", "Default"), FbError);
+  EXPECT_THROW(dac_->GetTableValue("FERIADO; drop table X", "ANO", {1}, "DIA", FbTipoTransacao::Leitura), FbError);
+  EXPECT_THROW(dac_->GetTableValue("FERIADO", "ANO", {1}, "DIA from RDB$DATABASE --", FbTipoTransacao::Leitura), FbError);
 }
 
 TEST_F(TfxDACTest, NextKeyIsMaxPlusOne) {
-  EXPECT_EQ(1, dac_->GetMaxInteger("select max(DIA) from FERIADO where ANO = ?", "Update", {4000}));
-  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 7, null)", "Update");
-  EXPECT_EQ(8, dac_->GetMaxInteger("select max(DIA) from FERIADO where ANO = ?", "Update", {4000}));
-  EXPECT_THROW(dac_->GetMaxInteger("select max(NADA) from FERIADO", "Update"), FbError);
-  dac_->RollbackUpdateTransaction();
+  EXPECT_EQ(1, dac_->ProximaChave("select max(DIA) from FERIADO where ANO = ?", FbTipoTransacao::Atualizacao, {4000}));
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 7, null)", FbTipoTransacao::Atualizacao);
+  EXPECT_EQ(8, dac_->ProximaChave("select max(DIA) from FERIADO where ANO = ?", FbTipoTransacao::Atualizacao, {4000}));
+  EXPECT_THROW(dac_->ProximaChave("select max(NADA) from FERIADO", FbTipoTransacao::Atualizacao), FbError);
+  dac_->UpdateTransaction().Rollback();
 }
 
 TEST_F(TfxDACTest, TableAndFieldChecksLeaveTheCallersTransactionOpen) {
-  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, 'Confraternização')", "Update");
-  EXPECT_TRUE(dac_->TableCheck("FERIADO", "Update"));
-  EXPECT_FALSE(dac_->TableCheck("NAO_EXISTE", "Update"));
-  EXPECT_TRUE(dac_->TableCheckA("feriado", "Update", true));
-  EXPECT_FALSE(dac_->TableCheckA("NAO_EXISTE", "Update", true));
-  EXPECT_TRUE(dac_->FieldCheck("FERIADO", "descricao", "Update"));
-  EXPECT_FALSE(dac_->FieldCheck("FERIADO", "NADA", "Update"));
-  EXPECT_TRUE(dac_->FieldCheck("", "RDB$RELATION_NAME", "Default"));
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, 'Confraternização')", FbTipoTransacao::Atualizacao);
+  EXPECT_TRUE(dac_->TableCheck("FERIADO", FbTipoTransacao::Atualizacao));
+  EXPECT_FALSE(dac_->TableCheck("NAO_EXISTE", FbTipoTransacao::Atualizacao));
+  EXPECT_TRUE(dac_->TableCheckA("feriado", FbTipoTransacao::Atualizacao, true));
+  EXPECT_FALSE(dac_->TableCheckA("NAO_EXISTE", FbTipoTransacao::Atualizacao, true));
+  EXPECT_TRUE(dac_->FieldCheck("FERIADO", "descricao", FbTipoTransacao::Atualizacao));
+  EXPECT_FALSE(dac_->FieldCheck("FERIADO", "NADA", FbTipoTransacao::Atualizacao));
+  EXPECT_TRUE(dac_->FieldCheck("", "RDB$RELATION_NAME", FbTipoTransacao::Leitura));
   // Nothing above committed the insert: rolling back removes it.
-  dac_->RollbackUpdateTransaction();
-  EXPECT_EQ(0, dac_->ComandoSelectInt("select count(*) from FERIADO", "Default"));
+  dac_->UpdateTransaction().Rollback();
+  EXPECT_EQ(0, dac_->ComandoSelectInt("select count(*) from FERIADO", FbTipoTransacao::Leitura));
 }
 
 TEST_F(TfxDACTest, DestroyingAModuleWithAnOpenUpdateRollsBack) {
-  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, null)", "Update");
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, null)", FbTipoTransacao::Atualizacao);
   dac_.reset();
   TfxDAC outro;
-  EXPECT_EQ(0, outro.ComandoSelectInt("select count(*) from FERIADO", "Default"));
+  EXPECT_EQ(0, outro.ComandoSelectInt("select count(*) from FERIADO", FbTipoTransacao::Leitura));
 }
 
 TEST_F(TfxDACTest, LockConflictsReachTheCaller) {
-  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, null)", "Update");
-  dac_->CommitUpdateTransaction();
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, null)", FbTipoTransacao::Atualizacao);
+  dac_->UpdateTransaction().Commit();
   TfxDAC outro;
-  dac_->ComandoExecute("update FERIADO set DESCRICAO = 'a'", "Update");
+  dac_->ComandoExecute("update FERIADO set DESCRICAO = 'a'", FbTipoTransacao::Atualizacao);
   // The other window waits its lock timeout, then gets the engine's error.
-  EXPECT_THROW(outro.ComandoExecute("update FERIADO set DESCRICAO = 'b'", "Update"), FbError);
-  outro.RollbackUpdateTransaction();
-  dac_->RollbackUpdateTransaction();
+  EXPECT_THROW(outro.ComandoExecute("update FERIADO set DESCRICAO = 'b'", FbTipoTransacao::Atualizacao), FbError);
+  outro.UpdateTransaction().Rollback();
+  dac_->UpdateTransaction().Rollback();
 }
 
 TEST_F(TfxDACTest, MultiStatementCommandSplitsAtSemicolons) {
-  auto cmd = dac_->InstanciaCommand("Update", true);
+  auto cmd = dac_->InstanciaQuery(FbTipoTransacao::Atualizacao, true);
   cmd->SQL = "insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, DESCRICAO) values (0, 4000, 1, 1, 'a;b');\n"
              "insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA)\n"
              "values (0, 4000, 4, 21);";
   EXPECT_TRUE(dac_->ComandoExecute(*cmd));
-  dac_->CommitUpdateTransaction();
-  EXPECT_EQ(2, dac_->ComandoSelectInt("select count(*) from FERIADO", "Default"));
-  EXPECT_EQ("a;b", dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 1", "Default"));
+  dac_->UpdateTransaction().Commit();
+  EXPECT_EQ(2, dac_->ComandoSelectInt("select count(*) from FERIADO", FbTipoTransacao::Leitura));
+  EXPECT_EQ("a;b", dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 1", FbTipoTransacao::Leitura));
 }
 
 TEST_F(TfxDACTest, ScriptRunsDdlThenData) {
-  auto script = dac_->InstanciaScript("Update", true);
+  auto script = dac_->InstanciaScript(FbTipoTransacao::Atualizacao, true);
   script->Texto = "create table GRUPO (ID_GRUPO smallint not null primary key, DESCRICAO varchar(50));\n"
                   "insert into GRUPO values (1, 'Receitas; de serviços');\n"
                   "/* comment; */ insert into GRUPO values (2, 'Despesas');";
   EXPECT_TRUE(dac_->ScriptExecute(*script));
-  dac_->CommitUpdateTransaction();
-  EXPECT_EQ(2, dac_->ComandoSelectInt("select count(*) from GRUPO", "Default"));
+  dac_->UpdateTransaction().Commit();
+  EXPECT_EQ(2, dac_->ComandoSelectInt("select count(*) from GRUPO", FbTipoTransacao::Leitura));
 }
 
 TEST_F(TfxDACTest, UpdateDataSetWritesByKey) {
-  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, 'Ano Novo')", "Update");
-  auto ds = dac_->GetUpdateDataSet("select F.*, 'x' as EXTRA from FERIADO F order by MES", "FERIADO", "Update");
+  dac_->ComandoExecute("insert into FERIADO values (0, 4000, 1, 1, 'Ano Novo')", FbTipoTransacao::Atualizacao);
+  auto ds = dac_->GetUpdateDataSet("select F.*, 'x' as EXTRA from FERIADO F order by MES", "FERIADO", FbTipoTransacao::Atualizacao);
   EXPECT_FALSE(ds->Gravavel(ds->FieldIndex("EXTRA")));
   ds->Insert();
   ds->SetFieldValue("ID_MUNICIPIO", 0);
@@ -194,16 +194,16 @@ TEST_F(TfxDACTest, UpdateDataSetWritesByKey) {
   ds->Edit();
   ds->SetFieldValue("DESCRICAO", "Confraternização Universal");
   ds->Post();
-  dac_->CommitUpdateTransaction();
+  dac_->UpdateTransaction().Commit();
   EXPECT_EQ("Confraternização Universal",
-            dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 1", "Default"));
-  EXPECT_EQ("Tiradentes", dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 4", "Default"));
-  auto ds2 = dac_->GetUpdateDataSet("select * from FERIADO order by MES", "FERIADO", "Update");
+            dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 1", FbTipoTransacao::Leitura));
+  EXPECT_EQ("Tiradentes", dac_->ComandoSelect("select DESCRICAO from FERIADO where MES = 4", FbTipoTransacao::Leitura));
+  auto ds2 = dac_->GetUpdateDataSet("select * from FERIADO order by MES", "FERIADO", FbTipoTransacao::Atualizacao);
   EXPECT_TRUE(dac_->ExecutaLocate(*ds2, "MES;DIA", "4;21"));
   EXPECT_EQ("4;21", dac_->PreparaLocate(*ds2, "DIA;MES"));
   ds2->Delete();
-  dac_->CommitUpdateTransaction();
-  EXPECT_EQ(1, dac_->ComandoSelectInt("select count(*) from FERIADO", "Default"));
+  dac_->UpdateTransaction().Commit();
+  EXPECT_EQ(1, dac_->ComandoSelectInt("select count(*) from FERIADO", FbTipoTransacao::Leitura));
 }
 
 struct CasoConfiguracao {
@@ -364,11 +364,11 @@ TEST(ServidorTest, ConnectsWithTheSettingsPasswordAndReportsAWrongOne) {
   {
     TfxDAC dac;
     ASSERT_TRUE(dac.Conectado()) << inst.mensagens.join("|").toStdString();
-    dac.ComandoExecute("create table T (NOME varchar(20))", "Update");
-    dac.CommitUpdateTransaction();
-    dac.ComandoExecute("insert into T values (?)", "Update", {"Jurídica"});
-    dac.CommitUpdateTransaction();
-    EXPECT_EQ("Jurídica", dac.ComandoSelect("select NOME from T", "Default"));
+    dac.ComandoExecute("create table T (NOME varchar(20))", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
+    dac.ComandoExecute("insert into T values (?)", FbTipoTransacao::Atualizacao, {"Jurídica"});
+    dac.UpdateTransaction().Commit();
+    EXPECT_EQ("Jurídica", dac.ComandoSelect("select NOME from T", FbTipoTransacao::Leitura));
   }
   inst.EscreveConexao("Server", banco, "127.0.0.1", QString::number(servidor.Porta()), "errada");
   try {

@@ -46,7 +46,7 @@ TEST_F(TributosBancoTest, ShippedTablesGiveThePublishedIncomeTax) {
   };
   for (const Caso& c : casos) {
     const TApuracaoIR ir =
-        dac_->Tributos().ApuraImpostoRenda(Dinheiro::DeReais(c.rendimento), {}, c.ano, c.mes, "Default");
+        dac_->Tributos().ApuraImpostoRenda(Dinheiro::DeReais(c.rendimento), {}, c.ano, c.mes);
     SCOPED_TRACE(c.rendimento);
     EXPECT_EQ(Dinheiro::DeReais(c.base), ir.Base);
     EXPECT_EQ(Dinheiro::DeReais(c.impostoTabela), ir.ImpostoTabela);
@@ -54,7 +54,7 @@ TEST_F(TributosBancoTest, ShippedTablesGiveThePublishedIncomeTax) {
     EXPECT_EQ(Dinheiro::DeReais(c.imposto), ir.Imposto);
   }
   EXPECT_EQ(Dinheiro::DeCentavos(56263),
-            dac_->Tributos().CalculaImpostoRenda(Dinheiro::DeReais(5350.40), 0, 2026, 1, "Default"));
+            dac_->Tributos().CalculaImpostoRenda(Dinheiro::DeReais(5350.40), 0, 2026, 1));
 }
 
 TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {
@@ -65,10 +65,10 @@ TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {
     EXPECT_FALSE(dac_->RecuperaMapeamento(sigla, "RUBRICA").isEmpty()) << sigla;
   // Freight's taxable share is 10 %.
   const QString carga = dac_->RecuperaMapeamento("CARGA_PJ", "RUBRICA");
-  EXPECT_EQ(10, dac_->ComandoSelectInt("select PERCENTUAL_IR from CONTA where RUBRICA = ?", "Default", {carga}));
+  EXPECT_EQ(10, dac_->ComandoSelectInt("select PERCENTUAL_IR from CONTA where RUBRICA = ?", FbTipoTransacao::Leitura, {carga}));
   // 20 November 2026 is a Friday and a national holiday: a due date moving
   // forward lands on Monday the 23rd.
-  EXPECT_TRUE(dac_->Tributos().VerificaFeriado("0", QDate(2026, 11, 20), "Default"));
+  EXPECT_TRUE(dac_->Tributos().VerificaFeriado("0", QDate(2026, 11, 20)));
   EXPECT_EQ("23/11/2026", dac_->Tributos().CalculaPrazos("0", QDate(2026, 11, 20), "+", true));
 }
 

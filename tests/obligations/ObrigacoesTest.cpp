@@ -86,7 +86,7 @@ TEST_F(ObrigacoesTest, RefusedRealisationsWriteNothing) {
   const int comLancamento = Obrigacao(3, 1, "30,00");
   dac->LancaTransacao(kProf, QDate(2025, 3, 2), "Solta", "X", R("30,00"), comLancamento, 0, 3, 1, 1);
   dac->AtualizaSaldoCaixa(kProf, 2025, 3, "3-001", R("30,00"), false);
-  dac->CommitUpdateTransaction();
+  dac->UpdateTransaction().Commit();
 
   struct Caso {
     const char* Nome;

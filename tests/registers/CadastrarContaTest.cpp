@@ -71,14 +71,14 @@ TEST_F(CadastrarContaTest, TheFirstAccountOfAGroupIsG001AndTheNextFollows) {
 TEST_F(CadastrarContaTest, ANumberTakenByAnotherUserGivesTheNextOne) {
   Abre();
   TfxDAC outro(params_);
-  outro.StartUpdateTransaction();
+  outro.UpdateTransaction().Start();
   outro.ComandoExecute(QStringLiteral("insert into CONTA (ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, "
                                       "ORIGEM) values (6, 2, '6-002', 'Outro usuário', '0', 'N', 'U')"),
-                       QStringLiteral("Update"));
+                       FbTipoTransacao::Atualizacao);
   // The other user commits while this save waits for the number's lock.
   std::thread confirma([&outro] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    outro.CommitUpdateTransaction();
+    outro.UpdateTransaction().Commit();
   });
   const QString rubrica = Inclui(6, QStringLiteral("Esta janela"));
   confirma.join();

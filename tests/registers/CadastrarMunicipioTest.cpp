@@ -146,7 +146,7 @@ TEST_F(CadastrarMunicipioTest, HolidaysAreStoredWithTheYearOfTheirType) {
       TfxDAC outro(params_);
       return outro.ComandoSelectLista(
           QStringLiteral("select ANO, DATA, TIPO from FERIADO where ID_MUNICIPIO = 16 and NOME = ?"),
-          QStringLiteral("Default"), {c.Nome});
+          FbTipoTransacao::Leitura, {c.Nome});
     }();
     ASSERT_EQ(linha.size(), 3) << c.Nome.toStdString();
     EXPECT_EQ(linha[0].toString() + u'/' + linha[1].toDate().toString(Qt::ISODate), c.Armazenado)

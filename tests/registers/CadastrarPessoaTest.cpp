@@ -53,13 +53,13 @@ class CadastrarPessoaTest : public ::testing::Test {
   // Reads through a connection of its own, as another user would.
   QVariant Valor(const QString& ASQL, const QVariantList& AParams = {}) {
     TfxDAC outro(params_);
-    return outro.ComandoSelectLista(ASQL, QStringLiteral("Default"), AParams).value(0);
+    return outro.ComandoSelectLista(ASQL, FbTipoTransacao::Leitura, AParams).value(0);
   }
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
     TfxDAC outro(params_);
-    outro.StartUpdateTransaction();
-    outro.ComandoExecute(ASQL, QStringLiteral("Update"), AParams);
-    outro.CommitUpdateTransaction();
+    outro.UpdateTransaction().Start();
+    outro.ComandoExecute(ASQL, FbTipoTransacao::Atualizacao, AParams);
+    outro.UpdateTransaction().Commit();
   }
   // From now on the database refuses to insert a person named ANome.
   void RecusaNome(const QString& ANome) {
@@ -300,22 +300,22 @@ TEST_F(CadastrarPessoaTest, GravaRegistroLeavesTheTransactionToTheCaller) {
   RecusaNome(QStringLiteral("Recusado"));
   Clica(janela_->btnIncluir);
   janela_->edNome->setText(QStringLiteral("Recusado"));
-  dac.StartUpdateTransaction();
+  dac.UpdateTransaction().Start();
   EXPECT_THROW(janela_->GravaRegistro(), FbError) << "an error reaches the caller";
-  dac.RollbackUpdateTransaction();
+  dac.UpdateTransaction().Rollback();
 
   janela_->edNome->setText(QStringLiteral("Do Chamador"));
-  dac.StartUpdateTransaction();
+  dac.UpdateTransaction().Start();
   EXPECT_EQ(janela_->GravaRegistro(), QStringList{QStringLiteral("3")});
   EXPECT_TRUE(dac.UpdateTransaction().Active());
   EXPECT_EQ(Pessoas(QStringLiteral("Do Chamador")), 0) << "nothing is committed for the caller";
-  dac.RollbackUpdateTransaction();
+  dac.UpdateTransaction().Rollback();
   EXPECT_EQ(Pessoas(QStringLiteral("Do Chamador")), 0);
   EXPECT_TRUE(janela_->EmEdicao());
 
-  dac.StartUpdateTransaction();
+  dac.UpdateTransaction().Start();
   const QStringList chaves = janela_->GravaRegistro();
-  dac.CommitUpdateTransaction();
+  dac.UpdateTransaction().Commit();
   janela_->ConcluiGravacao(chaves);
   EXPECT_EQ(Pessoas(QStringLiteral("Do Chamador")), 1);
   EXPECT_FALSE(janela_->EmEdicao());
@@ -328,8 +328,8 @@ TEST_F(CadastrarPessoaTest, AlteringARowAnotherUserDeletedKeepsTheInput) {
   Clica(janela_->btnAlterar);
   janela_->edNome->setText(QStringLiteral("Editado"));
   TfxDAC outro(params_);
-  outro.ComandoExecute(QStringLiteral("delete from PESSOA where ID_PESSOA = ?"), QStringLiteral("Update"), {id});
-  outro.CommitUpdateTransaction();
+  outro.ComandoExecute(QStringLiteral("delete from PESSOA where ID_PESSOA = ?"), FbTipoTransacao::Atualizacao, {id});
+  outro.UpdateTransaction().Commit();
   Clica(janela_->btnSalvar);
   EXPECT_EQ(mensagens_, QStringList{QStringLiteral("O registro foi excluído por outro usuário.")});
   EXPECT_TRUE(janela_->EmEdicao());
@@ -403,13 +403,13 @@ TEST_F(CadastrarPessoaTest, EscClosesOnlyWhenNotEditing) {
 
 TEST_F(CadastrarPessoaTest, AKeyTakenByAnotherUserGivesTheNextNumber) {
   TfxDAC outro(params_);
-  outro.StartUpdateTransaction();
+  outro.UpdateTransaction().Start();
   outro.ComandoExecute(QStringLiteral("insert into PESSOA (ID_PESSOA, NOME, TIPO) values (3, 'Outro Usuário', 'Física')"),
-                       QStringLiteral("Update"));
+                       FbTipoTransacao::Atualizacao);
   // The other user commits while this save waits for the key's lock.
   std::thread confirma([&outro] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    outro.CommitUpdateTransaction();
+    outro.UpdateTransaction().Commit();
   });
   Clica(janela_->btnIncluir);
   janela_->edNome->setText(QStringLiteral("Esta Janela"));

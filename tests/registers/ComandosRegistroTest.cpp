@@ -20,11 +20,11 @@ class ComandosRegistroTest : public JanelaCadastroTeste<TfCadastrarPessoa> {
   void SetUp() override {
     JanelaCadastroTeste::SetUp();
     TfxDAC outro(params_);
-    outro.StartUpdateTransaction();
+    outro.UpdateTransaction().Start();
     for (int id = 3; id < 3 + kPessoas; ++id)
       outro.ComandoExecute(QStringLiteral("insert into PESSOA (ID_PESSOA, NOME, TIPO) values (?, ?, 'Física')"),
-                           QStringLiteral("Update"), {id, QStringLiteral("Pessoa %1").arg(id)});
-    outro.CommitUpdateTransaction();
+                           FbTipoTransacao::Atualizacao, {id, QStringLiteral("Pessoa %1").arg(id)});
+    outro.UpdateTransaction().Commit();
     Abre();
   }
   QAction* Menu(const QString& ANome) { return janela_->findChild<QAction*>(ANome); }

@@ -111,12 +111,12 @@ TEST_F(ConcorrenciaRegistroTest, ASaveThatWaitedForTheOtherUsersCommitIsRefused)
   janela_->edCidade->setText(QStringLiteral("Natal"));
   // The other user's change is not yet committed when this save starts.
   TfxDAC outro(params_);
-  outro.StartUpdateTransaction();
+  outro.UpdateTransaction().Start();
   outro.ComandoExecute(QStringLiteral("update PESSOA set NOME = 'Outro Nome' where ID_PESSOA = 3"),
-                       QStringLiteral("Update"));
+                       FbTipoTransacao::Atualizacao);
   std::thread confirma([&outro] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    outro.CommitUpdateTransaction();
+    outro.UpdateTransaction().Commit();
   });
   janela_->btnSalvar->click();
   confirma.join();

@@ -64,13 +64,13 @@ class JanelaCadastroTeste : public ::testing::Test {
   // Reads and writes through a connection of its own.
   QVariant Valor(const QString& ASQL, const QVariantList& AParams = {}) {
     TfxDAC outro(params_);
-    return outro.ComandoSelectLista(ASQL, QStringLiteral("Default"), AParams).value(0);
+    return outro.ComandoSelectLista(ASQL, FbTipoTransacao::Leitura, AParams).value(0);
   }
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
     TfxDAC outro(params_);
-    outro.StartUpdateTransaction();
-    outro.ComandoExecute(ASQL, QStringLiteral("Update"), AParams);
-    outro.CommitUpdateTransaction();
+    outro.UpdateTransaction().Start();
+    outro.ComandoExecute(ASQL, FbTipoTransacao::Atualizacao, AParams);
+    outro.UpdateTransaction().Commit();
   }
 
   QTemporaryDir dir_;

@@ -14,19 +14,19 @@ namespace {
 constexpr int kPessoas = 1000;  // ids 3..1002, after the two standard persons
 
 class ListaGrandeTest : public JanelaCadastroTeste<TfCadastrarPessoa>,
-                        public ::testing::WithParamInterface<const char*> {
+                        public ::testing::WithParamInterface<FbTipoTransacao> {
  protected:
   void SetUp() override {
     JanelaCadastroTeste::SetUp();
     if (HasFatalFailure()) return;
     TfxDAC dac(params_);
-    dac.StartUpdateTransaction();
+    dac.UpdateTransaction().Start();
     for (int id = 3; id < 3 + kPessoas; ++id)
       dac.ComandoExecute(QStringLiteral("insert into PESSOA (ID_PESSOA, TIPO, NOME) values (?, 'Física', ?)"),
-                         QStringLiteral("Update"), {id, QStringLiteral("Pessoa %1").arg(id, 4, 10, QChar(u'0'))});
-    dac.CommitUpdateTransaction();
+                         FbTipoTransacao::Atualizacao, {id, QStringLiteral("Pessoa %1").arg(id, 4, 10, QChar(u'0'))});
+    dac.UpdateTransaction().Commit();
     janela_ = new TfCadastrarPessoa(std::make_unique<TfDAC>(params_));
-    janela_->TransacaoConsulta = QString::fromLatin1(GetParam());
+    janela_->TransacaoConsulta = GetParam();
     janela_->show();
   }
 
@@ -50,7 +50,7 @@ class ListaGrandeTest : public JanelaCadastroTeste<TfCadastrarPessoa>,
   QList<int> IdsNoBanco() {
     TfxDAC dac(params_);
     auto q = dac.GetSelectDataSet(QStringLiteral("select ID_PESSOA from PESSOA order by ID_PESSOA"),
-                                  QStringLiteral("Default"));
+                                  FbTipoTransacao::Leitura);
     q->FetchAll();
     QList<int> out;
     for (int i = 0; i < q->Fetched(); ++i) out << q->ValueAt(i, 0).toInt();
@@ -115,9 +115,9 @@ TEST_P(ListaGrandeTest, SaveInsertDeleteAndRefreshAfterTheLastBatch) {
   EXPECT_EQ(Ids(), IdsNoBanco());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transacoes, ListaGrandeTest, ::testing::Values("Default", "Update"),
-                         [](const ::testing::TestParamInfo<const char*>& AInfo) {
-                           return std::string(AInfo.param);
+INSTANTIATE_TEST_SUITE_P(Transacoes, ListaGrandeTest, ::testing::Values(FbTipoTransacao::Leitura, FbTipoTransacao::Atualizacao),
+                         [](const ::testing::TestParamInfo<FbTipoTransacao>& AInfo) {
+                           return std::string(AInfo.param == FbTipoTransacao::Leitura ? "Leitura" : "Atualizacao");
                          });
 
 }  // namespace

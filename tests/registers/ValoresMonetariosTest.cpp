@@ -16,7 +16,7 @@ class JanelaLancamento : public TfzRegistro {
   explicit JanelaLancamento(std::unique_ptr<TfDAC> ADac) : dac_(std::move(ADac)) {
     setObjectName(QStringLiteral("fTesteLancamento"));
     setWindowTitle(QStringLiteral("Lançamentos"));
-    KeyNames = dac_->GetKeyNames(QStringLiteral("TRANSACAO"), QStringLiteral("Default"));
+    KeyNames = dac_->GetKeyNames(QStringLiteral("TRANSACAO"), FbTipoTransacao::Leitura);
     DefineDataSet(dac_.get(), QStringLiteral("DSTransacao"));
     OrderText = QStringLiteral(" order by A.NU_TRANSACAO ");
     edValor = new QLineEdit(pnlRegistroSuperior);
@@ -101,10 +101,10 @@ TEST_F(ValoresMonetariosTest, GridEditsRoundAmountsButNotRates) {
     const QModelIndex i = modelo->index(0, modelo->Coluna(c.Coluna));
     ASSERT_TRUE(modelo->setData(i, c.Digitado)) << modelo->UltimoErro().toStdString();
     EXPECT_EQ(modelo->data(i, Qt::EditRole).toDouble(), c.Gravado) << c.Coluna.toStdString();
-    EXPECT_EQ(dac.ComandoSelectLista(c.Leitura, QStringLiteral("Update")).value(0).toDouble(), c.Gravado)
+    EXPECT_EQ(dac.ComandoSelectLista(c.Leitura, FbTipoTransacao::Atualizacao).value(0).toDouble(), c.Gravado)
         << c.Coluna.toStdString();
   }
-  dac.RollbackUpdateTransaction();
+  dac.UpdateTransaction().Rollback();
 }
 
 }  // namespace

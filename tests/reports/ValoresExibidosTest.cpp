@@ -49,7 +49,7 @@ class ValoresExibidosTest : public BaseDadosTeste {
     static const TDataSetDescritor descritor{
         "DSValores", "select ID, V from VALORES order by ID", "",
         {TCampoDataSet{"ID", "Id"}, TCampoDataSet{"V", "Valor", false, false, false, QChar(), "#,##0.00"}}};
-    TTabelaDataSet m(*dac_, dac_->GetSelectDataSet(descritor.SQL, "Default"), descritor);
+    TTabelaDataSet m(*dac_, dac_->GetSelectDataSet(descritor.SQL, FbTipoTransacao::Leitura), descritor);
     while (m.canFetchMore({})) m.fetchMore({});
     QStringList out;
     for (int r = 0; r < m.rowCount(); ++r) out << m.data(m.index(r, m.Coluna("V"))).toString();

@@ -90,11 +90,11 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
     TfDAC dac;
     ASSERT_TRUE(dac.ComandoExecute(
         "insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, CPF, OCUPACAO, SITUACAO) "
-        "select coalesce(max(ID_PROFISSIONAL), 0) + 1, ?, ?, ?, 'A' from PROFISSIONAL", "Update",
+        "select coalesce(max(ID_PROFISSIONAL), 0) + 1, ?, ?, ?, 'A' from PROFISSIONAL", FbTipoTransacao::Atualizacao,
         {QStringLiteral("Ana Ribeiro"), QStringLiteral("52998224725"), QStringLiteral("Psicóloga")}));
-    ASSERT_TRUE(dac.ComandoExecute("insert into PESSOA (ID_PESSOA, CPF, NOME) select coalesce(max(ID_PESSOA), 0) + 1, ?, ? from PESSOA", "Update",
+    ASSERT_TRUE(dac.ComandoExecute("insert into PESSOA (ID_PESSOA, CPF, NOME) select coalesce(max(ID_PESSOA), 0) + 1, ?, ? from PESSOA", FbTipoTransacao::Atualizacao,
                                    {QStringLiteral("11144477735"), QStringLiteral("Beatriz Campos")}));
-    ASSERT_TRUE(dac.CommitUpdateTransaction());
+    dac.UpdateTransaction().Commit();
   }
   TfMain* m = p.Principal();
   UsaManualConstruido();

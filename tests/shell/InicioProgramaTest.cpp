@@ -119,8 +119,8 @@ TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
   InstalaGanchosBanco();
   {
     TfxDAC dac;  // a complete new database
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   GanchosInicio().VerificaVersao();
   GanchosInicio().ImportaReferencias();
@@ -128,8 +128,8 @@ TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
   EXPECT_TRUE(inst.mensagens.isEmpty());
   {
     TfxDAC dac;
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 3", "Update");
-    dac.CommitUpdateTransaction();
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 3", FbTipoTransacao::Atualizacao);
+    dac.UpdateTransaction().Commit();
   }
   QFile f(G().WorkspaceFolder + "tab_municipios.txt");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -33,19 +33,19 @@ class DARFBaseTeste : public ::testing::Test {
     p.Database = modelo_->filePath("MODELO.FDB");
     TfDAC dac(p);
     ASSERT_EQ(VersaoBancoPrograma, VerificaVersaoBanco(dac).Versao);
-    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, OCUPACAO, CPF) values (?, ?, ?, ?)", "Update",
+    dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, OCUPACAO, CPF) values (?, ?, ?, ?)", FbTipoTransacao::Atualizacao,
                        {kProf, QStringLiteral("José da Silva"), QStringLiteral("Médico"), QStringLiteral("52998224725")});
     dac.ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, OCUPACAO, QT_DEPENDENTES) values (?, ?, ?, 2)",
-                       "Update", {kDependentes, QStringLiteral("Maria Luísa"), QStringLiteral("Dentista")});
-    dac.ComandoExecute("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF) values (?, ?, 'MA')", "Update",
+                       FbTipoTransacao::Atualizacao, {kDependentes, QStringLiteral("Maria Luísa"), QStringLiteral("Dentista")});
+    dac.ComandoExecute("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF) values (?, ?, 'MA')", FbTipoTransacao::Atualizacao,
                        {kMunicipio, QStringLiteral("São Luís")});
-    dac.ComandoExecute("insert into PARAMETROS (ID_PROFISSIONAL, ID_MUNICIPIO) values (?, ?)", "Update",
+    dac.ComandoExecute("insert into PARAMETROS (ID_PROFISSIONAL, ID_MUNICIPIO) values (?, ?)", FbTipoTransacao::Atualizacao,
                        {kDependentes, kMunicipio});
     // A municipal holiday of that town on Friday 29/11/2024.
     dac.ComandoExecute("insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) "
                        "values (?, 2024, 11, 29, 'Móvel', 'Feriado municipal', '2024-11-29')",
-                       "Update", {kMunicipio});
-    dac.CommitUpdateTransaction();
+                       FbTipoTransacao::Atualizacao, {kMunicipio});
+    dac.UpdateTransaction().Commit();
     // The official tables, imported from a copy: an import consumes its files.
     const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES "/slips")).absoluteFilePath(QStringLiteral("../tax/data")));
     QTemporaryDir copia;
@@ -97,7 +97,7 @@ class DARFBaseTeste : public ::testing::Test {
   void LancaRetencaoRPA(int AAno, int AMes, const char* AValor, int AProf = kProf) {
     dac->LancaTransacao(AProf, QDate(AAno, AMes, 10), QStringLiteral("INSS retido"), QStringLiteral("RPA"),
                         R(AValor), QVariant(0), QVariant(9), 3, 15, 1);
-    dac->CommitUpdateTransaction();
+    dac->UpdateTransaction().Commit();
   }
 
   static QTemporaryDir* modelo_;

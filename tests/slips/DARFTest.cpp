@@ -226,9 +226,9 @@ TEST_F(DARFTest, HistoryRowReplacedAtomically) {
   TApuraDARF darf(*dac, R("10,00"));
   darf.GravaHistorico(darf.Apura(kProf, 2024, 3));
   Lanca(2024, 3, 1, 1, "1.000,00");
-  dac->ComandoExecute("insert into PESSOA (ID_PESSOA, TIPO, NOME) values (900, 'Física', 'Pendente')", "Update");
+  dac->ComandoExecute("insert into PESSOA (ID_PESSOA, TIPO, NOME) values (900, 'Física', 'Pendente')", FbTipoTransacao::Atualizacao);
   darf.GravaHistorico(darf.Apura(kProf, 2024, 3));
-  dac->RollbackUpdateTransaction();
+  dac->UpdateTransaction().Rollback();
   EXPECT_EQ(0, Valor("select count(*) from PESSOA where ID_PESSOA = 900").toInt());
   EXPECT_EQ(1, Valor("select count(*) from H_IR where ID_PROFISSIONAL = ?", {kProf}).toInt());
   // 6.000,00 less 564,80: 5.435,20 x 27,5 % - 896,00 = 598,68.

@@ -34,11 +34,11 @@ class GPSApuracaoTest : public ::testing::Test {
   }
 
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
-    dac_->ComandoExecute(ASQL, "Update", AParams);
-    dac_->CommitUpdateTransaction();
+    dac_->ComandoExecute(ASQL, FbTipoTransacao::Atualizacao, AParams);
+    dac_->UpdateTransaction().Commit();
   }
   QVariant Valor(const QString& ASQL, const QVariantList& AParams = {}) {
-    const QVariantList l = dac_->ComandoSelectLista(ASQL, "Default", AParams);
+    const QVariantList l = dac_->ComandoSelectLista(ASQL, FbTipoTransacao::Leitura, AParams);
     return l.value(0);
   }
 
@@ -55,8 +55,8 @@ class GPSApuracaoTest : public ::testing::Test {
   // What a company withheld, posted with its RPA.
   void Retido(int AId, int AAno, int AMes, qint64 ACentavos) {
     dac_->LancaTransacao(AId, QDate(AAno, AMes, 10), QStringLiteral("INSS retido"), QString(), R(ACentavos),
-                         QVariant(), 1, 3, 15, 9001, "Update");
-    dac_->CommitUpdateTransaction();
+                         QVariant(), 1, 3, 15, 9001, FbTipoTransacao::Atualizacao);
+    dac_->UpdateTransaction().Commit();
   }
 
   TApuracaoGPS Apura(int AId, int AAno, int AMes, double AAliquota = 0,
@@ -303,7 +303,7 @@ TEST_F(GPSApuracaoTest, HistoryRowIsReplacedAtomically) {
       "from H_GPS where ID_PROFISSIONAL = 1 and ANO_REF = 2024 and MES_REF = 12";
   const QVariantList esperada{2025, 1, 0.0, 3000.0, 3000.0, 600.0, 11.0, 20.0};
   auto confere = [&] {
-    const QVariantList l = dac_->ComandoSelectLista(linha, "Default");
+    const QVariantList l = dac_->ComandoSelectLista(linha, FbTipoTransacao::Leitura);
     ASSERT_EQ(esperada.size(), l.size());
     for (int i = 0; i < l.size(); ++i) EXPECT_DOUBLE_EQ(esperada[i].toDouble(), l[i].toDouble()) << i;
     EXPECT_EQ(1, Valor("select count(*) from H_GPS").toInt());
@@ -317,16 +317,16 @@ TEST_F(GPSApuracaoTest, HistoryRowIsReplacedAtomically) {
   Lanca(1, 2024, 12, {{1, 1, 100000}});
   const TApuracaoGPS nova = Apura(1, 2024, 12);
   EXPECT_EQ(R(80000), nova.ValorGPS);
-  dac_->ComandoExecute("create exception E_HISTORICO 'gravação recusada'", "Update");
-  dac_->CommitUpdateTransaction();
+  dac_->ComandoExecute("create exception E_HISTORICO 'gravação recusada'", FbTipoTransacao::Atualizacao);
+  dac_->UpdateTransaction().Commit();
   for (const auto& [evento, mensagem] : {std::pair{"insert", "Erro ao gravar dados históricos!"},
                                          std::pair{"delete", "Erro ao eliminar dados históricos!"}}) {
     SCOPED_TRACE(evento);
     dac_->ComandoExecute(QStringLiteral("create trigger T_H_GPS_FALHA for H_GPS before %1 as begin exception "
                                         "E_HISTORICO; end")
                              .arg(evento),
-                         "Update");
-    dac_->CommitUpdateTransaction();
+                         FbTipoTransacao::Atualizacao);
+    dac_->UpdateTransaction().Commit();
     try {
       apurador.GravaHistorico(nova);
       ADD_FAILURE() << "history written";
@@ -334,8 +334,8 @@ TEST_F(GPSApuracaoTest, HistoryRowIsReplacedAtomically) {
       EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8(mensagem))) << e.what();
     }
     confere();
-    dac_->ComandoExecute("drop trigger T_H_GPS_FALHA", "Update");
-    dac_->CommitUpdateTransaction();
+    dac_->ComandoExecute("drop trigger T_H_GPS_FALHA", FbTipoTransacao::Atualizacao);
+    dac_->UpdateTransaction().Commit();
   }
   apurador.GravaHistorico(nova);
   EXPECT_DOUBLE_EQ(800.0, Valor("select VR_GPS from H_GPS").toDouble());

@@ -76,10 +76,10 @@ class GPSJanelaTest : public ::testing::Test {
   }
 
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
-    dac_->ComandoExecute(ASQL, "Update", AParams);
-    dac_->CommitUpdateTransaction();
+    dac_->ComandoExecute(ASQL, FbTipoTransacao::Atualizacao, AParams);
+    dac_->UpdateTransaction().Commit();
   }
-  int Historicos() { return dac_->ComandoSelectLista("select count(*) from H_GPS", "Default").value(0).toInt(); }
+  int Historicos() { return dac_->ComandoSelectLista("select count(*) from H_GPS", FbTipoTransacao::Leitura).value(0).toInt(); }
   void Lanca(const QDate& AData, int AGrupo, int AConta, const QString& AValor) {
     dac_->IncluiTransacao(1, AData, QStringLiteral("Honorários"), QString(), AValor, AGrupo, AConta, 9001);
   }
@@ -165,7 +165,7 @@ TEST_F(GPSJanelaTest, QuarterlySlipAndItsRefusals) {
   EXPECT_EQ(QStringLiteral("847,20"), w->edValorTotal->text());
   EXPECT_EQ(QVariantList({2025, 1}),
             dac_->ComandoSelectLista("select ANO_REC, MES_REC from H_GPS where ANO_REF = 2024 and MES_REF = 12",
-                                     "Default"));
+                                     FbTipoTransacao::Leitura));
   w->btnImprimirClick();
   const QString t = TextoPDF(Impresso());
   for (const char* e : {"CÓDIGO DE PAGAMENTO 1104", "COMPETÊNCIA 12/2024", "VALOR DO INSS 847,20",

@@ -46,10 +46,10 @@ class SESTSENATApuracaoTest : public ::testing::Test {
   void TearDown() override { DefineManipuladorMensagem(mensagem_); }
 
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
-    dac_->ComandoExecute(ASQL, "Update", AParams);
-    dac_->CommitUpdateTransaction();
+    dac_->ComandoExecute(ASQL, FbTipoTransacao::Atualizacao, AParams);
+    dac_->UpdateTransaction().Commit();
   }
-  QVariantList Linha(const QString& ASQL) { return dac_->ComandoSelectLista(ASQL, "Default"); }
+  QVariantList Linha(const QString& ASQL) { return dac_->ComandoSelectLista(ASQL, FbTipoTransacao::Leitura); }
 
   void Profissional(int AId) {
     Executa("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, OCUPACAO) values (?, ?, 'Motorista')",

@@ -135,41 +135,40 @@ class FonteMemoria : public FonteTributaria {
     return f;
   }
 
-  QList<TLinhaIR> LinhasIR(const QDate& AAte, const QString&) override {
+  QList<TLinhaIR> LinhasIR(const QDate& AAte) override {
     ++Leituras;
     QList<TLinhaIR> r;
     for (const auto& l : IR) if (l.Data <= AAte) r.append(l);
     return r;
   }
-  QList<TLinhaINSS> LinhasINSS(const QDate& AAte, const QString&) override {
+  QList<TLinhaINSS> LinhasINSS(const QDate& AAte) override {
     ++Leituras;
     QList<TLinhaINSS> r;
     for (const auto& l : INSS) if (l.Data <= AAte) r.append(l);
     return r;
   }
-  QList<TLinhaSESTSENAT> LinhasSESTSENAT(const QDate& AAte, const QString&) override {
+  QList<TLinhaSESTSENAT> LinhasSESTSENAT(const QDate& AAte) override {
     ++Leituras;
     QList<TLinhaSESTSENAT> r;
     for (const auto& l : SESTSENAT) if (l.Data <= AAte) r.append(l);
     return r;
   }
-  QString RubricaMapeamento(const QString& ASigla, const QString&) override {
+  QString RubricaMapeamento(const QString& ASigla) override {
     ++Leituras;
     return Mapeamento.value(ASigla);
   }
-  std::optional<TContaTributaria> Conta(int AIdGrupo, int AIdConta, const QString&) override {
+  std::optional<TContaTributaria> Conta(int AIdGrupo, int AIdConta) override {
     ++Leituras;
     const auto it = Contas.find({AIdGrupo, AIdConta});
     if (it == Contas.end()) return std::nullopt;
     return *it;
   }
-  std::optional<TProfissionalTributario> Profissional(int AId, const QString&) override {
+  std::optional<TProfissionalTributario> Profissional(int AId) override {
     ++Leituras;
     if (!Profissionais.contains(AId)) return std::nullopt;
     return Profissionais.value(AId);
   }
-  Dinheiro SomaTransacoesRubrica(int AId, int AAno, int AMes, const QString& ARubrica,
-                                 const QString&) override {
+  Dinheiro SomaTransacoesRubrica(int AId, int AAno, int AMes, const QString& ARubrica) override {
     ++Leituras;
     Dinheiro s;
     for (const auto& t : Transacoes)
@@ -177,8 +176,7 @@ class FonteMemoria : public FonteTributaria {
         s += Dinheiro::DeReais(t.Valor);
     return s;
   }
-  QList<TSomaConta> SomasPorConta(int AId, int AIdGrupo, int AAno, int AMes,
-                                  const QString&) override {
+  QList<TSomaConta> SomasPorConta(int AId, int AIdGrupo, int AAno, int AMes) override {
     ++Leituras;
     QMap<QString, TSomaConta> somas;
     for (const auto& t : Transacoes) {
@@ -195,7 +193,7 @@ class FonteMemoria : public FonteTributaria {
     }
     return somas.values();
   }
-  bool ExisteFeriado(int AIdMunicipio, const QDate& AData, const QString&) override {
+  bool ExisteFeriado(int AIdMunicipio, const QDate& AData) override {
     ++Leituras;
     return Feriados.count({AIdMunicipio, AData}) > 0;
   }

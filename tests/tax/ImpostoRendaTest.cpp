@@ -65,21 +65,21 @@ TEST_F(ImpostoRendaExemplo, CalculaImpostoRendaPelaFaixaMaisAltaAlcancada) {
   for (const CasoImposto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes << " base " << c.Base << " dep "
                                     << c.Dependentes);
-    EXPECT_EQ(servico.CalculaImpostoRenda(Rs(c.Base), c.Dependentes, c.Ano, c.Mes, "Default"), Rs(c.Esperado));
+    EXPECT_EQ(servico.CalculaImpostoRenda(Rs(c.Base), c.Dependentes, c.Ano, c.Mes), Rs(c.Esperado));
   }
 }
 
 TEST_F(ImpostoRendaExemplo, NegativeBaseReadsNothing) {
   fonte.Leituras = 0;
-  EXPECT_EQ(servico.CalculaImpostoRenda(Rs(-0.01), 0, 2020, 6, "Default"), Dinheiro());
-  const TRegIRRF r = servico.RecuperaRegIRRF(Rs(-0.01), 2020, 6, "Default");
+  EXPECT_EQ(servico.CalculaImpostoRenda(Rs(-0.01), 0, 2020, 6), Dinheiro());
+  const TRegIRRF r = servico.RecuperaRegIRRF(Rs(-0.01), 2020, 6);
   EXPECT_EQ(r.Aliquota, 0.0);
   EXPECT_EQ(r.ValorDependente, Dinheiro());
   EXPECT_EQ(fonte.Leituras, 0);
 }
 
 TEST_F(ImpostoRendaExemplo, InvalidMonthIsRefused) {
-  EXPECT_THROW(servico.CalculaImpostoRenda(Rs(1000), 0, 2024, 13, "Default"), std::invalid_argument);
+  EXPECT_THROW(servico.CalculaImpostoRenda(Rs(1000), 0, 2024, 13), std::invalid_argument);
 }
 
 // ---- Official tables ----------------------------------------------------------------
@@ -115,22 +115,22 @@ TEST_F(ImpostoRendaOficial, CalculaImpostoRendaComTabelasOficiais) {
   for (const CasoImposto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes << " base " << c.Base << " dep "
                                     << c.Dependentes);
-    EXPECT_EQ(servico.CalculaImpostoRenda(Rs(c.Base), c.Dependentes, c.Ano, c.Mes, "Default"), Rs(c.Esperado));
+    EXPECT_EQ(servico.CalculaImpostoRenda(Rs(c.Base), c.Dependentes, c.Ano, c.Mes), Rs(c.Esperado));
   }
 }
 
 TEST_F(ImpostoRendaOficial, RecuperaRegIRRFGivesTheBandWithoutDependants) {
-  const TRegIRRF r = servico.RecuperaRegIRRF(Rs(3751.06), 2026, 1, "Default");
+  const TRegIRRF r = servico.RecuperaRegIRRF(Rs(3751.06), 2026, 1);
   EXPECT_DOUBLE_EQ(r.Aliquota, 22.5);
   EXPECT_EQ(r.ValorDeduzir, Rs(675.49));
   EXPECT_EQ(r.ValorDependente, Rs(189.59));
-  const TRegIRRF isento = servico.RecuperaRegIRRF(Dinheiro(), 2026, 1, "Default");
+  const TRegIRRF isento = servico.RecuperaRegIRRF(Dinheiro(), 2026, 1);
   EXPECT_DOUBLE_EQ(isento.Aliquota, 0.0);
   EXPECT_EQ(isento.ValorDependente, Rs(189.59));
 }
 
 TEST_F(ImpostoRendaOficial, ValorDependenteOrNothingWithoutTableAndNoMessageBox) {
-  EXPECT_EQ(servico.RecuperaValorDependente(2024, 3, "Default"), Rs(189.59));
+  EXPECT_EQ(servico.RecuperaValorDependente(2024, 3), Rs(189.59));
 
   // The library never talks to the user: the caller shows the message.
   QStringList mensagens;
@@ -138,7 +138,7 @@ TEST_F(ImpostoRendaOficial, ValorDependenteOrNothingWithoutTableAndNoMessageBox)
     mensagens << p.Texto;
     return int(mbOK);
   });
-  EXPECT_EQ(servico.RecuperaValorDependente(2014, 12, "Default"), std::nullopt);
+  EXPECT_EQ(servico.RecuperaValorDependente(2014, 12), std::nullopt);
   DefineManipuladorMensagem(anterior);
   EXPECT_TRUE(mensagens.isEmpty());
   EXPECT_EQ(TServicoTributario::MensagemSemValorDependente(),
@@ -180,7 +180,7 @@ TEST_F(ImpostoRendaOficial, ApuraImpostoRendaDoMes) {
   };
   for (const CasoApuracao& c : casos) {
     SCOPED_TRACE(c.Nome);
-    const TApuracaoIR r = servico.ApuraImpostoRenda(Rs(c.Rendimento), c.Deducoes, c.Ano, c.Mes, "Default");
+    const TApuracaoIR r = servico.ApuraImpostoRenda(Rs(c.Rendimento), c.Deducoes, c.Ano, c.Mes);
     EXPECT_EQ(r.UsouDescontoSimplificado, c.Simplificado);
     EXPECT_EQ(r.Base, Rs(c.Base));
     EXPECT_EQ(r.ImpostoTabela, Rs(c.ImpostoTabela));

@@ -63,7 +63,7 @@ TEST_F(Prazos, VerificaFeriado) {
       {"25", {2023, 11, 20}, true},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(servico.VerificaFeriado(c.Municipio, c.Dia, "Default"), c.Feriado)
+    EXPECT_EQ(servico.VerificaFeriado(c.Municipio, c.Dia), c.Feriado)
         << c.Municipio << " " << c.Dia.toString(Qt::ISODate).toStdString();
 }
 

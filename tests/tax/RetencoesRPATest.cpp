@@ -42,7 +42,7 @@ TEST_F(TributosOficiais, RecuperaRegINSSByVersion) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes);
-    const TRegINSS r = servico.RecuperaRegINSS(c.Ano, c.Mes, "Default");
+    const TRegINSS r = servico.RecuperaRegINSS(c.Ano, c.Mes);
     EXPECT_EQ(r.ValorMinimo, Rs(c.Minimo));
     EXPECT_EQ(r.ValorMaximo, Rs(c.Maximo));
     EXPECT_EQ(r.DescMinimoGeral, Rs(c.DescMinGeral));
@@ -53,20 +53,20 @@ TEST_F(TributosOficiais, RecuperaRegINSSByVersion) {
 }
 
 TEST_F(TributosOficiais, ColumnLookupsAsText) {
-  EXPECT_EQ(servico.RecuperaINSS(2020, 2, "VR_MINIMO", "Default"), "1045");
-  EXPECT_EQ(servico.RecuperaINSS(2020, 2, "vr_maximo", "Default"), "6101,06");
-  EXPECT_EQ(servico.RecuperaINSS(2014, 12, "VR_MINIMO", "Default"), "");
-  EXPECT_EQ(servico.RecuperaSESTSENAT(2024, 1, "ALIQUOTA_SEST", "Default"), "1,5");
-  EXPECT_EQ(servico.RecuperaSESTSENAT(2024, 1, "ALIQUOTA_SENAT", "Default"), "1");
-  EXPECT_THROW(servico.RecuperaSESTSENAT(2024, 1, "DATA", "Default"), std::invalid_argument);
+  EXPECT_EQ(servico.RecuperaINSS(2020, 2, "VR_MINIMO"), "1045");
+  EXPECT_EQ(servico.RecuperaINSS(2020, 2, "vr_maximo"), "6101,06");
+  EXPECT_EQ(servico.RecuperaINSS(2014, 12, "VR_MINIMO"), "");
+  EXPECT_EQ(servico.RecuperaSESTSENAT(2024, 1, "ALIQUOTA_SEST"), "1,5");
+  EXPECT_EQ(servico.RecuperaSESTSENAT(2024, 1, "ALIQUOTA_SENAT"), "1");
+  EXPECT_THROW(servico.RecuperaSESTSENAT(2024, 1, "DATA"), std::invalid_argument);
 }
 
 TEST_F(TributosOficiais, RecuperaINSSAcumuladoSumsTheSocialSecurityAccount) {
-  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4, "Update"), Rs(600.00));
-  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 5, "Update"), Rs(900.00));
-  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 3, "Update"), Dinheiro());
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4), Rs(600.00));
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 5), Rs(900.00));
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 3), Dinheiro());
   fonte.Mapeamento.remove("INSS");
-  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4, "Update"), Dinheiro());
+  EXPECT_EQ(servico.RecuperaINSSAcumulado(1, 2024, 4), Dinheiro());
 }
 
 TEST_F(TributosOficiais, RecuperaRendimentosPlainAndWeighted) {
@@ -87,13 +87,13 @@ TEST_F(TributosOficiais, RecuperaRendimentosPlainAndWeighted) {
       {1, "", 500.00},  {2, " Inss ", 1700.00},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(servico.RecuperaRendimentos(1, c.Grupo, 2024, 3, c.Redutor, "Default"), Rs(c.Esperado))
+    EXPECT_EQ(servico.RecuperaRendimentos(1, c.Grupo, 2024, 3, c.Redutor), Rs(c.Esperado))
         << c.Grupo << " " << c.Redutor;
 
   fonte.Leituras = 0;
-  EXPECT_EQ(servico.RecuperaRendimentos(1, 3, 2024, 3, "", "Default"), Dinheiro());
+  EXPECT_EQ(servico.RecuperaRendimentos(1, 3, 2024, 3, ""), Dinheiro());
   EXPECT_EQ(fonte.Leituras, 0);
-  EXPECT_THROW(servico.RecuperaRendimentos(1, 2, 2024, 3, "ISS", "Default"), std::invalid_argument);
+  EXPECT_THROW(servico.RecuperaRendimentos(1, 2, 2024, 3, "ISS"), std::invalid_argument);
 }
 
 struct CasoRPA {

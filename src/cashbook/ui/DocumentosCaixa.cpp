@@ -46,7 +46,7 @@ QString ImprimeRPA(TfReports& AReports, qint64 AIdProfissional, qint64 ANuRPA, T
   const QVariantList linha = AReports.DAC().ComandoSelectLista(
       QStringLiteral("select A.DATA, B.NOME from RPA A left join PESSOA B on B.ID_PESSOA = A.ID_PESSOA "
                      "where A.ID_PROFISSIONAL = ? and A.NU_RPA = ?"),
-      QStringLiteral("Default"), {AIdProfissional, ANuRPA});
+      FbTipoTransacao::Leitura, {AIdProfissional, ANuRPA});
   if (linha.size() < 2) throw Erro(QStringLiteral("Não existem registros de RPA!"));
   const QString arquivo = NomeArquivoRPA(ANuRPA, linha[0].toDate(), linha[1].toString());
   return Saida(ASaida, [&](bool APDF, bool AVisualizar, bool AImprimir, int ACopias) {

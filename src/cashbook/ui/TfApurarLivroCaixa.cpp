@@ -127,7 +127,7 @@ void TfApurarLivroCaixa::btnApurarClick() {
   try {
     // A statement only reads: the read transaction.
     const TExtratoCaixa extrato = fdm->ExtratoCaixa(ValorCampo(QStringLiteral("ID_PROFISSIONAL")),
-                                                    edDtInicial->Data(), edDtFinal->Data(), QStringLiteral("Default"));
+                                                    edDtInicial->Data(), edDtFinal->Data(), FbTipoTransacao::Leitura);
     mmApuracao->setPlainText(LinhasExtrato(extrato).join(u'\n'));
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));

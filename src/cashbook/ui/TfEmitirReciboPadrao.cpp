@@ -165,7 +165,7 @@ void TfEmitirReciboPadrao::VerificaProfissional() {
     p = prvReports.DAC().ComandoSelectLista(
         QStringLiteral("select NOME, ORGAO_CLASSE, INSCRICAO, CPF, CIDADE, UF from PROFISSIONAL "
                        "where ID_PROFISSIONAL = ?"),
-        QStringLiteral("Default"), {id});
+        FbTipoTransacao::Leitura, {id});
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
     return;

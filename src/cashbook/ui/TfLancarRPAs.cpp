@@ -66,7 +66,7 @@ TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, 
                            : QStringLiteral("Lançar RPAs (de terceiros)"));
   HelpContextJanela = Emitido() ? 200 : 190;
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("RPA"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("RPA"), FbTipoTransacao::Leitura);
   // Each window lists only its own origin.
   QueryText = fdm->GetSelectText(QStringLiteral("DSRPA")) +
               QStringLiteral("\r\n where A.ID_PROFISSIONAL is not null    and A.ORIGEM = '%1' ").arg(Origem);
@@ -450,17 +450,9 @@ void TfLancarRPAs::Calcula() {
     return;
   }
   try {
-    TRPA calculado;
-    {
-      // Read in the update transaction as the save will; an alteration
-      // leaves its own postings out of the month, and nothing is kept.
-      FbUnidadeAtualizacao leitura(fdm->UpdateTransaction());
-      if (tela.NuRPA > 0)
-        fdm->Attachment().Executa(fdm->UpdateTransaction(),
-                                  QStringLiteral("delete from TRANSACAO where ID_PROFISSIONAL = ? and NU_RPA = ?"),
-                                  {tela.IdProfissional, tela.NuRPA});
-      calculado = CalculaRPAEmitido(*fdm, tela);
-    }
+    // What the save will compute; an alteration's own postings are left
+    // out of the month.
+    const TRPA calculado = CalculaRPAEmitido(*fdm, tela);
     const bool taxaTrocada = tela.AliqINSS != calculado.AliqINSS || tela.AliqISS != calculado.AliqISS ||
                              tela.AliqSS != calculado.AliqSS;
     MostraCalculo(calculado);

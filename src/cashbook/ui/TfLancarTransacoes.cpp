@@ -81,7 +81,7 @@ TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* APa
   setWindowTitle(QStringLiteral("Lançar Transações"));
   HelpContextJanela = 180;
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("TRANSACAO"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("TRANSACAO"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSTransacao"));
   OrderText = QStringLiteral(" order by A.ID_PROFISSIONAL, A.NU_TRANSACAO ");
   DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NU_TRANSACAO"), QStringLiteral("DATA"),

@@ -3,6 +3,7 @@
 // values typed for a chosen column, sorted by a click on a column title, with
 // a column chooser and a detail page. The record-edit window and the pick
 // dialogs derive from it.
+#include "data/FbClient.h"
 #include "framework/ui/TfzForm.h"
 
 #include <QHash>
@@ -116,8 +117,8 @@ class TfzPesquisa : public TfzFormBar {
   // theirs without being named here.
   void DefineMascaraColuna(const QString& ACampo, const QString& ATipo) { prvMascaras.insert(ACampo.toUpper(), ATipo); }
   QString MascaraColuna(const QString& ACampo) const;
-  // The transaction the list reads in: "Default" (read only) or "Update".
-  QString TransacaoConsulta = QStringLiteral("Default");
+  // The transaction the list reads in.
+  FbTipoTransacao TransacaoConsulta = FbTipoTransacao::Leitura;
   // Rows a refresh or LocalizaRegistro reads at most while looking for a
   // row, so a huge table is never read through to find one.
   static constexpr int kLimiteLocaliza = 2048;

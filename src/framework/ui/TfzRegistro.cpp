@@ -35,7 +35,6 @@ namespace {
 const char* kCampo = "campo";
 const char* kMascara = "mascara";
 const char* kSomenteLeitura = "somenteLeitura";
-constexpr int kTentativasChave = 20;
 
 // The mask's pattern as the user sees it filled ("99.999.999/9999-99").
 QString AmostraMascara(const QString& AMascaraQt) {
@@ -403,7 +402,7 @@ QStringList TfzRegistro::ChavesLinhaAtual() const {
   return out;
 }
 
-std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves, const QString& ATrans) {
+std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves, FbTipoTransacao ATrans) {
   const QStringList campos = CamposChave();
   QString sql = QueryText;
   QVariantList params;
@@ -560,7 +559,7 @@ void TfzRegistro::btnAlterarClick() {
   const QStringList chaves = ChavesLinhaAtual();
   QVector<QVariant> original;
   try {
-    auto q = AbreLinha(chaves, QStringLiteral("Default"));
+    auto q = AbreLinha(chaves, FbTipoTransacao::Leitura);
     if (q->IsEmpty()) {
       MensagemAviso(TextoRegistroExcluido());
       AtualizaConsulta();
@@ -615,33 +614,26 @@ bool TfzRegistro::btnSalvarClick() {
   const bool inclusao = CurrentOperation == u"I";
   const bool chaveAuto = inclusao && !prvCampoAuto.isEmpty();
   int ultimaChave = 0;
-  for (int tentativa = 0;; ++tentativa) {
-    try {
-      FbUnidadeAtualizacao unidade(Dac()->UpdateTransaction());
-      if (chaveAuto) {
-        const int chave = Dac()->GetMaxInteger(
-            QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto), QStringLiteral("Update"));
-        // The same number again means the conflict is not the key's.
-        if (chave == ultimaChave) throw FbError(QStringLiteral("Registro duplicado"), {FbCodigo::ViolacaoUnica});
-        ultimaChave = chave;
-        valores.insert(prvCampoAuto, chave);
-      }
+  try {
+    FbUnidadeAtualizacao unidade(Dac()->UpdateTransaction());
+    if (chaveAuto)
+      ultimaChave = Dac()->InsereComProximaChave(
+          QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto), {}, [&](int AChave) {
+            valores.insert(prvCampoAuto, AChave);
+            EscreveRegistro(valores);
+          });
+    else
       EscreveRegistro(valores);
-      unidade.Confirma();
-      break;
-    } catch (const FbError& e) {
-      // The unit has rolled back; the window keeps the user's input.
-      if (chaveAuto && e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativasChave &&
-          e.Mensagem() != QLatin1String("Registro duplicado"))
-        continue;
-      // Another user's uncommitted change of the row held it until he saved.
-      if (!inclusao && (e.Contem(FbCodigo::UpdateConflict) || e.Contem(FbCodigo::ConflitoBloqueio) ||
-                        e.Contem(FbCodigo::Deadlock)))
-        MensagemErro(TextoRegistroAlterado());
-      else
-        MostraErroBanco(e);
-      return false;
-    }
+    unidade.Confirma();
+  } catch (const FbError& e) {
+    // The unit has rolled back; the window keeps the user's input.
+    // Another user's uncommitted change of the row held it until he saved.
+    if (!inclusao && (e.Contem(FbCodigo::UpdateConflict) || e.Contem(FbCodigo::ConflitoBloqueio) ||
+                      e.Contem(FbCodigo::Deadlock)))
+      MensagemErro(TextoRegistroAlterado());
+    else
+      MostraErroBanco(e);
+    return false;
   }
   QStringList chaves;
   for (const QString& k : CamposChave()) chaves << valores.value(k.toUpper()).toString();
@@ -662,8 +654,8 @@ QStringList TfzRegistro::GravaRegistro() {
   QString erro;
   if (!LeControles(valores, &erro)) throw std::runtime_error(erro.toStdString());
   if (CurrentOperation == u"I" && !prvCampoAuto.isEmpty() && !valores.value(prvCampoAuto).isValid()) {
-    const int chave = Dac()->GetMaxInteger(QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto),
-                                           QStringLiteral("Update"));
+    const int chave = Dac()->ProximaChave(QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto),
+                                          FbTipoTransacao::Atualizacao);
     valores.insert(prvCampoAuto, chave);
     DefineTextoCampo(prvCampoAuto, QString::number(chave));
   }

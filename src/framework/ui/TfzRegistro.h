@@ -131,7 +131,7 @@ class TfzRegistro : public TfzPesquisa {
   bool LeControles(QMap<QString, QVariant>& AValores, QString* AErro);
   void EscreveRegistro(const QMap<QString, QVariant>& AValores);
   // The row of AChaves read through the transaction ATrans.
-  std::unique_ptr<TfxQuery> AbreLinha(const QStringList& AChaves, const QString& ATrans = QStringLiteral("Update"));
+  std::unique_ptr<TfxQuery> AbreLinha(const QStringList& AChaves, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
   // The texts the bound controls show, by field.
   QHash<QString, QString> TextosControles() const;
   void MontaMenuNavegador();

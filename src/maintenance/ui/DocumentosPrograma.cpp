@@ -30,7 +30,7 @@ QString VersaoServidorFirebird() {
     TfxDAC dac;
     const QString v =
         dac.ComandoSelect(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE"),
-                          QStringLiteral("default"));
+                          FbTipoTransacao::Leitura);
     return v.isEmpty() ? QStringLiteral("não informada") : v;
   } catch (const std::exception& e) {
     return QStringLiteral("não disponível (%1)").arg(MensagemDe(e));

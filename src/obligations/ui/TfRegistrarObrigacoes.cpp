@@ -59,7 +59,7 @@ TfRegistrarObrigacoes::TfRegistrarObrigacoes(std::unique_ptr<TfDAC> ADac, QWidge
   setWindowTitle(QStringLiteral("Registrar Obrigações"));
   HelpContextJanela = 220;
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("OBRIGACAO"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("OBRIGACAO"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSObrigacao"));
   OrderText = QStringLiteral(" order by A.ID_PROFISSIONAL, A.NU_OBRIGACAO ");
   DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NU_OBRIGACAO"), QStringLiteral("ANO"),

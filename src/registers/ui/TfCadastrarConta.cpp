@@ -48,7 +48,6 @@ QLabel* Amostra(QWidget* APai, const QColor& ACor) {
   return l;
 }
 
-constexpr int kTentativasChave = 20;
 
 }  // namespace
 
@@ -60,7 +59,7 @@ TfCadastrarConta::TfCadastrarConta(std::unique_ptr<TfDAC> ADac, QWidget* AParent
   setWindowTitle(QStringLiteral("Cadastrar Contas"));
   HelpContextJanela = 130;
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("CONTA"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("CONTA"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSConta"));
   OrderText = QStringLiteral(" order by A.ID_GRUPO, A.ID_CONTA ");
   DefineColunasVisiveis({QStringLiteral("ID_GRUPO"), QStringLiteral("ID_CONTA"), QStringLiteral("RUBRICA"),
@@ -233,31 +232,29 @@ bool TfCadastrarConta::SalvaInclusao() {
     edIdConta->clear();
     edRubrica->clear();
   };
-  for (int tentativa = 0;; ++tentativa) {
-    try {
-      FbUnidadeAtualizacao unidade(fdm->UpdateTransaction());
-      const int numero = ProximoNumeroConta(*fdm, grupo);
-      const QString rubrica = RubricaConta(grupo, numero);
-      edIdConta->setText(QString::number(numero));
-      edRubrica->setText(rubrica);
-      const QStringList chaves = GravaRegistro();
-      unidade.Confirma();
-      ConcluiGravacao(chaves);
-      if (RepeteInclusao()) btnIncluirClick();
-      return true;
-    } catch (const FbError& e) {
-      desfaz();
-      if (e.Contem(FbCodigo::ViolacaoUnica) && tentativa + 1 < kTentativasChave) continue;
-      MostraErroBanco(e);
-      return false;
-    } catch (const ErroCadastro& e) {
-      desfaz();
-      Aviso(e.Mensagem());
-      return false;
-    } catch (const std::exception& e) {
-      desfaz();
-      Aviso(QString::fromUtf8(e.what()));
-      return false;
-    }
+  try {
+    FbUnidadeAtualizacao unidade(fdm->UpdateTransaction());
+    QStringList chaves;
+    fdm->InsereComProximaChave(SelectMaxConta(), {grupo}, [&](int ANumero) {
+      edIdConta->setText(QString::number(ANumero));
+      edRubrica->setText(RubricaConta(grupo, ANumero));
+      chaves = GravaRegistro();
+    });
+    unidade.Confirma();
+    ConcluiGravacao(chaves);
+    if (RepeteInclusao()) btnIncluirClick();
+    return true;
+  } catch (const FbError& e) {
+    desfaz();
+    MostraErroBanco(e);
+    return false;
+  } catch (const ErroCadastro& e) {
+    desfaz();
+    Aviso(e.Mensagem());
+    return false;
+  } catch (const std::exception& e) {
+    desfaz();
+    Aviso(QString::fromUtf8(e.what()));
+    return false;
   }
 }

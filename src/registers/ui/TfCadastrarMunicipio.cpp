@@ -35,7 +35,7 @@ TfCadastrarMunicipio::TfCadastrarMunicipio(std::unique_ptr<TfDAC> ADac, QWidget*
   setWindowTitle(QStringLiteral("Cadastrar Municípios"));
   HelpContextJanela = 170;
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("MUNICIPIO"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("MUNICIPIO"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSMunicipio"));
   OrderText = QStringLiteral(" order by ID_MUNICIPIO ");
   DefineChaveAutomatica(QStringLiteral("ID_MUNICIPIO"), QStringLiteral("MUNICIPIO"));
@@ -304,7 +304,7 @@ void TfCadastrarFeriado::CarregaLista() {
     params << edAnoConsulta->value();
   }
   try {
-    auto q = fdm->GetSelectDataSet(sql, QStringLiteral("Default"), params);
+    auto q = fdm->GetSelectDataSet(sql, FbTipoTransacao::Leitura, params);
     for (q->First(); !q->Eof(); q->Next()) {
       const int linha = gridFeriados->rowCount();
       gridFeriados->insertRow(linha);

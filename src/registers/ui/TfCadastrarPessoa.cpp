@@ -27,7 +27,7 @@ TfCadastrarPessoa::TfCadastrarPessoa(std::unique_ptr<TfDAC> ADac, QWidget* APare
   setWindowTitle(QStringLiteral("Cadastrar Pessoas"));
   HelpContextJanela = 120;
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("PESSOA"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("PESSOA"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSPessoa"));
   OrderText = QStringLiteral(" order by ID_PESSOA ");
   DefineColunasVisiveis({QStringLiteral("ID_PESSOA"), QStringLiteral("TIPO"), QStringLiteral("CPF"),

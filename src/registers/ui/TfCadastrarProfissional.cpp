@@ -35,7 +35,7 @@ TfCadastrarProfissional::TfCadastrarProfissional(std::unique_ptr<TfDAC> ADac, QW
   HelpContextJanela = 110;
   resize(760, 680);
   fdm = AdotaModuloDados(std::move(ADac));
-  KeyNames = fdm->GetKeyNames(QStringLiteral("PROFISSIONAL"), QStringLiteral("Default"));
+  KeyNames = fdm->GetKeyNames(QStringLiteral("PROFISSIONAL"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSProfissional"));
   OrderText = QStringLiteral(" order by ID_PROFISSIONAL ");
   DefineColunasVisiveis({QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("NOME"), QStringLiteral("CPF"),
@@ -305,7 +305,7 @@ void TfParametrizarProfissional::FormShow() {
     const int id = edIdMunicipio->text().trimmed().toInt(&ok);
     if (ok) {
       const QVariantList m = fdm->GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"), {id},
-                                                     QStringLiteral("NOME;UF;CEP"), QStringLiteral("Default"));
+                                                     QStringLiteral("NOME;UF;CEP"), FbTipoTransacao::Leitura);
       edNomeMunicipio->setText(m.value(0).toString().trimmed());
       edUF->setText(m.value(1).toString().trimmed());
       edCEP->setText(m.value(2).toString().trimmed());
@@ -338,7 +338,7 @@ bool TfParametrizarProfissional::edIdMunicipioExit() {
   QVariantList m;
   if (ok)
     m = fdm->GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"), {id},
-                                QStringLiteral("NOME;UF;CEP"), QStringLiteral("default"));
+                                QStringLiteral("NOME;UF;CEP"), FbTipoTransacao::Leitura);
   edNomeMunicipio->setText(m.value(0).toString().trimmed());
   edUF->setText(m.value(1).toString().trimmed());
   edCEP->setText(m.value(2).toString().trimmed());

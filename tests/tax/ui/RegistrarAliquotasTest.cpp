@@ -50,11 +50,11 @@ class RegistrarAliquotasTest : public JanelaTributosTeste {
                                 "7.350,00", "10.000,00", "50.000,00"}) {
         const Dinheiro d = *Dinheiro::Le(QString::fromLatin1(renda));
         TDeducoesIR deducoes;
-        r << servico.ApuraImpostoRenda(d, deducoes, ano, mes, "Default").Imposto.Formata();
+        r << servico.ApuraImpostoRenda(d, deducoes, ano, mes).Imposto.Formata();
         deducoes.QtDependentes = 2;
         deducoes.Previdencia = Dinheiro::DeCentavos(50000);
-        r << servico.ApuraImpostoRenda(d, deducoes, ano, mes, "Default").Imposto.Formata();
-        r << servico.CalculaImpostoRenda(d, 1, ano, mes, "Default").Formata();
+        r << servico.ApuraImpostoRenda(d, deducoes, ano, mes).Imposto.Formata();
+        r << servico.CalculaImpostoRenda(d, 1, ano, mes).Formata();
       }
     return r;
   }
