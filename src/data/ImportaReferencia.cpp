@@ -128,11 +128,20 @@ struct LeitorCampos {
       ErroRegistro(linha, QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
     return v;
   }
-  double Valor(int i) const {
-    double v = 0;
-    if (!LeValorReferencia(campos[i], v))
-      ErroRegistro(linha, QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
-    return v;
+  // An amount: at most two decimals, as every amount of the program.
+  Dinheiro Valor(int i) const {
+    const auto v = LeValorReferencia(campos[i]);
+    if (!v) {
+      const auto taxa = LeTaxaReferencia(campos[i]);
+      ErroRegistro(linha, taxa ? QStringLiteral("%1 com mais de duas casas decimais \"%2\"").arg(titulos[i], campos[i])
+                               : QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
+    }
+    return *v;
+  }
+  double Taxa(int i) const {
+    const auto v = LeTaxaReferencia(campos[i]);
+    if (!v) ErroRegistro(linha, QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
+    return *v;
   }
 };
 
@@ -429,21 +438,30 @@ int GravaIR(TfxDAC& ADac, FbTransaction& ATr, const TConteudoReferencia& AC, con
     if (it != existentes.end()) {
       if (temReducao && it.value() && r.TemReducao) {
         att.Executa(ATr, completa,
-                    {r.ReducaoLimite, r.ReducaoMaxima, r.ReducaoTeto, r.ReducaoConstante, r.FatorReducao,
-                     r.Data, r.Faixa});
+                    {FbValor(r.ReducaoLimite), FbValor(r.ReducaoMaxima), FbValor(r.ReducaoTeto),
+                     FbValor(r.ReducaoConstante), r.FatorReducao, r.Data, r.Faixa});
         it.value() = false;
         ++gravados;
       }
       continue;
     }
     if (!AOp.InsereNovos) continue;
-    QVariantList p{r.Data,    r.Faixa,      r.Ano,       r.Mes,          r.VrInicial,
-                   r.VrFinal, r.Percentual, r.VrDeducao, r.VrDependente, r.VrDeducaoSimples};
+    QVariantList p{r.Data,
+                   r.Faixa,
+                   r.Ano,
+                   r.Mes,
+                   FbValor(r.VrInicial),
+                   FbValor(r.VrFinal),
+                   r.Percentual,
+                   FbValor(r.VrDeducao),
+                   FbValor(r.VrDependente),
+                   FbValor(r.VrDeducaoSimples)};
     bool semReducao = !r.TemReducao;
     if (temReducao) {
       const auto anterior = AReducoes.find(chave.first);
       if (r.TemReducao) {
-        p << r.ReducaoLimite << r.ReducaoMaxima << r.ReducaoTeto << r.ReducaoConstante << r.FatorReducao;
+        p << FbValor(r.ReducaoLimite) << FbValor(r.ReducaoMaxima) << FbValor(r.ReducaoTeto)
+          << FbValor(r.ReducaoConstante) << r.FatorReducao;
       } else if (anterior != AReducoes.end()) {
         p << anterior->Limite << anterior->Maxima << anterior->Teto << anterior->Constante << anterior->Fator;
         semReducao = false;
@@ -512,10 +530,15 @@ QString DecodificaArquivoReferencia(const QByteArray& ABytes) {
   return win.decode(corpo);
 }
 
-bool LeValorReferencia(const QString& ATexto, double& AValor) {
+namespace {
+
+// The file's way of writing a number ("2,112.00", "5-") in the program's
+// form ("2112,00", "-5"): the sign in front, the last separator as the
+// decimal comma, the others dropped. Empty stays empty; nullopt when the
+// text holds anything but digits, separators and one sign.
+std::optional<QString> FormaBrasileira(const QString& ATexto) {
   QString s = ATexto.trimmed();
-  AValor = 0;
-  if (s.isEmpty()) return true;
+  if (s.isEmpty()) return s;
   bool negativo = false;
   if (s.startsWith(u'-') || s.startsWith(u'+')) {
     negativo = s.at(0) == u'-';
@@ -526,31 +549,37 @@ bool LeValorReferencia(const QString& ATexto, double& AValor) {
   }
   s = s.trimmed();
   qsizetype decimal = -1;
-  bool temDigito = false;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
-    if (c == u',' || c == u'.')
-      decimal = i;
-    else if (c.isDigit() && c.unicode() < 128)
-      temDigito = true;
-    else
-      return false;
+    if (c == u',' || c == u'.') decimal = i;
+    else if (!c.isDigit() || c.unicode() >= 128) return std::nullopt;
   }
-  if (!temDigito) return false;
-  QString normal;
-  normal.reserve(s.size());
+  QString normal = negativo ? QStringLiteral("-") : QString();
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
-    if (i == decimal)
-      normal += u'.';
-    else if (c != u',' && c != u'.')
-      normal += c;
+    if (i == decimal) normal += u',';
+    else if (c != u',' && c != u'.') normal += c;
   }
-  bool ok = false;
-  const double v = normal.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  AValor = negativo ? -v : v;
-  return true;
+  return normal;
+}
+
+}  // namespace
+
+std::optional<Dinheiro> LeValorReferencia(const QString& ATexto) {
+  const auto t = FormaBrasileira(ATexto);
+  if (!t) return std::nullopt;
+  if (t->isEmpty()) return Dinheiro();
+  return Dinheiro::Le(*t);
+}
+
+std::optional<double> LeTaxaReferencia(const QString& ATexto) {
+  constexpr int kDecimais = 8;
+  const auto t = FormaBrasileira(ATexto);
+  if (!t) return std::nullopt;
+  if (t->isEmpty()) return 0.0;
+  const auto v = LeNumeroBrasileiro(*t, kDecimais);
+  if (!v) return std::nullopt;
+  return static_cast<double>(*v) / 1e8;
 }
 
 QVariantList AnalisaInsertReferencia(const QString& ALinha, const QString& ATabela,
@@ -634,7 +663,7 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.Mes = l.Inteiro(3, 1, 12);
         r.VrInicial = l.Valor(4);
         r.VrFinal = l.Valor(5);
-        r.Percentual = l.Valor(6);
+        r.Percentual = l.Taxa(6);
         r.VrDeducao = l.Valor(7);
         r.VrDependente = l.Valor(8);
         r.VrDeducaoSimples = l.Valor(9);
@@ -644,7 +673,7 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
           r.ReducaoMaxima = l.Valor(11);
           r.ReducaoTeto = l.Valor(12);
           r.ReducaoConstante = l.Valor(13);
-          r.FatorReducao = l.Valor(14);
+          r.FatorReducao = l.Taxa(14);
         }
         c.UltimaData = f[0];
         c.IR << r;
@@ -663,8 +692,8 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.Mes = l.Inteiro(2, 1, 12);
         r.VrMinimo = l.Valor(3);
         r.VrMaximo = l.Valor(4);
-        r.AliquotaGeral = l.Valor(5);
-        r.AliquotaSimplificado = l.Valor(6);
+        r.AliquotaGeral = l.Taxa(5);
+        r.AliquotaSimplificado = l.Taxa(6);
         c.UltimaData = f[0];
         c.INSS << r;
         break;
@@ -677,8 +706,8 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.Data = l.Data(0);
         r.Ano = l.Inteiro(1, 1900, 9999);
         r.Mes = l.Inteiro(2, 1, 12);
-        r.AliquotaSest = l.Valor(3);
-        r.AliquotaSenat = l.Valor(4);
+        r.AliquotaSest = l.Taxa(3);
+        r.AliquotaSenat = l.Taxa(4);
         c.UltimaData = f[0];
         c.SESTSENAT << r;
         break;
@@ -731,7 +760,8 @@ int GravaConteudoReferencia(TfxDAC& ADac, const TConteudoReferencia& AC, const T
               tr,
               "insert into INSS (DATA, ANO, MES, VR_MINIMO, VR_MAXIMO, ALIQUOTA_GERAL, "
               "ALIQUOTA_SIMPLIFICADO) values (?, ?, ?, ?, ?, ?, ?)",
-              {r.Data, r.Ano, r.Mes, r.VrMinimo, r.VrMaximo, r.AliquotaGeral, r.AliquotaSimplificado});
+              {r.Data, r.Ano, r.Mes, FbValor(r.VrMinimo), FbValor(r.VrMaximo), r.AliquotaGeral,
+               r.AliquotaSimplificado});
           existentes.insert(r.Data.toJulianDay());
           ++gravados;
         }
