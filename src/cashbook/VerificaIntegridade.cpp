@@ -124,7 +124,8 @@ void Lancamentos(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoI
                   "where T.DATA is null or T.ANO is distinct from extract(year from T.DATA) "
                   "   or T.MES is distinct from extract(month from T.DATA) "
                   "   or T.RUBRICA is null or left(T.RUBRICA, 1) <> cast(T.ID_GRUPO as varchar(6)) "
-                  "   or T.VALOR is null or round(T.VALOR * 100, 0) <= 0"));
+                  "   or T.VALOR is null or %1 <= 0")
+                  .arg(kCentavos));
   while (rs.Next()) {
     TAchadoIntegridade base;
     base.IdProfissional = rs.Valor(0).toInt();
