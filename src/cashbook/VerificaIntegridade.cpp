@@ -13,14 +13,12 @@ namespace {
 // Each amount taken to whole cents row by row in the database, so that sums
 // are exact integers; the sign of a posting comes from the first character of
 // its rubric: 1, 2 and 5 are credits, anything else a debit.
-const QString kCentavos = QStringLiteral("cast(round(T.VALOR * 100, 0) as bigint)");
+const QString kCentavos = FbCentavos(QStringLiteral("T.VALOR"));
 const QString kCredito = QStringLiteral("left(T.RUBRICA, 1) in ('1', '2', '5')");
 
-Dinheiro Centavos(const QVariant& AValor) { return Dinheiro::DeCentavos(AValor.toLongLong()); }
-Dinheiro Reais(const QVariant& AValor) { return AValor.isNull() ? Dinheiro() : Dinheiro::DeReais(AValor.toDouble()); }
 // A withholding or service amount is posted only when above zero.
 Dinheiro Postado(const QVariant& AValor) {
-  const Dinheiro d = Reais(AValor);
+  const Dinheiro d = FbLeDinheiro(AValor);
   return d.Positivo() ? d : Dinheiro();
 }
 QString Mes(int AAno, int AMes) {
@@ -68,7 +66,7 @@ Somas SomaLancamentos(FbAttachment& AAtt, FbTransaction& ATrans) {
     const qint64 rpa = rs.Valor(3).toLongLong(), obrigacao = rs.Valor(4).toLongLong();
     const QDate data = rs.Valor(5).toDate();
     const qint64 quantidade = rs.Valor(6).toLongLong();
-    const Dinheiro creditos = Centavos(rs.Valor(7)), debitos = Centavos(rs.Valor(8));
+    const Dinheiro creditos = FbLeCentavos(rs.Valor(7)), debitos = FbLeCentavos(rs.Valor(8));
     somas.Meses[{prof, rs.Valor(1).toInt(), rs.Valor(2).toInt()}].Junta(creditos, debitos, quantidade, data);
     if (rpa > 0) somas.Rpas[{prof, rpa}].Junta(creditos, debitos, quantidade, data);
     if (obrigacao > 0) somas.Obrigacoes[{prof, obrigacao}].Junta(creditos, debitos, quantidade, data);
@@ -89,7 +87,7 @@ void Mensal(FbAttachment& AAtt, FbTransaction& ATrans, std::map<ChaveMes, Soma> 
   FbResultSet rs = AAtt.Abre(ATrans, QStringLiteral("select C.ID_PROFISSIONAL, C.ANO, C.MES, C.SALDO from CAIXA C"));
   while (rs.Next()) {
     const ChaveMes chave{rs.Valor(0).toInt(), rs.Valor(1).toInt(), rs.Valor(2).toInt()};
-    const Dinheiro saldo = Reais(rs.Valor(3));
+    const Dinheiro saldo = FbLeDinheiro(rs.Valor(3));
     const auto it = AMeses.find(chave);
     if (it == AMeses.end()) {
       if (saldo.Zero()) continue;
@@ -126,7 +124,8 @@ void Lancamentos(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoI
                   "where T.DATA is null or T.ANO is distinct from extract(year from T.DATA) "
                   "   or T.MES is distinct from extract(month from T.DATA) "
                   "   or T.RUBRICA is null or left(T.RUBRICA, 1) <> cast(T.ID_GRUPO as varchar(6)) "
-                  "   or T.VALOR is null or round(T.VALOR * 100, 0) <= 0"));
+                  "   or T.VALOR is null or %1 <= 0")
+                  .arg(kCentavos));
   while (rs.Next()) {
     TAchadoIntegridade base;
     base.IdProfissional = rs.Valor(0).toInt();
@@ -156,7 +155,7 @@ void Lancamentos(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoI
       a.Descricao = QStringLiteral("Rubrica \"%1\" não pertence ao grupo %2").arg(rubrica).arg(grupo);
       AAchados.push_back(a);
     }
-    const Dinheiro valor = Reais(rs.Valor(7));
+    const Dinheiro valor = FbLeDinheiro(rs.Valor(7));
     if (rs.Valor(7).isNull() || !valor.Positivo()) {
       TAchadoIntegridade a = base;
       a.Tipo = TipoAchado::ValorInvalido;
@@ -182,7 +181,7 @@ void DatasSaldo(FbAttachment& AAtt, FbTransaction& ATrans, std::vector<TAchadoIn
     a.Ano = rs.Valor(1).toInt();
     a.Mes = rs.Valor(2).toInt();
     a.Tipo = TipoAchado::PeriodoDivergente;
-    a.Encontrado = Reais(rs.Valor(4));
+    a.Encontrado = FbLeDinheiro(rs.Valor(4));
     const QDate data = rs.Valor(3).toDate();
     a.Descricao = data.isValid() ? QStringLiteral("Data %1 do saldo de caixa não é o último dia de %2")
                                        .arg(Data(data), Mes(a.Ano, a.Mes))
@@ -260,7 +259,7 @@ void Obrigacoes(FbAttachment& AAtt, FbTransaction& ATrans, std::map<ChaveNumero,
     }
     const int grupo = rs.Valor(3).toInt();
     const bool recebida = grupo == 1 || grupo == 2 || grupo == 5;
-    const Dinheiro efetivo = Reais(rs.Valor(4));
+    const Dinheiro efetivo = FbLeDinheiro(rs.Valor(4));
     a.Esperado = recebida ? efetivo : -efetivo;
     if (a.Esperado == a.Encontrado) continue;
     const QDate pagamento = rs.Valor(5).toDate();

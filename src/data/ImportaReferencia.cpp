@@ -122,11 +122,20 @@ struct LeitorCampos {
       ErroRegistro(linha, QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
     return v;
   }
-  double Valor(int i) const {
-    double v = 0;
-    if (!LeValorReferencia(campos[i], v))
-      ErroRegistro(linha, QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
-    return v;
+  // An amount: at most two decimals, as every amount of the program.
+  Dinheiro Valor(int i) const {
+    const auto v = LeValorReferencia(campos[i]);
+    if (!v) {
+      const auto taxa = LeTaxaReferencia(campos[i]);
+      ErroRegistro(linha, taxa ? QStringLiteral("%1 com mais de duas casas decimais \"%2\"").arg(titulos[i], campos[i])
+                               : QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
+    }
+    return *v;
+  }
+  double Taxa(int i) const {
+    const auto v = LeTaxaReferencia(campos[i]);
+    if (!v) ErroRegistro(linha, QStringLiteral("%1 inválido \"%2\"").arg(titulos[i], campos[i]));
+    return *v;
   }
 };
 
@@ -355,9 +364,6 @@ QString TextoErroImportacao(TTabelaReferencia ATabela) {
 
 // ---- writing -------------------------------------------------------------
 
-// Amounts of the rate records as money, however the reader typed them.
-Dinheiro Montante(double AValor) { return Dinheiro::DeReais(AValor); }
-[[maybe_unused]] Dinheiro Montante(Dinheiro AValor) { return AValor; }
 
 // The records of a rate file as the rate-table module writes them: the IR
 // bands grouped by version, in the order of the file.
@@ -367,17 +373,17 @@ QList<TVersaoAliquotasIR> VersoesIR(const QVector<TRegistroIR>& ARegistros) {
     if (versoes.isEmpty() || versoes.last().Data != r.Data) versoes.append({r.Data, {}});
     TFaixaAliquotaIR f;
     f.Faixa = r.Faixa;
-    f.VrInicial = Montante(r.VrInicial);
-    f.VrFinal = Montante(r.VrFinal);
+    f.VrInicial = r.VrInicial;
+    f.VrFinal = r.VrFinal;
     f.Percentual = r.Percentual;
-    f.VrDeducao = Montante(r.VrDeducao);
-    f.VrDependente = Montante(r.VrDependente);
-    f.VrDeducaoSimples = Montante(r.VrDeducaoSimples);
+    f.VrDeducao = r.VrDeducao;
+    f.VrDependente = r.VrDependente;
+    f.VrDeducaoSimples = r.VrDeducaoSimples;
     if (r.TemReducao) {
-      f.ReducaoLimite = Montante(r.ReducaoLimite);
-      f.ReducaoMaxima = Montante(r.ReducaoMaxima);
-      f.ReducaoTeto = Montante(r.ReducaoTeto);
-      f.ReducaoConstante = Montante(r.ReducaoConstante);
+      f.ReducaoLimite = r.ReducaoLimite;
+      f.ReducaoMaxima = r.ReducaoMaxima;
+      f.ReducaoTeto = r.ReducaoTeto;
+      f.ReducaoConstante = r.ReducaoConstante;
       f.FatorReducao = r.FatorReducao;
     }
     versoes.last().Faixas << f;
@@ -388,7 +394,7 @@ QList<TVersaoAliquotasIR> VersoesIR(const QVector<TRegistroIR>& ARegistros) {
 QList<TLinhaINSS> VersoesINSS(const QVector<TRegistroINSS>& ARegistros) {
   QList<TLinhaINSS> versoes;
   for (const TRegistroINSS& r : ARegistros)
-    versoes << TLinhaINSS{r.Data, Montante(r.VrMinimo), Montante(r.VrMaximo), r.AliquotaGeral,
+    versoes << TLinhaINSS{r.Data, r.VrMinimo, r.VrMaximo, r.AliquotaGeral,
                           r.AliquotaSimplificado};
   return versoes;
 }
@@ -446,10 +452,15 @@ QString DecodificaArquivoReferencia(const QByteArray& ABytes) {
   return win.decode(corpo);
 }
 
-bool LeValorReferencia(const QString& ATexto, double& AValor) {
+namespace {
+
+// The file's way of writing a number ("2,112.00", "5-") in the program's
+// form ("2112,00", "-5"): the sign in front, the last separator as the
+// decimal comma, the others dropped. Empty stays empty; nullopt when the
+// text holds anything but digits, separators and one sign.
+std::optional<QString> FormaBrasileira(const QString& ATexto) {
   QString s = ATexto.trimmed();
-  AValor = 0;
-  if (s.isEmpty()) return true;
+  if (s.isEmpty()) return s;
   bool negativo = false;
   if (s.startsWith(u'-') || s.startsWith(u'+')) {
     negativo = s.at(0) == u'-';
@@ -460,31 +471,37 @@ bool LeValorReferencia(const QString& ATexto, double& AValor) {
   }
   s = s.trimmed();
   qsizetype decimal = -1;
-  bool temDigito = false;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
-    if (c == u',' || c == u'.')
-      decimal = i;
-    else if (c.isDigit() && c.unicode() < 128)
-      temDigito = true;
-    else
-      return false;
+    if (c == u',' || c == u'.') decimal = i;
+    else if (!c.isDigit() || c.unicode() >= 128) return std::nullopt;
   }
-  if (!temDigito) return false;
-  QString normal;
-  normal.reserve(s.size());
+  QString normal = negativo ? QStringLiteral("-") : QString();
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
-    if (i == decimal)
-      normal += u'.';
-    else if (c != u',' && c != u'.')
-      normal += c;
+    if (i == decimal) normal += u',';
+    else if (c != u',' && c != u'.') normal += c;
   }
-  bool ok = false;
-  const double v = normal.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  AValor = negativo ? -v : v;
-  return true;
+  return normal;
+}
+
+}  // namespace
+
+std::optional<Dinheiro> LeValorReferencia(const QString& ATexto) {
+  const auto t = FormaBrasileira(ATexto);
+  if (!t) return std::nullopt;
+  if (t->isEmpty()) return Dinheiro();
+  return Dinheiro::Le(*t);
+}
+
+std::optional<double> LeTaxaReferencia(const QString& ATexto) {
+  constexpr int kDecimais = 8;
+  const auto t = FormaBrasileira(ATexto);
+  if (!t) return std::nullopt;
+  if (t->isEmpty()) return 0.0;
+  const auto v = LeNumeroBrasileiro(*t, kDecimais);
+  if (!v) return std::nullopt;
+  return static_cast<double>(*v) / 1e8;
 }
 
 QVariantList AnalisaInsertReferencia(const QString& ALinha, const QString& ATabela,
@@ -568,7 +585,7 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.Mes = l.Inteiro(3, 1, 12);
         r.VrInicial = l.Valor(4);
         r.VrFinal = l.Valor(5);
-        r.Percentual = l.Valor(6);
+        r.Percentual = l.Taxa(6);
         r.VrDeducao = l.Valor(7);
         r.VrDependente = l.Valor(8);
         r.VrDeducaoSimples = l.Valor(9);
@@ -578,7 +595,7 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
           r.ReducaoMaxima = l.Valor(11);
           r.ReducaoTeto = l.Valor(12);
           r.ReducaoConstante = l.Valor(13);
-          r.FatorReducao = l.Valor(14);
+          r.FatorReducao = l.Taxa(14);
         }
         c.UltimaData = f[0];
         c.IR << r;
@@ -597,8 +614,8 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.Mes = l.Inteiro(2, 1, 12);
         r.VrMinimo = l.Valor(3);
         r.VrMaximo = l.Valor(4);
-        r.AliquotaGeral = l.Valor(5);
-        r.AliquotaSimplificado = l.Valor(6);
+        r.AliquotaGeral = l.Taxa(5);
+        r.AliquotaSimplificado = l.Taxa(6);
         c.UltimaData = f[0];
         c.INSS << r;
         break;
@@ -611,8 +628,8 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.Data = l.Data(0);
         r.Ano = l.Inteiro(1, 1900, 9999);
         r.Mes = l.Inteiro(2, 1, 12);
-        r.AliquotaSest = l.Valor(3);
-        r.AliquotaSenat = l.Valor(4);
+        r.AliquotaSest = l.Taxa(3);
+        r.AliquotaSenat = l.Taxa(4);
         c.UltimaData = f[0];
         c.SESTSENAT << r;
         break;

@@ -19,6 +19,9 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
+
+#include "framework/Dinheiro.h"
 #include <stdexcept>
 
 class TfxDAC;
@@ -44,17 +47,20 @@ struct TRegistroIR {
   int Linha = 0;
   QDate Data;
   int Faixa = 0, Ano = 0, Mes = 0;
-  double VrInicial = 0, VrFinal = 0, Percentual = 0, VrDeducao = 0, VrDependente = 0, VrDeducaoSimples = 0;
+  Dinheiro VrInicial, VrFinal, VrDeducao, VrDependente, VrDeducaoSimples;
+  double Percentual = 0;
   // Monthly reduction of the tax (fields 11 to 15, absent in older files).
   bool TemReducao = false;
-  double ReducaoLimite = 0, ReducaoMaxima = 0, ReducaoTeto = 0, ReducaoConstante = 0, FatorReducao = 0;
+  Dinheiro ReducaoLimite, ReducaoMaxima, ReducaoTeto, ReducaoConstante;
+  double FatorReducao = 0;
 };
 
 struct TRegistroINSS {
   int Linha = 0;
   QDate Data;
   int Ano = 0, Mes = 0;
-  double VrMinimo = 0, VrMaximo = 0, AliquotaGeral = 0, AliquotaSimplificado = 0;
+  Dinheiro VrMinimo, VrMaximo;
+  double AliquotaGeral = 0, AliquotaSimplificado = 0;
 };
 
 struct TRegistroSESTSENAT {
@@ -110,10 +116,13 @@ class ErroArquivoReferencia : public Erro {
 // Windows-1252. Throws ErroArquivoReferencia (Leitura) for UTF-16 or for a
 // byte-order mark followed by invalid UTF-8.
 QString DecodificaArquivoReferencia(const QByteArray& ABytes);
-// A decimal amount of a rate file: "," or "." separate the decimals (the last
-// one found is the decimal separator, others are dropped), an optional sign
-// at the front or the end, empty means 0. False for anything else.
-bool LeValorReferencia(const QString& ATexto, double& AValor);
+// A number of a rate file: "," or "." separate the decimals (the last one
+// found is the decimal separator, others are dropped), an optional sign at
+// the front or the end, empty means 0. The number is read by the program's
+// one parser: an amount (LeValorReferencia) with at most two decimals, a rate
+// (LeTaxaReferencia) with at most eight. nullopt for anything else.
+std::optional<Dinheiro> LeValorReferencia(const QString& ATexto);
+std::optional<double> LeTaxaReferencia(const QString& ATexto);
 // Parses and checks the whole file. Throws ErroArquivoReferencia.
 TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteArray& ABytes);
 

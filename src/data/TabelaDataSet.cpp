@@ -1,6 +1,7 @@
 #include "data/TabelaDataSet.h"
 
 #include "data/TfxDAC.h"
+#include "framework/Dinheiro.h"
 #include "framework/ktFuncs.h"
 
 #include <QDate>
@@ -54,13 +55,13 @@ bool EhInteiro(unsigned ATipo, int AEscala) {
   return (ATipo == SQL_SHORT || ATipo == SQL_LONG || ATipo == SQL_INT64) && AEscala == 0;
 }
 
-// "1.234,56" or "1234.56" as a number.
-bool LeNumero(QString ATexto, double& AValor) {
-  ATexto = ATexto.trimmed();
-  if (ATexto.contains(u',')) ATexto = ATexto.remove(u'.').replace(u',', u'.');
-  bool ok = false;
-  AValor = ATexto.toDouble(&ok);
-  return ok;
+// A number typed for a column with decimals ("1.234,56", "2,5"), read by the
+// program's one parser with up to eight decimals.
+bool LeNumero(const QString& ATexto, double& AValor) {
+  const std::optional<qint64> v = LeNumeroBrasileiro(ATexto, 8);
+  if (!v) return false;
+  AValor = static_cast<double>(*v) / 1e8;
+  return true;
 }
 
 }  // namespace

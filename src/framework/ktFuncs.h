@@ -14,14 +14,8 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "framework/Dinheiro.h"
 #include "framework/Erro.h"
-
-// A text that does not convert to a number (TextoParaFloat and the
-// FormataDecimal functions let it reach the caller).
-class ErroConversao : public Erro {
- public:
-  using Erro::Erro;
-};
 
 // A file that cannot be read or a container that is malformed.
 class ErroArquivo : public Erro {
@@ -111,10 +105,9 @@ QString DataParaTexto(const QDate& AData);
 
 // ---- Money and numbers ---------------------------------------------------
 
-// The amount (reais carrying whole cents; rounded to the cent first) in
-// Portuguese words; "***" for zero, a negative amount, or one above
-// 999.999.999.999.999,99.
-QString ValorPorExtenso(double AValor);
+// The amount in Portuguese words; "***" for zero, a negative amount, or one
+// above 999.999.999.999.999,99.
+QString ValorPorExtenso(Dinheiro AValor);
 // Rounds the decimal value a person reads (the double taken to 15 significant
 // digits) to ADecimais places: halves of positive values go up, negative
 // values are cut towards zero. 11 % of 11,50 gives 1,27; 135,795 gives 135,80.
@@ -128,21 +121,8 @@ QString ZerosEsquerda(qint64 AValor, int ALargura);
 QString Percentual(double ATotal, double AParte);
 // True when every character is a digit, ',' or '.' (empty is true).
 bool SoNumerico(const QString& ATexto);
-// A number written with either separator as a dot-decimal text with at least
-// two decimals ("1.234,5" -> "1234.50", "1.234" -> "1.234", "12a" -> "0.00").
-QString NormalizaNumero(const QString& ATexto);
-// Keeps ',', '-', the digits and 'E', reads a number with the decimal comma
-// and writes it with exactly ADecimais decimals and the decimal comma, no
-// thousands separator. Nothing left gives "0,00..". Throws ErroConversao on a
-// malformed remainder ("1,2,3", "-").
-QString FormataDecimalVirgula(const QString& ATexto, int ADecimais);
-// The same read, written with a decimal point.
-QString FormataDecimalPonto(const QString& ATexto, int ADecimais);
 // The value with ADecimais decimals and a decimal point, no thousands.
 QString FloatParaTexto(int ADecimais, double AValor);
-// Keeps '-', the digits, 'E' and ',' (empty becomes 0) and converts; throws
-// ErroConversao on a malformed remainder. "R$ 1.234,56" gives 1234.56.
-double TextoParaFloat(const QString& ATexto);
 
 // ---- Document numbers and masks ------------------------------------------
 

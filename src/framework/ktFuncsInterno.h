@@ -9,9 +9,6 @@ double Valor15(double AValor);
 // The value a person reads, rounded half away from zero to ADecimais places,
 // as "-1234.56" (decimal point, no thousands, no "-" on a zero result).
 QString TextoFixo(double AValor, int ADecimais);
-// Reads "-1234,56E-2" (decimal comma, optional exponent); throws
-// ErroConversao when the text is not such a number.
-double LeDecimalVirgula(const QString& ATexto);
 // Letters, digits, '-', '_' and single dots not at the start or the end.
 QString NomeSeguro(const QString& ANome);
 

@@ -3,8 +3,6 @@
 #include "framework/ktFuncs.h"
 #include "framework/ktFuncsInterno.h"
 
-#include <QRegularExpression>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -65,25 +63,6 @@ QString TextoFixo(double AValor, int ADecimais) {
   out += n.substr(0, n.size() - ADecimais);
   if (ADecimais > 0) out += "." + n.substr(n.size() - ADecimais);
   return QString::fromLatin1(out);
-}
-
-double LeDecimalVirgula(const QString& ATexto) {
-  static const QRegularExpression forma(
-      QStringLiteral("^-?(\\d+,?\\d*|,\\d+)(E[-+]?\\d+)?$"));
-  if (!forma.match(ATexto).hasMatch())
-    throw ErroConversao(QStringLiteral("'%1' não é um valor numérico válido")
-                            .arg(ATexto).toStdString());
-  std::string s = ATexto.toStdString();
-  for (char& c : s) {
-    if (c == ',') c = '.';
-    if (c == 'E') c = 'e';
-  }
-  double out = 0.0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size())
-    throw ErroConversao(QStringLiteral("'%1' não é um valor numérico válido")
-                            .arg(ATexto).toStdString());
-  return out;
 }
 
 }  // namespace ktfuncs_interno
@@ -148,11 +127,10 @@ QString AjustaExtenso(QString s) {
 }
 }  // namespace
 
-QString ValorPorExtenso(double AValor) {
+QString ValorPorExtenso(Dinheiro AValor) {
   const QString nada = QStringLiteral("***");
-  if (!std::isfinite(AValor) || AValor <= 0.0 || AValor >= 1e15) return nada;
-  const long long centavosTotal = Dinheiro::DeReais(AValor).Centavos();
-  if (centavosTotal <= 0) return nada;
+  const qint64 centavosTotal = AValor.Centavos();
+  if (centavosTotal <= 0 || centavosTotal >= 100'000'000'000'000'000LL) return nada;
   const long long reais = centavosTotal / 100;
   const int centavos = static_cast<int>(centavosTotal % 100);
   const QString texto = QString::number(reais).rightJustified(15, u'0');
@@ -199,87 +177,7 @@ bool SoNumerico(const QString& ATexto) {
   return true;
 }
 
-QString NormalizaNumero(const QString& ATexto) {
-  const QString zero = QStringLiteral("0.00");
-  QString t = ATexto.trimmed();
-  if (t.isEmpty()) t = QStringLiteral("0");
-  static const QRegularExpression inteiro(QStringLiteral("^[-+]?[0-9]+$"));
-  if (inteiro.match(t).hasMatch() && t.count(u'0') + (t[0].isDigit() ? 0 : 1) == t.size())
-    return zero;
-  bool negativo = false;
-  if (t.startsWith(u'-')) {
-    negativo = true;
-    t.remove(0, 1);
-  } else if (t.endsWith(u'-')) {
-    negativo = true;
-    t.chop(1);
-  } else if (t.startsWith(u'+')) {
-    t.remove(0, 1);
-  } else if (t.endsWith(u'+')) {
-    t.chop(1);
-  }
-  if (t.isEmpty()) return zero;
-  for (QChar c : t)
-    if (!(c >= u'0' && c <= u'9') && c != u',' && c != u'.') return zero;
-  QString s;
-  bool temPonto = false;
-  for (int i = t.size() - 1; i >= 0; --i) {
-    const QChar c = t[i];
-    if (c == u',' || c == u'.') {
-      if (!temPonto) {
-        s.prepend(u'.');
-        temPonto = true;
-      }
-    } else {
-      s.prepend(c);
-    }
-  }
-  if (s.isEmpty()) return zero;
-  const int ponto = s.indexOf(u'.');
-  if (ponto < 0) s += QStringLiteral(".00");
-  else if (ponto == s.size() - 1) s += QStringLiteral("00");
-  else if (ponto == s.size() - 2) s += u'0';
-  int i = 0;
-  while (i < s.size() && s[i] == u'0') ++i;
-  s = s.mid(i);
-  if (s.startsWith(u'.')) s.prepend(u'0');
-  const bool nulo = !s.contains(QRegularExpression(QStringLiteral("[1-9]")));
-  return negativo && !nulo ? u'-' + s : s;
-}
-
-namespace {
-QString Filtra(const QString& ATexto, const QString& AManter) {
-  QString out;
-  for (QChar c : ATexto)
-    if ((c >= u'0' && c <= u'9') || AManter.contains(c)) out += c;
-  return out;
-}
-
-QString ZeroFormatado(int ADecimais, QChar ASeparador) {
-  if (ADecimais <= 0) return QStringLiteral("0");
-  return u'0' + QString(ASeparador) + QString(ADecimais, u'0');
-}
-}  // namespace
-
-QString FormataDecimalVirgula(const QString& ATexto, int ADecimais) {
-  const QString resto = Filtra(ATexto, QStringLiteral(",-E"));
-  if (resto.isEmpty()) return ZeroFormatado(ADecimais, u',');
-  return TextoFixo(LeDecimalVirgula(resto), ADecimais).replace(u'.', u',');
-}
-
-QString FormataDecimalPonto(const QString& ATexto, int ADecimais) {
-  const QString resto = Filtra(ATexto, QStringLiteral(",-E"));
-  if (resto.isEmpty()) return ZeroFormatado(ADecimais, u'.');
-  return TextoFixo(LeDecimalVirgula(resto), ADecimais);
-}
-
 QString FloatParaTexto(int ADecimais, double AValor) { return TextoFixo(AValor, ADecimais); }
-
-double TextoParaFloat(const QString& ATexto) {
-  const QString resto = Filtra(ATexto, QStringLiteral(",-E"));
-  if (resto.isEmpty()) return 0.0;
-  return LeDecimalVirgula(resto);
-}
 
 // ---- Document numbers ----------------------------------------------------------
 

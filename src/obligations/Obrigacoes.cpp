@@ -236,7 +236,7 @@ void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& AN
     // Compared in cents: the stored double is read back as the user saw it.
     atribuicoes << QStringLiteral("VALOR = ?");
     valores << ANova.Valor.Reais();
-    condicoes << QStringLiteral(" and round(coalesce(VALOR, 0) * 100, 0) = ?");
+    condicoes << QStringLiteral(" and %1 = ?").arg(FbCentavos(QStringLiteral("coalesce(VALOR, 0)")));
     vistos << AVista.Valor.Centavos();
   }
   if (atribuicoes.isEmpty()) return;

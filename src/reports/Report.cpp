@@ -43,16 +43,20 @@ class ReportLayouter {
       collect(g.header);
       collect(g.footer);
     }
-    // A sum of a field that the lines show with a number format adds the
-    // values as shown, in whole units of the last decimal place, so that the
-    // total is the sum of the printed lines (money in cents). Without such a
-    // line, the format of the total itself decides.
+    // A sum adds the values as shown, in whole units of the last decimal
+    // place, so that the total is the sum of the printed lines: the format
+    // of the field's line decides, then the format of the total itself, and
+    // without either the values are added as money, in whole cents. Sums are
+    // exact integers, never a running double.
     for (Aggregate& a : aggregates_) {
       if (a.function != u"sum") {
         a.decimals = -1;
         continue;
       }
-      if (!t_.masterData) continue;
+      if (!t_.masterData) {
+        if (a.decimals < 0) a.decimals = 2;
+        continue;
+      }
       for (const ReportObject& o : t_.masterData->objects) {
         const int d = ReportFormatDecimals(o.format);
         if (d < 0 || !o.expression.isSingleReference()) continue;
@@ -62,6 +66,7 @@ class ReportLayouter {
           break;
         }
       }
+      if (a.decimals < 0) a.decimals = 2;
     }
     scopes_.assign(t_.groups.size() + 2, std::vector<Acc>(aggregates_.size()));
   }
@@ -113,10 +118,9 @@ class ReportLayouter {
   struct Aggregate {
     QString function, dataset, field;
     int column = -1;  // in the master dataset; -1 counts nothing
-    int decimals = -1;  // a sum of values as shown with these decimals; -1 plain
+    int decimals = -1;  // a sum adds the values as shown with these decimals
   };
   struct Acc {
-    double sum = 0;
     qint64 scaled = 0;  // the shown values in units of the last decimal place
     bool exact = true;  // every value fitted into scaled
     int count = 0;
@@ -139,15 +143,13 @@ class ReportLayouter {
     for (size_t k = 0; k < aggregates_.size(); ++k) {
       const int c = aggregates_[k].column;
       if (c < 0 || c >= row.size() || row[c].isNull()) continue;
-      const double v = row[c].toDouble();
       const int d = aggregates_[k].decimals;
-      const std::optional<qint64> shown = d >= 0 ? ArredondaEscalado(v, d) : std::nullopt;
+      const std::optional<qint64> shown = d >= 0 ? ArredondaEscalado(row[c].toDouble(), d) : std::nullopt;
       for (size_t s = from; s < to; ++s) {
         Acc& a = scopes_[s][k];
-        a.sum += v;
         a.count += 1;
-        if (shown) a.scaled += *shown;
-        else a.exact = false;
+        if (shown && !__builtin_add_overflow(a.scaled, *shown, &a.scaled)) continue;
+        a.exact = false;
       }
     }
   }
@@ -180,9 +182,10 @@ class ReportLayouter {
         if (k >= int(scopes_.front().size())) return 0.0;
         const Acc& a = scopes_[scopeIndex_][k];
         if (p.text == u"count") return QVariant(a.count);
+        // A total that cannot be exact is left blank rather than approximated.
         const int d = aggregates_[k].decimals;
-        if (d >= 0 && a.exact) return QVariant(double(a.scaled) / std::pow(10.0, d));
-        return QVariant(a.sum);
+        if (d < 0 || !a.exact) return QVariant();
+        return QVariant(double(a.scaled) / std::pow(10.0, d));
       }
       case Kind::System:
         if (p.text == u"pagina") return int(out_.pages.size());

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "data/FbClient.h"
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/Dinheiro.h"
@@ -13,11 +14,8 @@
 
 namespace {
 
-// An amount typed with either decimal separator.
-double Numero(const QString& ATexto) { return NormalizaNumero(ATexto).toDouble(); }
-
 // "%<largura>.2n": two decimals, thousands dots, right-aligned in the width.
-QString Formato(double AValor, int ALargura) { return FormataValor(AValor, 2).rightJustified(ALargura); }
+QString Formato(Dinheiro AValor, int ALargura) { return AValor.Formata().rightJustified(ALargura); }
 
 QString FormataCEP(const QString& ACep) {
   const QString d = SoDigitos(ACep);
@@ -26,11 +24,8 @@ QString FormataCEP(const QString& ACep) {
 
 QString Dois(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QLatin1Char('0')); }
 
-// A date text as a bound value: empty stays unset, an unreadable date is null.
-QVariant DataParametro(const QString& ATexto) {
-  const QDate d = TextoParaData(NormalizaData(ATexto.trimmed()));
-  return d.isValid() ? QVariant(d) : QVariant();
-}
+// A date as a bound value; an invalid date is null and so matches no row.
+QVariant DataParametro(const QDate& AData) { return AData.isValid() ? QVariant(AData) : QVariant(); }
 
 }  // namespace
 
@@ -53,31 +48,29 @@ const char* const kJuncoes =
     "join CONTA D on D.RUBRICA = A.RUBRICA";
 }
 
-QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, const QString& NoProfissional,
-                         const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+QString TfReports::Lista(const TLista& ALista, int IdProfissional, const QString& NoProfissional,
+                         const QDate& DtInicial, const QDate& DtFinal, const QDate& DtEmissao,
                          const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
   IniciaOperacao();
   if (!CarregaModelo(QString::fromLatin1(ALista.Modelo))) return {};
   Report& rel = frxReport();
   rel.setVariable(QStringLiteral("titulo"), QString::fromUtf8(ALista.Titulo));
   rel.setVariable(QStringLiteral("subtitulo"), QStringLiteral("Profissional: ") + NoProfissional +
-                                                    QStringLiteral(" - Período: ") + DtInicial +
-                                                    QStringLiteral(" a ") + DtFinal);
-  rel.setVariable(QStringLiteral("dtEmissao"), DtEmissao);
+                                                    QStringLiteral(" - Período: ") + DataParaTexto(DtInicial) +
+                                                    QStringLiteral(" a ") + DataParaTexto(DtFinal));
+  rel.setVariable(QStringLiteral("dtEmissao"), DataParaTexto(DtEmissao));
 
-  QString condicao = QStringLiteral(" where A.ID_PROFISSIONAL = ?");
-  QVariantList params{IdProfissional.trimmed().toLongLong()};
-  if (!DtInicial.trimmed().isEmpty() && !DtFinal.trimmed().isEmpty()) {
-    condicao += QStringLiteral(" and %1 between ? and ?").arg(QLatin1String(ALista.Periodo));
-    params << DataParametro(DtInicial) << DataParametro(DtFinal);
-  }
+  const QString condicao = QStringLiteral(" where A.ID_PROFISSIONAL = ? and %1 between ? and ?")
+                               .arg(QLatin1String(ALista.Periodo));
+  const QVariantList params{IdProfissional, DataParametro(DtInicial), DataParametro(DtFinal)};
   // Totals add whole cents, as the lines print them.
-  const QString soma = QStringLiteral("select sum(cast(A.VALOR * 100 as bigint)) from %1 A")
-                           .arg(QLatin1String(ALista.Tabela)) +
+  const QString soma = QStringLiteral("select %1 from %2 A")
+                           .arg(FbSomaCentavos(QStringLiteral("A.VALOR")), QLatin1String(ALista.Tabela)) +
                        QLatin1String(kJuncoes) + condicao;
   const auto centavos = [&](const char* ACondicao) {
-    return Dinheiro::DeCentavos(static_cast<qint64>(
-        DAC().ComandoSelectDbl(soma + QStringLiteral(" and ") + QLatin1String(ACondicao), FbTipoTransacao::Leitura, params)));
+    FbResultSet rs = DAC().Attachment().Abre(DAC().Transacao(FbTipoTransacao::Leitura),
+                                             soma + QStringLiteral(" and ") + QLatin1String(ACondicao), params);
+    return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
   };
   const Dinheiro creditos = centavos(ALista.Credito);
   const Dinheiro debitos = centavos(ALista.Debito);
@@ -88,9 +81,9 @@ QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, co
     MarcaSemDados();
     return {};
   }
-  rel.setVariable(QStringLiteral("TotalCreditos"), Formato(creditos.Reais(), 15));
-  rel.setVariable(QStringLiteral("TotalDebitos"), Formato(debitos.Reais(), 15));
-  rel.setVariable(QStringLiteral("Saldo"), Formato((creditos - debitos).Reais(), 15));
+  rel.setVariable(QStringLiteral("TotalCreditos"), Formato(creditos, 15));
+  rel.setVariable(QStringLiteral("TotalDebitos"), Formato(debitos, 15));
+  rel.setVariable(QStringLiteral("Saldo"), Formato(creditos - debitos, 15));
 
   QString arquivo = AArquivo;
   if (arquivo.isEmpty())
@@ -98,8 +91,8 @@ QString TfReports::Lista(const TLista& ALista, const QString& IdProfissional, co
   return PrintPreview2(AFormato, ADialogar, arquivo, ACopias);
 }
 
-QString TfReports::ListaObrigacoes(const QString& IdProfissional, const QString& NoProfissional,
-                                   const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+QString TfReports::ListaObrigacoes(int IdProfissional, const QString& NoProfissional,
+                                   const QDate& DtInicial, const QDate& DtFinal, const QDate& DtEmissao,
                                    const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
   static const TLista l{"ListaObrigacoes",     "LISTA DE OBRIGAÇÕES - DATA VENCIMENTO",
                         "DSObrigacoes",        "frxDBObrigacoes",
@@ -110,8 +103,8 @@ QString TfReports::ListaObrigacoes(const QString& IdProfissional, const QString&
                ACopias);
 }
 
-QString TfReports::ListaObrigacoes2(const QString& IdProfissional, const QString& NoProfissional,
-                                    const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+QString TfReports::ListaObrigacoes2(int IdProfissional, const QString& NoProfissional,
+                                    const QDate& DtInicial, const QDate& DtFinal, const QDate& DtEmissao,
                                     const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
   static const TLista l{"ListaObrigacoes2",    "LISTA DE OBRIGAÇÕES - DATA PAGAMENTO",
                         "DSObrigacoes",        "frxDBObrigacoes",
@@ -122,8 +115,8 @@ QString TfReports::ListaObrigacoes2(const QString& IdProfissional, const QString
                ACopias);
 }
 
-QString TfReports::ListaTransacoes(const QString& IdProfissional, const QString& NoProfissional,
-                                   const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao,
+QString TfReports::ListaTransacoes(int IdProfissional, const QString& NoProfissional,
+                                   const QDate& DtInicial, const QDate& DtFinal, const QDate& DtEmissao,
                                    const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
   static const TLista l{"ListaTransacoes",          "LISTA DE TRANSAÇÕES",
                         "DSTransacoes",             "frxDBTransacoes",
@@ -134,14 +127,14 @@ QString TfReports::ListaTransacoes(const QString& IdProfissional, const QString&
                ACopias);
 }
 
-QString TfReports::ListaContas(const QString& DtEmissao, const QString& AArquivo, const QString& AFormato,
+QString TfReports::ListaContas(const QDate& DtEmissao, const QString& AArquivo, const QString& AFormato,
                                bool ADialogar, int ACopias) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("ListaContas"))) return {};
   Report& rel = frxReport();
   rel.setVariable(QStringLiteral("titulo"), QStringLiteral("LISTA DE CONTAS"));
   rel.setVariable(QStringLiteral("subtitulo"), QStringLiteral("Ordenado por Rubrica"));
-  rel.setVariable(QStringLiteral("dtEmissao"), DtEmissao);
+  rel.setVariable(QStringLiteral("dtEmissao"), DataParaTexto(DtEmissao));
   if (AbreDataSet(QStringLiteral("frxDBContas"), GetSelectText("DSContas") + QStringLiteral(" order by RUBRICA"))
           ->Vazia()) {
     MarcaSemDados();
@@ -152,14 +145,14 @@ QString TfReports::ListaContas(const QString& DtEmissao, const QString& AArquivo
 }
 
 QString TfReports::Padrao(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo,
-                          const QString& DtEmissao, const QString& Arquivo, bool GerarPDF, bool Visualizar,
+                          const QDate& DtEmissao, const QString& Arquivo, bool GerarPDF, bool Visualizar,
                           bool Imprimir, int Copias) {
   IniciaOperacao();
   if (!CarregaModelo(Relatorio)) return {};
   Report& rel = frxReport();
   rel.setVariable(QStringLiteral("titulo"), Titulo);
   rel.setVariable(QStringLiteral("subtitulo"), Subtitulo);
-  rel.setVariable(QStringLiteral("dtEmissao"), DtEmissao);
+  rel.setVariable(QStringLiteral("dtEmissao"), DataParaTexto(DtEmissao));
   if (cdsPadrao().rowCount() == 0) {
     MarcaSemDados();
     return {};
@@ -174,8 +167,8 @@ QDate TfReports::VencimentoGPS(const QString& AIdMunicipio, int AAno, int AMes) 
   return servico.CalculaDataPrazo(AIdMunicipio, nominal, QStringLiteral("+"));
 }
 
-QString TfReports::GPS(const QString& IdProfissional, const QString& Ano, const QString& Mes, const QString& Codigo,
-                       const QString& Arquivo, const QString& Valor, const QString& Multa, bool GerarPDF,
+QString TfReports::GPS(int IdProfissional, int Ano, int Mes, const QString& Codigo, const QString& Arquivo,
+                       Dinheiro Valor, Dinheiro Multa, bool GerarPDF,
                        bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("GPS"))) return {};
@@ -184,8 +177,8 @@ QString TfReports::GPS(const QString& IdProfissional, const QString& Ano, const 
                               QStringLiteral("N"));
   GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_gps_cores.jpg") : QStringLiteral("logo_gps_preto.jpg"));
 
-  const int ano = Ano.trimmed().toInt(), mes = Mes.trimmed().toInt();
-  const qint64 id = IdProfissional.trimmed().toLongLong();
+  const int ano = Ano, mes = Mes;
+  const qint64 id = IdProfissional;
   const QString municipio =
       DAC().GetTableValue(QStringLiteral("PARAMETROS"), QStringLiteral("ID_PROFISSIONAL"), {id},
                           QStringLiteral("ID_MUNICIPIO"), FbTipoTransacao::Leitura);
@@ -200,31 +193,29 @@ QString TfReports::GPS(const QString& IdProfissional, const QString& Ano, const 
   QVariantList linha;
   ds->open();
   ds->next(linha);  // NOME, LOGRADOURO, BAIRRO, CIDADE, UF, CEP, TELEFONE_FIXO, NIT
-  const double valor = Numero(Valor), multa = Numero(Multa);
   rel.setVariable(QStringLiteral("Nome"), linha[0].toString());
   rel.setVariable(QStringLiteral("Logradouro"), linha[1].toString());
   rel.setVariable(QStringLiteral("Bairro"), linha[2].toString());
   rel.setVariable(QStringLiteral("CEPCidadeEstado"), FormataCEP(linha[5].toString()) + u' ' +
                                                           linha[3].toString() + u'/' + linha[4].toString());
   rel.setVariable(QStringLiteral("Telefone"), linha[6].toString());
-  rel.setVariable(QStringLiteral("Competencia"), Dois(mes) + u'/' + Ano.trimmed());
+  rel.setVariable(QStringLiteral("Competencia"), Dois(mes) + u'/' + QString::number(ano));
   rel.setVariable(QStringLiteral("Identificador"), linha[7].toString());
-  rel.setVariable(QStringLiteral("VrINSS"), valor > 0 ? Formato(valor, 10) : QString());
-  rel.setVariable(QStringLiteral("VrAtmMultaJuros"), multa > 0 ? Formato(multa, 10) : QString());
-  rel.setVariable(QStringLiteral("VrTotal"), valor > 0 ? Formato(valor + multa, 10) : QString());
+  rel.setVariable(QStringLiteral("VrINSS"), Valor.Positivo() ? Formato(Valor, 10) : QString());
+  rel.setVariable(QStringLiteral("VrAtmMultaJuros"), Multa.Positivo() ? Formato(Multa, 10) : QString());
+  rel.setVariable(QStringLiteral("VrTotal"), Valor.Positivo() ? Formato(Valor + Multa, 10) : QString());
   rel.setVariable(QStringLiteral("CodPagamento"), Codigo);
   rel.setVariable(QStringLiteral("VrOutrasEntidades"), QString());
   rel.setVariable(QStringLiteral("DtVencimento"), QStringLiteral("Venc.: ") + DataParaTexto(vencimento));
 
   QString arquivo = Arquivo;
   if (arquivo.isEmpty())
-    arquivo = QStringLiteral("GPS-%1-%2-%3").arg(Ano.trimmed(), Dois(mes), NomeParaArquivo(linha[0].toString()));
+    arquivo = QStringLiteral("GPS-%1-%2-%3").arg(QString::number(ano), Dois(mes), NomeParaArquivo(linha[0].toString()));
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
 }
 
-QString TfReports::DARF(const QString& IdProfissional, const QString& Ano, const QString& Mes,
-                        const QString& Vencimento, const QString& Arquivo, const QString& Principal,
-                        const QString& Multa, const QString& Juros, const QString& Total, bool GerarPDF,
+QString TfReports::DARF(int IdProfissional, int Ano, int Mes, const QDate& Vencimento, const QString& Arquivo,
+                        Dinheiro Principal, Dinheiro Multa, Dinheiro Juros, bool GerarPDF,
                         bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("DARF"))) return {};
@@ -233,51 +224,50 @@ QString TfReports::DARF(const QString& IdProfissional, const QString& Ano, const
                               QStringLiteral("N"));
   GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_darf_cores.jpg")
                                       : QStringLiteral("logo_darf_preto.jpg"));
-  const qint64 id = IdProfissional.trimmed().toLongLong();
+  const qint64 id = IdProfissional;
   auto ds = AbreDataSet(QStringLiteral("frxDBProfissional"),
                         GetSelectText("DSProfissional") + QStringLiteral(" where ID_PROFISSIONAL = ?"), {id});
   if (ds->Vazia()) {
     MarcaSemDados();
     return {};
   }
-  const int ano = Ano.trimmed().toInt(), mes = Mes.trimmed().toInt();
+  const int ano = Ano, mes = Mes;
   const QDate inicio(ano, qBound(1, mes, 12), 1);
   rel.setVariable(QStringLiteral("PeriodoApuracao"), DataParaTexto(inicio.addDays(inicio.daysInMonth() - 1)));
   rel.setVariable(QStringLiteral("CodigoReceita"), QStringLiteral("0190"));
-  rel.setVariable(QStringLiteral("DataVencimento"), Vencimento);
+  rel.setVariable(QStringLiteral("DataVencimento"), DataParaTexto(Vencimento));
   // Field 03 shows the CPF with its mask.
   const QString cpf = DAC().RecuperaProfissional(id, QStringLiteral("CPF"));
   rel.setVariable(QStringLiteral("CPF"), SoDigitos(cpf).isEmpty() ? QString() : FormataCPF(cpf));
-  rel.setVariable(QStringLiteral("ValorPrincipal"), Formato(Numero(Principal), 15));
-  rel.setVariable(QStringLiteral("ValorMulta"), Formato(Numero(Multa), 15));
-  rel.setVariable(QStringLiteral("ValorJuros"), Formato(Numero(Juros), 15));
-  rel.setVariable(QStringLiteral("ValorTotal"), Formato(Numero(Total), 15));
+  rel.setVariable(QStringLiteral("ValorPrincipal"), Formato(Principal, 15));
+  rel.setVariable(QStringLiteral("ValorMulta"), Formato(Multa, 15));
+  rel.setVariable(QStringLiteral("ValorJuros"), Formato(Juros, 15));
+  rel.setVariable(QStringLiteral("ValorTotal"), Formato(Principal + Multa + Juros, 15));
 
   QString arquivo = Arquivo;
   if (arquivo.isEmpty()) {
     const QString nome = DAC().RecuperaProfissional(id, QStringLiteral("NOME"));
-    arquivo = QStringLiteral("DARF-%1-%2-%3").arg(Ano.trimmed(), Dois(mes), NomeParaArquivo(nome));
+    arquivo = QStringLiteral("DARF-%1-%2-%3").arg(QString::number(ano), Dois(mes), NomeParaArquivo(nome));
   }
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
 }
 
 QString TfReports::ReciboPadrao(const QString& NoProfissional, const QString& OrgaoClasse, const QString& Inscricao,
                                 const QString& CPF, const QString& Favorecido, const QString& Referencia,
-                                const QString& Local, const QString& Data, const QString& Arquivo,
-                                const QString& Valor, bool GerarPDF, bool /*GerarHTML*/, bool Visualizar,
+                                const QString& Local, const QDate& Data, const QString& Arquivo,
+                                Dinheiro Valor, bool GerarPDF, bool /*GerarHTML*/, bool Visualizar,
                                 bool Imprimir, int Copias) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("ReciboPadrao"))) return {};
-  const double valor = Numero(Valor);
   // A receipt acknowledges an amount received: nothing to compose otherwise.
-  if (!(valor > 0)) throw Erro(QStringLiteral("O valor do recibo deve ser maior que zero!"));
+  if (!Valor.Positivo()) throw Erro(QStringLiteral("O valor do recibo deve ser maior que zero!"));
   Report& rel = frxReport();
-  rel.setVariable(QStringLiteral("Valor"), Formato(valor, 15));
+  rel.setVariable(QStringLiteral("Valor"), Formato(Valor, 15));
   rel.setVariable(QStringLiteral("Paragrafo"), QStringLiteral("Recebi de ") + Favorecido +
-                                                    QStringLiteral(" a importância de ") + FormataValor(valor, 2) +
-                                                    QStringLiteral(" (") + ValorPorExtenso(valor) +
+                                                    QStringLiteral(" a importância de ") + Valor.Formata() +
+                                                    QStringLiteral(" (") + ValorPorExtenso(Valor) +
                                                     QStringLiteral(") referente a:\n\n") + Referencia + u'.');
-  rel.setVariable(QStringLiteral("LocalData"), Local + QStringLiteral(", ") + DataPorExtenso(TextoParaData(Data)));
+  rel.setVariable(QStringLiteral("LocalData"), Local + QStringLiteral(", ") + DataPorExtenso(Data));
   rel.setVariable(QStringLiteral("Profissional"), NoProfissional);
   const QString cpf = SoDigitos(CPF).isEmpty() ? QString() : QStringLiteral("CPF ") + FormataCPF(CPF);
   if (!OrgaoClasse.trimmed().isEmpty() && !Inscricao.trimmed().isEmpty()) {
@@ -292,14 +282,14 @@ QString TfReports::ReciboPadrao(const QString& NoProfissional, const QString& Or
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
 }
 
-QString TfReports::RPA(const QString& IdProfissional, const QString& NuRPA, const QString& Arquivo, bool GerarPDF,
+QString TfReports::RPA(int IdProfissional, int NuRPA, const QString& Arquivo, bool GerarPDF,
                        bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("RPA"))) return {};
   Report& rel = frxReport();
   auto ds = AbreDataSet(QStringLiteral("frxDBRPA"),
                         GetSelectText("DSRPA") + QStringLiteral(" where A.ID_PROFISSIONAL = ? and A.NU_RPA = ?"),
-                        {IdProfissional.trimmed().toLongLong(), NuRPA.trimmed().toLongLong()});
+                        {IdProfissional, NuRPA});
   if (ds->Vazia()) {
     MarcaSemDados();
     return {};
@@ -313,11 +303,10 @@ QString TfReports::RPA(const QString& IdProfissional, const QString& NuRPA, cons
       if (colunas[i].compare(QLatin1String(ANome), Qt::CaseInsensitive) == 0) return linha[i];
     return QVariant();
   };
-  const double liquido = campo("VR_SERVICO").toDouble() - campo("VR_INSS").toDouble() -
-                         campo("VR_IRRF").toDouble() - campo("VR_ISS").toDouble() -
-                         campo("VR_SEST_SENAT").toDouble();
-  rel.setVariable(QStringLiteral("ValorLiquidoExtenso"),
-                  u'(' + ValorPorExtenso(Arredonda(liquido, 2)) + u')');
+  const Dinheiro liquido = FbLeDinheiro(campo("VR_SERVICO")) - FbLeDinheiro(campo("VR_INSS")) -
+                          FbLeDinheiro(campo("VR_IRRF")) - FbLeDinheiro(campo("VR_ISS")) -
+                          FbLeDinheiro(campo("VR_SEST_SENAT"));
+  rel.setVariable(QStringLiteral("ValorLiquidoExtenso"), u'(' + ValorPorExtenso(liquido) + u')');
   QString matricula;
   if (!SoDigitos(campo("CPF_PESSOA").toString()).isEmpty()) matricula = FormataCPF(campo("CPF_PESSOA").toString());
   if (!SoDigitos(campo("CNPJ_PESSOA").toString()).isEmpty())
@@ -326,6 +315,6 @@ QString TfReports::RPA(const QString& IdProfissional, const QString& NuRPA, cons
   QString nit = campo("PIS_PASEP").toString().trimmed();
   if (!campo("NIT").toString().trimmed().isEmpty()) nit = campo("NIT").toString().trimmed();
   rel.setVariable(QStringLiteral("NIT"), nit);
-  const QString arquivo = Arquivo.isEmpty() ? QStringLiteral("RPA_") + NuRPA.trimmed() : Arquivo;
+  const QString arquivo = Arquivo.isEmpty() ? QStringLiteral("RPA_") + QString::number(NuRPA) : Arquivo;
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
 }

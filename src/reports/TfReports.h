@@ -4,6 +4,9 @@
 // bound values) and ends with an output primitive of TfxReports. The result
 // is the list of files written; SemDados() tells afterwards whether the main
 // query had no row, in which case nothing was produced.
+#include <QDate>
+
+#include "framework/Dinheiro.h"
 #include "reports/TfxReports.h"
 
 class TfReports : public TfxReports {
@@ -12,34 +15,34 @@ class TfReports : public TfxReports {
   using TfxReports::TfxReports;
 
   // Lines of cdsPadrao under a title, on "Portrait" or "Landscape".
-  QString Padrao(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo,
-                 const QString& DtEmissao, const QString& Arquivo, bool GerarPDF, bool Visualizar, bool Imprimir,
-                 int Copias);
-  QString DARF(const QString& IdProfissional, const QString& Ano, const QString& Mes, const QString& Vencimento,
-               const QString& Arquivo, const QString& Principal, const QString& Multa, const QString& Juros,
-               const QString& Total, bool GerarPDF, bool GerarHTML, bool Visualizar, bool Imprimir, int Copias);
-  QString GPS(const QString& IdProfissional, const QString& Ano, const QString& Mes, const QString& Codigo,
-              const QString& Arquivo, const QString& Valor, const QString& Multa, bool GerarPDF, bool GerarHTML,
-              bool Visualizar, bool Imprimir, int Copias);
+  QString Padrao(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo, const QDate& DtEmissao,
+                 const QString& Arquivo, bool GerarPDF, bool Visualizar, bool Imprimir, int Copias);
+  // The total printed is Principal + Multa + Juros.
+  QString DARF(int IdProfissional, int Ano, int Mes, const QDate& Vencimento, const QString& Arquivo,
+               Dinheiro Principal, Dinheiro Multa, Dinheiro Juros, bool GerarPDF, bool GerarHTML, bool Visualizar,
+               bool Imprimir, int Copias);
+  // The total printed is Valor + Multa (fine and interest).
+  QString GPS(int IdProfissional, int Ano, int Mes, const QString& Codigo, const QString& Arquivo, Dinheiro Valor,
+              Dinheiro Multa, bool GerarPDF, bool GerarHTML, bool Visualizar, bool Imprimir, int Copias);
   QString ReciboPadrao(const QString& NoProfissional, const QString& OrgaoClasse, const QString& Inscricao,
                        const QString& CPF, const QString& Favorecido, const QString& Referencia,
-                       const QString& Local, const QString& Data, const QString& Arquivo, const QString& Valor,
+                       const QString& Local, const QDate& Data, const QString& Arquivo, Dinheiro Valor,
                        bool GerarPDF, bool GerarHTML, bool Visualizar, bool Imprimir, int Copias);
-  QString RPA(const QString& IdProfissional, const QString& NuRPA, const QString& Arquivo, bool GerarPDF,
-              bool GerarHTML, bool Visualizar, bool Imprimir, int Copias);
+  QString RPA(int IdProfissional, int NuRPA, const QString& Arquivo, bool GerarPDF, bool GerarHTML, bool Visualizar,
+              bool Imprimir, int Copias);
 
-  // List reports of a professional's period; the dates as typed (dd/mm/yyyy).
-  // ListaObrigacoes by due date, ListaObrigacoes2 by payment date.
-  QString ListaObrigacoes(const QString& IdProfissional, const QString& NoProfissional, const QString& DtInicial,
-                          const QString& DtFinal, const QString& DtEmissao, const QString& AArquivo,
+  // List reports of a professional's period (an invalid date selects no
+  // row). ListaObrigacoes by due date, ListaObrigacoes2 by payment date.
+  QString ListaObrigacoes(int IdProfissional, const QString& NoProfissional, const QDate& DtInicial,
+                          const QDate& DtFinal, const QDate& DtEmissao, const QString& AArquivo,
                           const QString& AFormato, bool ADialogar, int ACopias);
-  QString ListaObrigacoes2(const QString& IdProfissional, const QString& NoProfissional, const QString& DtInicial,
-                           const QString& DtFinal, const QString& DtEmissao, const QString& AArquivo,
+  QString ListaObrigacoes2(int IdProfissional, const QString& NoProfissional, const QDate& DtInicial,
+                           const QDate& DtFinal, const QDate& DtEmissao, const QString& AArquivo,
                            const QString& AFormato, bool ADialogar, int ACopias);
-  QString ListaTransacoes(const QString& IdProfissional, const QString& NoProfissional, const QString& DtInicial,
-                          const QString& DtFinal, const QString& DtEmissao, const QString& AArquivo,
+  QString ListaTransacoes(int IdProfissional, const QString& NoProfissional, const QDate& DtInicial,
+                          const QDate& DtFinal, const QDate& DtEmissao, const QString& AArquivo,
                           const QString& AFormato, bool ADialogar, int ACopias);
-  QString ListaContas(const QString& DtEmissao, const QString& AArquivo, const QString& AFormato, bool ADialogar,
+  QString ListaContas(const QDate& DtEmissao, const QString& AArquivo, const QString& AFormato, bool ADialogar,
                       int ACopias);
 
   // The due date of the GPS of AMes/AAno: the 15th of the next month, moved
@@ -48,7 +51,7 @@ class TfReports : public TfxReports {
 
  private:
   struct TLista;
-  QString Lista(const TLista& ALista, const QString& IdProfissional, const QString& NoProfissional,
-                const QString& DtInicial, const QString& DtFinal, const QString& DtEmissao, const QString& AArquivo,
-                const QString& AFormato, bool ADialogar, int ACopias);
+  QString Lista(const TLista& ALista, int IdProfissional, const QString& NoProfissional, const QDate& DtInicial,
+                const QDate& DtFinal, const QDate& DtEmissao, const QString& AArquivo, const QString& AFormato,
+                bool ADialogar, int ACopias);
 };

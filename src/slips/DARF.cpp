@@ -30,16 +30,17 @@ std::vector<Dinheiro> TApuraDARF::ExcessosAnteriores(int AIdProfissional, int AA
         prvDac.Transacao(ATrans),
         QStringLiteral(
             "select MES, "
-            "sum(iif(ID_GRUPO in (1, 2) and upper(trim(LIMITE)) = 'S', cast(round(VR_BASE_IRRF * 100, 0) as bigint), 0)), "
+            "sum(iif(ID_GRUPO in (1, 2) and upper(trim(LIMITE)) = 'S', %1, 0)), "
             "sum(iif(ID_GRUPO = 3 and coalesce(substring(trim(LIVRO_CAIXA) from 1 for 1), '') not in ('1', '2'), "
-            "cast(round(VR_BASE_IRRF * 100, 0) as bigint), 0)) "
-            "from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES < ? group by MES"),
+            "%1, 0)) "
+            "from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES < ? group by MES")
+            .arg(FbCentavos(QStringLiteral("VR_BASE_IRRF"))),
         {AIdProfissional, AAno, AAteMes});
     while (rs.Next()) {
       const int mes = rs.Valor(0).toInt();
       if (mes < 1 || mes > 12) continue;
-      limite[mes] = Dinheiro::DeCentavos(rs.Valor(1).toLongLong());
-      despesas[mes] = Dinheiro::DeCentavos(rs.Valor(2).toLongLong());
+      limite[mes] = FbLeCentavos(rs.Valor(1));
+      despesas[mes] = FbLeCentavos(rs.Valor(2));
     }
   }
   std::vector<Dinheiro> e(AAteMes);
@@ -68,13 +69,14 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   if (l.DeducaoPrevidencia.Positivo()) {
     FbResultSet rs = prvDac.Attachment().Abre(
         prvDac.Transacao(ATrans),
-        QStringLiteral("select sum(cast(round(T.VR_BASE_IRRF * 100, 0) as bigint)) from TRANSACAO T "
+        QStringLiteral("select %1 from TRANSACAO T "
                        "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO = 3 "
                        "and T.LIVRO_CAIXA = '1' and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
                        "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
-                       "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))"),
+                       "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))")
+            .arg(FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF"))),
         {AIdProfissional, AAno, AMes});
-    if (rs.Next()) a.PrevidenciaRetida = Menor(Dinheiro::DeCentavos(rs.Valor(0).toLongLong()), l.DeducaoPrevidencia);
+    if (rs.Next()) a.PrevidenciaRetida = Menor(FbLeCentavos(rs.Valor(0)), l.DeducaoPrevidencia);
   }
   a.PrevidenciaPropria = NaoNegativo(l.DeducaoPrevidencia - a.PrevidenciaRetida);
 
@@ -145,14 +147,15 @@ QList<TLinhaRubricaDARF> TApuraDARF::Rubricas(int AIdProfissional, int AAno, int
   QList<TLinhaRubricaDARF> l;
   FbResultSet rs = prvDac.Attachment().Abre(
       prvDac.Transacao(ATrans),
-      QStringLiteral("select A.RUBRICA, max(B.DESCRICAO), sum(cast(round(A.VR_BASE_IRRF * 100, 0) as bigint)) "
+      QStringLiteral("select A.RUBRICA, max(B.DESCRICAO), %1 "
                      "from TRANSACAO A left join CONTA B on B.ID_GRUPO = A.ID_GRUPO and B.ID_CONTA = A.ID_CONTA "
                      "where A.ID_PROFISSIONAL = ? and A.ANO = ? and A.MES = ? and A.RUBRICA is not null "
-                     "and A.ID_GRUPO between 1 and 4 group by A.RUBRICA order by A.RUBRICA"),
+                     "and A.ID_GRUPO between 1 and 4 group by A.RUBRICA order by A.RUBRICA")
+          .arg(FbSomaCentavos(QStringLiteral("A.VR_BASE_IRRF"))),
       {AIdProfissional, AAno, AMes});
   while (rs.Next())
     l.append({rs.Valor(0).toString().trimmed(), rs.Valor(1).toString(),
-              Dinheiro::DeCentavos(rs.Valor(2).toLongLong())});
+              FbLeCentavos(rs.Valor(2))});
   return l;
 }
 

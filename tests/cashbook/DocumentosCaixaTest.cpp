@@ -324,11 +324,12 @@ TEST_F(DocumentosCaixaTest, ReceiptRefusedUntilItsDataIsCompleteWritingNothing) 
     d.Valor = Dinheiro::DeCentavos(centavos);
     EXPECT_THROW(ImprimeRecibo(*reports_, d, TSaidaDocumento::PDF), Erro) << centavos;
   }
-  for (const char* valor : {"0", "-150,00"})
+  for (qint64 centavos : {0LL, -15000LL})
     EXPECT_THROW(reports_->ReciboPadrao("Maria Souza", "CRM", "1234", "52998224725", "Fulano", "Consulta",
-                                        "São Luís", "05/03/2024", QString(), valor, true, false, false, false, 1),
+                                        "São Luís", QDate(2024, 3, 5), QString(), Dinheiro::DeCentavos(centavos),
+                                        true, false, false, false, 1),
                  Erro)
-        << valor;
+        << centavos;
   EXPECT_EQ(QStringList(), Escritos());
 }
 

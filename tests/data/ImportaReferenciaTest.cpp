@@ -187,6 +187,9 @@ TEST_F(ImportaReferenciaTest, BadFileChangesNothingAndIsKept) {
       CasoRuim{TTabelaReferencia::IRRF, "@@irrf", true},
       CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1;2;20;1 1", false},
       CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1e3;2;20;11", false},
+      // An amount with more than two decimals is no amount.
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,001;200,00;7,5;0;0;0", false},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.234;2;20;11", false},
       CasoRuim{TTabelaReferencia::SESTSENAT, "01-01-2031;2031;1;1,5;1,0", false},
       CasoRuim{TTabelaReferencia::SESTSENAT, "2031;1;1,5;1,0", false},
       CasoRuim{
@@ -399,21 +402,43 @@ TEST_F(ImportaReferenciaTest, StartupImportsInOrderAndSkipsHolidaysAfterAFailedM
   EXPECT_EQ(4, progresso.size());
 }
 
+TEST_F(ImportaReferenciaTest, AnAmountWithThreeDecimalsIsRefusedByLineAndChangesNothing) {
+  const QString antes = Conteudo("IR");
+  Grava(TTabelaReferencia::IRRF, Arquivo({"@@irrf_aliquotas", "Data;Faixa;...",
+                                          "01/01/2030;1;2030;1;0,00;2.259,20;0;0;0;0",
+                                          "01/01/2030;2;2030;1;2.259,21;2.826,655;7,5;169,44;189,59;564,80"}));
+  const TResultadoImportacao r = Importa(TTabelaReferencia::IRRF);
+  EXPECT_FALSE(r.Importado);
+  EXPECT_EQ(4, r.LinhaErro);
+  EXPECT_TRUE(r.Erro.contains(QStringLiteral("Linha 4: VR_FINAL com mais de duas casas decimais \"2.826,655\"")))
+      << r.Erro.toStdString();
+  EXPECT_EQ(antes, Conteudo("IR"));
+  EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::IRRF)));
+}
+
+// Amounts of the files are money read by the program's parser once the
+// file's separators are put in the Brazilian form; rates keep their decimals.
 TEST(LeValorReferencia, ReadsEitherDecimalSeparatorAndRefusesAnythingElse) {
   struct Caso {
     const char* Texto;
-    bool Ok;
-    double Valor;
+    std::optional<qint64> Centavos;
+    std::optional<double> Taxa;
   };
   for (const Caso c :
-       {Caso{"2.112,00", true, 2112}, Caso{"2,112.00", true, 2112}, Caso{"1.234", true, 1.234},
-        Caso{"0,133145", true, 0.133145}, Caso{"-5", true, -5}, Caso{"5-", true, -5}, Caso{"+7,5", true, 7.5},
-        Caso{"", true, 0}, Caso{"0", true, 0}, Caso{"1.2.3,4", true, 123.4}, Caso{"12a", false, 0},
-        Caso{"--5", false, 0}, Caso{",", false, 0}, Caso{"1e5", false, 0}, Caso{"R$ 5", false, 0},
-        Caso{"١٢", false, 0}}) {
-    double v = -1;
-    EXPECT_EQ(c.Ok, LeValorReferencia(QString::fromUtf8(c.Texto), v)) << c.Texto;
-    if (c.Ok) EXPECT_DOUBLE_EQ(c.Valor, v) << c.Texto;
+       {Caso{"2.112,00", 211200, 2112}, Caso{"2,112.00", 211200, 2112}, Caso{"1.234", std::nullopt, 1.234},
+        Caso{"0,133145", std::nullopt, 0.133145}, Caso{"-5", -500, -5}, Caso{"5-", -500, -5},
+        Caso{"+7,5", 750, 7.5}, Caso{"", 0, 0}, Caso{"0", 0, 0}, Caso{"1.2.3,4", 12340, 123.4},
+        Caso{"100,001", std::nullopt, 100.001}, Caso{"0,123456789", std::nullopt, std::nullopt},
+        Caso{"12a", std::nullopt, std::nullopt}, Caso{"--5", std::nullopt, std::nullopt},
+        Caso{",", std::nullopt, std::nullopt}, Caso{"1e5", std::nullopt, std::nullopt},
+        Caso{"R$ 5", std::nullopt, std::nullopt}, Caso{"١٢", std::nullopt, std::nullopt}}) {
+    SCOPED_TRACE(c.Texto);
+    const std::optional<Dinheiro> v = LeValorReferencia(QString::fromUtf8(c.Texto));
+    ASSERT_EQ(c.Centavos.has_value(), v.has_value());
+    if (v) EXPECT_EQ(*c.Centavos, v->Centavos());
+    const std::optional<double> t = LeTaxaReferencia(QString::fromUtf8(c.Texto));
+    ASSERT_EQ(c.Taxa.has_value(), t.has_value());
+    if (t) EXPECT_DOUBLE_EQ(*c.Taxa, *t);
   }
 }
 

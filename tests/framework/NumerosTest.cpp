@@ -46,7 +46,11 @@ TEST(ValorPorExtenso, ExemplosDaDescricao) {
       {1e15, "***"},
   };
   for (const Caso& c : casos)
-    EXPECT_EQ(ValorPorExtenso(c.valor), QString::fromUtf8(c.extenso)) << c.valor;
+    EXPECT_EQ(ValorPorExtenso(Dinheiro::DeReais(c.valor)), QString::fromUtf8(c.extenso)) << c.valor;
+  // The largest amount in words; one cent more has none.
+  EXPECT_TRUE(ValorPorExtenso(Dinheiro::DeCentavos(99'999'999'999'999'999LL))
+                  .endsWith(QStringLiteral("novecentos e noventa e nove reais e noventa e nove centavos")));
+  EXPECT_EQ(ValorPorExtenso(Dinheiro::DeCentavos(100'000'000'000'000'000LL)), QStringLiteral("***"));
 }
 
 TEST(Arredonda, TabelaDeCasos) {
@@ -94,42 +98,7 @@ TEST(Numeros, ArredondaParaCimaZerosEsquerdaPercentual) {
   EXPECT_EQ(Percentual(100, -7.5), QStringLiteral("-8%"));
 }
 
-TEST(Numeros, NormalizaNumero) {
-  struct Caso {
-    const char* texto;
-    const char* esperado;
-  } casos[] = {
-      {"1.234,5", "1234.50"}, {"1,234.56", "1234.56"}, {"1.234", "1.234"}, {"007", "7.00"},
-      {"-,5", "-0.50"},       {"12a", "0.00"},         {"", "0.00"},        {"0", "0.00"},
-      {"-0", "0.00"},         {"  12  ", "12.00"},     {"12-", "-12.00"},   {"+3,1", "3.10"},
-      {"3+", "3.00"},         {"-", "0.00"},           {",", "0.00"},       {"1.", "1.00"},
-      {"0,005", "0.005"},     {"-0,00", "0.00"},       {"1 234", "0.00"},   {"--1", "0.00"},
-  };
-  for (const Caso& c : casos)
-    EXPECT_EQ(NormalizaNumero(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.texto;
-}
-
-TEST(Numeros, TextoParaFloatEFormatosDecimais) {
-  struct Caso {
-    const char* texto;
-    double valor;
-  } casos[] = {
-      {"R$ 1.234,56", 1234.56}, {"", 0.0},       {"-12,5", -12.5}, {",5", 0.5},
-      {"1,5E3", 1500.0},        {"abc", 0.0},    {"10", 10.0},     {"(x) 7,", 7.0},
-  };
-  for (const Caso& c : casos)
-    EXPECT_DOUBLE_EQ(TextoParaFloat(QString::fromUtf8(c.texto)), c.valor) << c.texto;
-  for (const char* ruim : {"1,2,3", "-", "1-2", "E5", "1,5E"})
-    EXPECT_THROW(TextoParaFloat(QString::fromUtf8(ruim)), ErroConversao) << ruim;
-
-  EXPECT_EQ(FormataDecimalVirgula(QStringLiteral("1.234,567"), 2), QStringLiteral("1234,57"));
-  EXPECT_EQ(FormataDecimalVirgula(QStringLiteral("-0,004"), 2), QStringLiteral("0,00"));
-  EXPECT_EQ(FormataDecimalVirgula(QStringLiteral("1,005"), 2), QStringLiteral("1,01"));
-  EXPECT_EQ(FormataDecimalVirgula(QStringLiteral("-2,5"), 0), QStringLiteral("-3"));
-  EXPECT_EQ(FormataDecimalVirgula(QString(), 3), QStringLiteral("0,000"));
-  EXPECT_THROW(FormataDecimalVirgula(QStringLiteral("1,2,3"), 2), ErroConversao);
-  EXPECT_EQ(FormataDecimalPonto(QStringLiteral("R$ 1.234,5"), 2), QStringLiteral("1234.50"));
-  EXPECT_EQ(FormataDecimalPonto(QStringLiteral("x"), 2), QStringLiteral("0.00"));
+TEST(Numeros, TextosDeNumeros) {
   EXPECT_EQ(FloatParaTexto(2, 1234.5), QStringLiteral("1234.50"));
   EXPECT_EQ(FloatParaTexto(3, -0.0001), QStringLiteral("0.000"));
   EXPECT_EQ(FloatParaTexto(0, 1e16), QStringLiteral("10000000000000000"));
@@ -175,7 +144,8 @@ TEST(FormatosRegionais, IndependemDoLocaleDoProcesso) {
   if (std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
     EXPECT_EQ(FormataMoeda(1234.5), QStringLiteral("R$ 1.234,50"));
     EXPECT_DOUBLE_EQ(Arredonda(135.795, 2), 135.80);
-    EXPECT_DOUBLE_EQ(TextoParaFloat(QStringLiteral("1,5")), 1.5);
+    EXPECT_EQ(Dinheiro::Le(QStringLiteral("1.234,5")), Dinheiro::DeCentavos(123450));
+    EXPECT_EQ(LeNumeroBrasileiro(QStringLiteral("1,5"), 2), 150);
   }
   std::setlocale(LC_NUMERIC, salvo.c_str());
   EXPECT_EQ(FormataMoeda(1234.5), QStringLiteral("R$ 1.234,50"));

@@ -17,7 +17,8 @@ TEST_F(PreferenciasRelatorio, ChangedWorkFolderReceivesTheNextExportedReport) {
   w.edWorkFolder->setText(pasta);
   ASSERT_TRUE(w.btnAplicarClick()) << mensagens_.join('\n').toStdString();
   const QString recibo = reports_->ReciboPadrao("Maria Souza", "CRM", "1234", "52998224725", "Padaria", "consulta",
-                                                "São Luís", "05/03/2024", QString(), "150", true, false, false, false, 1);
+                                                "São Luís", QDate(2024, 3, 5), QString(),
+                                                Dinheiro::DeCentavos(15000), true, false, false, false, 1);
   EXPECT_EQ(QFileInfo(pasta).absoluteFilePath(), QFileInfo(recibo).absolutePath()) << recibo.toStdString();
   EXPECT_TRUE(QFileInfo(recibo).size() > 0);
 }

@@ -261,6 +261,33 @@ TEST_F(ReportListTest, GroupsAndAggregates) {
                                 "Grupo 3", "e", "Soma 3: 7 em 1", "Geral: 1.010,75"}));
 }
 
+// A sum without a number format adds whole cents; a total that cannot be
+// exact is left blank, never printed from a running double.
+TEST_F(ReportListTest, UnformattedSumsAreExactOrBlank) {
+  const struct {
+    QVariantList Valores;
+    const char* Texto;
+  } casos[] = {
+      {{0.1, 0.2, 0.3}, "Soma: 0,6"},
+      {{1000.5, 0.25, 2, QVariant()}, "Soma: 1002,75"},
+      {{9e16, 9e16}, "Soma: "},  // beyond 64-bit cents
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Texto);
+    Report r;
+    ASSERT_TRUE(r.loadTemplateFromData(R"(<report>
+        <masterData dataset="c" height="6"><text x="0" y="0" w="100" h="6">linha</text></masterData>
+        <summary height="6"><text x="0" y="0" w="190" h="6">Soma: [sum(c.V)]</text></summary>
+      </report>)")
+                    .ok());
+    auto ds = std::make_shared<MemoryDataSource>(QStringList{"V"});
+    for (const QVariant& v : c.Valores) ds->addRow({v});
+    r.setDataSource("c", ds);
+    ASSERT_TRUE(r.prepare().ok());
+    EXPECT_EQ(r.pages().pages.back().items.back().text, QString::fromUtf8(c.Texto));
+  }
+}
+
 TEST_F(ReportListTest, InnerGroupBreaksWhenTheOuterOneDoes) {
   Report r;
   ASSERT_TRUE(r.loadTemplateFromData(R"(<report>

@@ -180,7 +180,7 @@ TEST_F(ReportListWindows, RealPreviewShowsTheListWithTheQuickPdfExport) {
     preview->close();
   });
   espera.start(20);
-  EXPECT_EQ("frx", reports_->ListaTransacoes("1", "Maria Souza", "01/03/2024", "31/03/2024", "02/04/2024",
+  EXPECT_EQ("frx", reports_->ListaTransacoes(1, "Maria Souza", QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 4, 2),
                                              QString(), "frx", false, 1));
   EXPECT_GT(paginas, 2);
   EXPECT_TRUE(pdfRapido);

@@ -15,7 +15,7 @@ TEST_F(ReportService, TransactionListHasHeaderAndPageNumbersOnEveryPageAndTotals
   double creditos = 0, debitos = 0;
   for (int i = 0; i < kTransacoes; ++i) (i % 3 != 0 ? creditos += 100.0 + i : debitos += 25.5);
 
-  const QString arquivo = reports_->ListaTransacoes("1", "Maria Souza", "01/03/2024", "31/03/2024", "02/04/2024",
+  const QString arquivo = reports_->ListaTransacoes(1, "Maria Souza", QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 4, 2),
                                                     QString(), "pdf", false, 1);
   EXPECT_EQ(G().WorkFolder + QStringLiteral("Lista_Transações_Maria_Souza.pdf"), arquivo);
   EXPECT_EQ(QStringList{arquivo}, abertos_);  // opened when no dialog was asked for
@@ -46,8 +46,8 @@ TEST_F(ReportService, EachFormatWritesItsFileInTheWorkFolder) {
   } casos[] = {{"pdf", ".pdf"}, {"html", ".html"}, {"xls", ".xlsx"}, {"rtf", ".rtf"}, {"PDF", ".pdf"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Formato);
-    const QString arquivo = reports_->ListaTransacoes("1", "Maria Souza", "01/03/2024", "31/03/2024",
-                                                      "02/04/2024", "Lista", c.Formato, false, 1);
+    const QString arquivo = reports_->ListaTransacoes(1, "Maria Souza", QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                                      QDate(2024, 4, 2), "Lista", c.Formato, false, 1);
     EXPECT_EQ(G().WorkFolder + "Lista" + c.Extensao, arquivo);
     EXPECT_GT(QFileInfo(arquivo).size(), 0);
   }
@@ -70,15 +70,15 @@ TEST_F(ReportService, EachFormatWritesItsFileInTheWorkFolder) {
 
 TEST_F(ReportService, EmptyPeriodWritesNothing) {
   const struct {
-    const char* Id;
-    const char* Inicio;
-    const char* Fim;
-  } casos[] = {{"2", "01/03/2024", "31/03/2024"}, {"1", "01/01/2020", "31/01/2020"}, {"1", "31/03/2024", "01/03/2024"},
-               {"1", "xx/03/2024", "31/03/2024"}};
+    int Id;
+    QDate Inicio;
+    QDate Fim;
+  } casos[] = {{2, QDate(2024, 3, 1), QDate(2024, 3, 31)}, {1, QDate(2020, 1, 1), QDate(2020, 1, 31)},
+               {1, QDate(2024, 3, 31), QDate(2024, 3, 1)}, {1, QDate(), QDate(2024, 3, 31)}};
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.Inicio);
+    SCOPED_TRACE(c.Inicio.toString().toStdString());
     for (const char* formato : {"pdf", "frx", "prn"}) {
-      EXPECT_EQ(QString(), reports_->ListaObrigacoes(c.Id, "Alguém", c.Inicio, c.Fim, "02/04/2024", QString(),
+      EXPECT_EQ(QString(), reports_->ListaObrigacoes(c.Id, "Alguém", c.Inicio, c.Fim, QDate(2024, 4, 2), QString(),
                                                      formato, false, 1));
       EXPECT_TRUE(reports_->SemDados());
     }
@@ -90,7 +90,7 @@ TEST_F(ReportService, EmptyPeriodWritesNothing) {
 }
 
 TEST_F(ReportService, ObligationsByPaymentDateLeavePendingOnesOut) {
-  const QString vencimento = reports_->ListaObrigacoes("1", "Maria Souza", "01/03/2024", "31/03/2024", "02/04/2024",
+  const QString vencimento = reports_->ListaObrigacoes(1, "Maria Souza", QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 4, 2),
                                                        "venc", "pdf", false, 1);
   const QString v = Texto(pdfPages(vencimento));
   EXPECT_TRUE(v.contains("LISTA DE OBRIGAÇÕES - DATA VENCIMENTO"));
@@ -99,8 +99,8 @@ TEST_F(ReportService, ObligationsByPaymentDateLeavePendingOnesOut) {
   EXPECT_TRUE(v.contains("Padaria D'Ávila [Centro]"));  // printed as it is, never read as a reference
   EXPECT_TRUE(v.contains("749,50"));                    // 1.000,00 - 250,50
 
-  const QString pagamento = reports_->ListaObrigacoes2("1", "Maria Souza", "01/03/2024", "31/03/2024",
-                                                       "02/04/2024", "pag", "pdf", false, 1);
+  const QString pagamento = reports_->ListaObrigacoes2(1, "Maria Souza", QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                                       QDate(2024, 4, 2), "pag", "pdf", false, 1);
   const QString p = Texto(pdfPages(pagamento));
   EXPECT_TRUE(p.contains("LISTA DE OBRIGAÇÕES - DATA PAGAMENTO"));
   EXPECT_TRUE(p.contains("Honorários de março"));
@@ -110,19 +110,19 @@ TEST_F(ReportService, ObligationsByPaymentDateLeavePendingOnesOut) {
 
 TEST_F(ReportService, PreviewDialogAndPrinting) {
   // "frx": the preview with the quick PDF export, nothing written.
-  EXPECT_EQ("frx", reports_->ListaContas("02/04/2024", QString(), "frx", false, 1));
+  EXPECT_EQ("frx", reports_->ListaContas(QDate(2024, 4, 2), QString(), "frx", false, 1));
   ASSERT_EQ(1, visualizados_.size());
   EXPECT_TRUE(visualizados_[0].startsWith(G().WorkFolder + "|ListaDeContas|pdf|")) << visualizados_[0].toStdString();
   EXPECT_TRUE(ArquivosTrabalho().isEmpty());
 
   // With the dialog the export proposes the work folder and is not opened.
-  const QString arquivo = reports_->ListaContas("02/04/2024", QString(), "html", true, 1);
+  const QString arquivo = reports_->ListaContas(QDate(2024, 4, 2), QString(), "html", true, 1);
   EXPECT_EQ(QStringList{G().WorkFolder + "ListaDeContas.html"}, dialogos_);
   EXPECT_EQ(G().WorkFolder + "ListaDeContas.html", arquivo);
   EXPECT_TRUE(abertos_.isEmpty());
 
   // Printing gives an empty result; the printer received the chart.
-  EXPECT_EQ(QString(), reports_->ListaContas("02/04/2024", QString(), "prn", false, 2));
+  EXPECT_EQ(QString(), reports_->ListaContas(QDate(2024, 4, 2), QString(), "prn", false, 2));
   EXPECT_FALSE(reports_->SemDados());
   const QString impresso = Texto(pdfPages(Impresso()));
   EXPECT_TRUE(impresso.contains("LISTA DE CONTAS"));
@@ -132,21 +132,21 @@ TEST_F(ReportService, PreviewDialogAndPrinting) {
 
 TEST_F(ReportService, PrintPreviewWithPrintAndPdfOnlyPrints) {
   reports_->cdsPadrao().addRow({QStringLiteral("Linha do livro caixa")});
-  EXPECT_EQ(QString(), reports_->Padrao("Portrait", "LIVRO CAIXA", "Março", "02/04/2024", "Livro", true, true, true, 1));
+  EXPECT_EQ(QString(), reports_->Padrao("Portrait", "LIVRO CAIXA", "Março", QDate(2024, 4, 2), "Livro", true, true, true, 1));
   EXPECT_TRUE(ArquivosTrabalho().isEmpty());
   EXPECT_TRUE(visualizados_.isEmpty());
   EXPECT_TRUE(Texto(pdfPages(Impresso())).contains("Linha do livro caixa"));
 
   // Preview then the PDF.
   EXPECT_EQ(G().WorkFolder + "Livro.pdf",
-            reports_->Padrao("Landscape", "LIVRO CAIXA", "Março", "02/04/2024", "Livro", true, true, false, 1));
+            reports_->Padrao("Landscape", "LIVRO CAIXA", "Março", QDate(2024, 4, 2), "Livro", true, true, false, 1));
   EXPECT_EQ(1, visualizados_.size());
 }
 
 TEST_F(ReportService, ExportNamesStayInsideTheWorkFolder) {
   for (const char* nome : {"../../fora", "/tmp/absoluto", "Ana\\Maria: \"x\"", "..", "  "}) {
     SCOPED_TRACE(nome);
-    const QString arquivo = reports_->ListaContas("02/04/2024", QString::fromUtf8(nome), "pdf", false, 1);
+    const QString arquivo = reports_->ListaContas(QDate(2024, 4, 2), QString::fromUtf8(nome), "pdf", false, 1);
     ASSERT_FALSE(arquivo.isEmpty());
     EXPECT_EQ(QDir(G().WorkFolder).absolutePath(), QFileInfo(arquivo).absolutePath());
     EXPECT_TRUE(QFile::exists(arquivo));
@@ -157,7 +157,7 @@ TEST_F(ReportService, ExportNamesStayInsideTheWorkFolder) {
 TEST_F(ReportService, MissingTemplateIsReportedToTheCallerAndWritesNothing) {
   QFile::remove(G().ReportsFolder + "ListaContas.xml");
   try {
-    reports_->ListaContas("02/04/2024", QString(), "pdf", false, 1);
+    reports_->ListaContas(QDate(2024, 4, 2), QString(), "pdf", false, 1);
     ADD_FAILURE() << "no error";
   } catch (const Erro& e) {
     EXPECT_EQ(QStringLiteral("Modelo de relatório \"ListaContas.xml\" não encontrado."), e.Mensagem());
@@ -168,17 +168,18 @@ TEST_F(ReportService, MissingTemplateIsReportedToTheCallerAndWritesNothing) {
 
 TEST_F(ReportService, GpsDueDateCompetenceAndAmounts) {
   const struct {
-    const char* Valor;
-    const char* Multa;
+    qint64 Valor, Multa;  // cents
     QStringList Esperados, Ausentes;
   } casos[] = {
-      {"1.234,56", "10,00", {"1.234,56", "10,00", "1.244,56"}, {}},
-      {"0", "0", {}, {"0,00"}},
+      {123456, 1000, {"1.234,56", "10,00", "1.244,56"}, {}},
+      // An amount where adding reais as doubles prints ...234,60.
+      {1234567890123456, 1, {"12.345.678.901.234,56", "0,01", "12.345.678.901.234,57"}, {"234,60"}},
+      {0, 0, {}, {"0,00"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Valor);
-    const QString arquivo =
-        reports_->GPS("1", "2024", "12", "1007", QString(), c.Valor, c.Multa, true, false, false, false, 1);
+    const QString arquivo = reports_->GPS(1, 2024, 12, "1007", QString(), Dinheiro::DeCentavos(c.Valor),
+                                          Dinheiro::DeCentavos(c.Multa), true, false, false, false, 1);
     EXPECT_EQ(G().WorkFolder + "GPS-2024-12-MariaSouza.pdf", arquivo);
     const QString t = Texto(pdfPages(arquivo));
     EXPECT_TRUE(t.contains("Venc.: 15/01/2025")) << t.toStdString();
@@ -198,9 +199,9 @@ TEST_F(ReportService, LogoIsLoadedPerDocumentAndNeverCarriesOver) {
   ASSERT_TRUE(logo.save(G().AppFolder + "outro.bmp", "BMP"));
   ASSERT_TRUE(logo.save(G().ReportsFolder + "logo.png", "PNG"));
 
-  reports_->GPS("1", "2024", "5", "1007", "gps", "100", "0", true, false, false, false, 1);
+  reports_->GPS(1, 2024, 5, "1007", "gps", Dinheiro::DeCentavos(10000), Dinheiro(), true, false, false, false, 1);
   EXPECT_TRUE(reports_->TemLogo());
-  reports_->ListaContas("02/04/2024", QString(), "pdf", false, 1);
+  reports_->ListaContas(QDate(2024, 4, 2), QString(), "pdf", false, 1);
   EXPECT_FALSE(reports_->TemLogo());
 
   ASSERT_TRUE(reports_->CarregaModelo("DARF"));
@@ -215,18 +216,18 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
   Executa("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, "
           "VR_SEST_SENAT, ID_GRUPO, ID_CONTA, ID_PESSOA, RUBRICA) values (1, 7, '2024-03-15', 'Frete', 1000, 110, "
           "0, 50, 0, 2, 1, 11, '2-001')");
-  const QString rpa = reports_->RPA("1", "7", QString(), true, false, false, false, 1);
+  const QString rpa = reports_->RPA(1, 7, QString(), true, false, false, false, 1);
   EXPECT_EQ(G().WorkFolder + "RPA_7.pdf", rpa);
   const QString r = Texto(pdfPages(rpa));
   EXPECT_TRUE(r.contains("11.222.333/0001-81"));  // the CNPJ wins over the CPF
   EXPECT_FALSE(r.contains("529.982.247-25 ")) << r.toStdString();
   EXPECT_TRUE(r.contains("12345678901"));  // NIT before PIS-PASEP
   EXPECT_TRUE(r.contains("oitocentos e quarenta reais"));
-  EXPECT_EQ(QString(), reports_->RPA("1", "8", QString(), true, false, false, false, 1));
+  EXPECT_EQ(QString(), reports_->RPA(1, 8, QString(), true, false, false, false, 1));
   EXPECT_TRUE(reports_->SemDados());
 
-  const QString darf = reports_->DARF("1", "2024", "2", "29/03/2024", QString(), "100,00", "2,00", "1,00", "103,00",
-                                      true, false, false, false, 1);
+  const QString darf = reports_->DARF(1, 2024, 2, QDate(2024, 3, 29), QString(), Dinheiro::DeCentavos(10000),
+                                      Dinheiro::DeCentavos(200), Dinheiro::DeCentavos(100), true, false, false, false, 1);
   EXPECT_EQ(G().WorkFolder + "DARF-2024-02-MariaSouza.pdf", darf);
   const QString d = Texto(pdfPages(darf));
   for (const char* e : {"29/02/2024", "0190", "29/03/2024", "103,00", "Maria Souza"})
@@ -234,12 +235,37 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
 
   const QString recibo =
       reports_->ReciboPadrao("Maria Souza", "CRM", "1234", "52998224725", "Padaria D'Ávila [Centro]", "consulta",
-                             "São Luís", "05/03/2024", QString(), "150", true, false, false, false, 1);
+                             "São Luís", QDate(2024, 3, 5), QString(), Dinheiro::DeCentavos(15000), true, false, false,
+                             false, 1);
   EXPECT_EQ(G().WorkFolder + "Recibo_PadariaDavilacentro.pdf", recibo);
   const QString t = Texto(pdfPages(recibo)).simplified();
   for (const char* e : {"Recebi de Padaria D'Ávila [Centro] a importância de 150,00", "CRM - 1234",
                         "CPF 529.982.247-25", "São Luís, 5 de Março de 2024"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+}
+
+// The net value is the service less each withholding, in whole cents.
+TEST_F(ReportService, RpaNetValueInWordsKeepsItsCents) {
+  const struct {
+    int Numero;
+    const char* Valores;  // VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, VR_SEST_SENAT
+    const char* Extenso;
+  } casos[] = {
+      {20, "1000.10, 110.01, 0, 50.05, 0", "(oitocentos e quarenta reais e quatro centavos)"},
+      {21, "0.3, 0.1, 0, 0.1, 0", "(dez centavos)"},
+      {22, "2500.99, 275.10, 61.66, 125.05, 37.51", "(dois mil e um reais e sessenta e sete centavos)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Numero);
+    Executa(QStringLiteral("insert into RPA (ID_PROFISSIONAL, NU_RPA, DATA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, "
+                           "VR_ISS, VR_SEST_SENAT, ID_GRUPO, ID_CONTA, ID_PESSOA, RUBRICA) values (1, %1, "
+                           "'2024-03-15', 'Frete', %2, 2, 1, 11, '2-001')")
+                .arg(c.Numero)
+                .arg(QString::fromLatin1(c.Valores)));
+    const QString rpa = reports_->RPA(1, c.Numero, QString(), true, false, false, false, 1);
+    EXPECT_TRUE(Texto(pdfPages(rpa)).simplified().contains(QString::fromUtf8(c.Extenso)))
+        << Texto(pdfPages(rpa)).toStdString();
+  }
 }
 
 TEST_F(ReportService, SelectTextCatalogue) {

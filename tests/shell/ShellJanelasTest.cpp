@@ -470,18 +470,6 @@ TEST(BaseJanela, ComponentNameWithoutInstanceSuffix) {
   for (const auto& c : casos) EXPECT_EQ(c.base, TfzForm::NomeBase(c.nome));
 }
 
-TEST(BaseJanela, ExtraiValorAndIntegerRounding) {
-  const struct {
-    const char* texto;
-    double valor;
-  } casos[] = {{"(1.234,56)", -1234.56}, {"1.234,56-", -1234.56}, {"R$ 10,50", 10.5}, {"1,5E-3", 0.0015},
-               {"-1,5E-3", -0.0015},     {"", 0},                 {"abc", 0},          {"1,2,3", 0}};
-  for (const auto& c : casos) EXPECT_DOUBLE_EQ(c.valor, TfzForm::ExtraiValor(c.texto)) << c.texto;
-  EXPECT_EQ(2, TfzForm::TextoParaInteiro("2,5"));
-  EXPECT_EQ(4, TfzForm::TextoParaInteiro("3,5"));
-  EXPECT_DOUBLE_EQ(7, TfzForm::TextoParaValor("  ", 7));
-}
-
 TEST(BaseJanela, ValidaCampoByTheFieldRule) {
   InstalacaoTeste inst(false);
   TfzForm janela;

@@ -201,7 +201,7 @@ TEST_F(GPSJanelaTest, NothingToPayIsSaidAndNoSlipIsMade) {
 
 TEST_F(GPSJanelaTest, SlipReadsCompleteWithoutALogoAndUsesOneWhenPresent) {
   Lanca(QDate(2026, 2, 5), 1, 1, QStringLiteral("2.000,00"));
-  const QString pdf = reports_->GPS("1", "2026", "2", "1007", "GPS-2026-02", "400,00", "0,00", true, false, false,
+  const QString pdf = reports_->GPS(1, 2026, 2, "1007", "GPS-2026-02", Dinheiro::DeCentavos(40000), Dinheiro(), true, false, false,
                                     false, 1);
   ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
   EXPECT_FALSE(reports_->TemLogo());
@@ -218,7 +218,7 @@ TEST_F(GPSJanelaTest, SlipReadsCompleteWithoutALogoAndUsesOneWhenPresent) {
   logo.fill(Qt::darkBlue);
   ASSERT_TRUE(logo.save(relatorios + "logo_gps_preto.jpg", "JPG"));
   ContextoDados().ReportsFolder = relatorios;
-  const QString comLogo = reports_->GPS("1", "2026", "2", "1007", "GPS-2026-02-logo", "400,00", "0,00", true, false,
+  const QString comLogo = reports_->GPS(1, 2026, 2, "1007", "GPS-2026-02-logo", Dinheiro::DeCentavos(40000), Dinheiro(), true, false,
                                         false, false, 1);
   EXPECT_TRUE(reports_->TemLogo());
   EXPECT_TRUE(TextoPDF(comLogo).contains(QStringLiteral("VALOR DO INSS 400,00")));

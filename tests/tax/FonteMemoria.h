@@ -40,19 +40,20 @@ inline QList<QStringList> LeRegistrosReferencia(const QString& ANomeArquivo) {
   return registros;
 }
 
-// "1.234,56" as a number; a missing trailing column reads as 0.
+// A rate "0,133145" as a number; a missing trailing column reads as 0.
 inline double NumeroReferencia(const QStringList& ACampos, int AIndice) {
   if (AIndice >= ACampos.size()) return 0.0;
-  QString t = ACampos[AIndice];
-  t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  EXPECT_TRUE(ok) << ACampos.join(';').toStdString();
-  return v;
+  const std::optional<qint64> v = LeNumeroBrasileiro(ACampos[AIndice], 8);
+  EXPECT_TRUE(v.has_value()) << ACampos.join(';').toStdString();
+  return static_cast<double>(v.value_or(0)) / 1e8;
 }
 
+// An amount "1.234,56"; a missing trailing column reads as 0.
 inline Dinheiro ValorReferencia(const QStringList& ACampos, int AIndice) {
-  return Dinheiro::DeReais(NumeroReferencia(ACampos, AIndice));
+  if (AIndice >= ACampos.size()) return Dinheiro();
+  const std::optional<Dinheiro> v = Dinheiro::Le(ACampos[AIndice]);
+  EXPECT_TRUE(v.has_value()) << ACampos.join(';').toStdString();
+  return v.value_or(Dinheiro());
 }
 
 inline QDate DataReferenciaArquivo(const QString& ATexto) {

@@ -33,12 +33,11 @@ QString ImprimeRecibo(TfReports& AReports, const TDadosRecibo& ADados, TSaidaDoc
   if (ADados.Valor.Centavos() == 0) throw Erro(QStringLiteral("Forneça um valor para o recibo!"));
   if (ADados.Valor.Centavos() < 0) throw Erro(QStringLiteral("O valor do recibo deve ser maior que zero!"));
   const QDate data = ADados.Data.isValid() ? ADados.Data : QDate::currentDate();
-  const QString valor = ADados.Valor.Formata();
   return Saida(ASaida, [&](bool APDF, bool AVisualizar, bool AImprimir, int ACopias) {
     return AReports.ReciboPadrao(ADados.Profissional.trimmed(), ADados.OrgaoClasse, ADados.Inscricao,
                                  SoDigitos(ADados.CPF), ADados.Para.trimmed(), ADados.Referente.trimmed(),
-                                 ADados.Local.trimmed(), DataParaTexto(data), NomeArquivoRecibo(ADados.Para),
-                                 valor, APDF, false, AVisualizar, AImprimir, ACopias);
+                                 ADados.Local.trimmed(), data, NomeArquivoRecibo(ADados.Para),
+                                 ADados.Valor, APDF, false, AVisualizar, AImprimir, ACopias);
   });
 }
 
@@ -50,7 +49,7 @@ QString ImprimeRPA(TfReports& AReports, qint64 AIdProfissional, qint64 ANuRPA, T
   if (linha.size() < 2) throw Erro(QStringLiteral("Não existem registros de RPA!"));
   const QString arquivo = NomeArquivoRPA(ANuRPA, linha[0].toDate(), linha[1].toString());
   return Saida(ASaida, [&](bool APDF, bool AVisualizar, bool AImprimir, int ACopias) {
-    return AReports.RPA(QString::number(AIdProfissional), QString::number(ANuRPA), arquivo, APDF, false, AVisualizar,
-                        AImprimir, ACopias);
+    return AReports.RPA(static_cast<int>(AIdProfissional), static_cast<int>(ANuRPA), arquivo, APDF, false,
+                        AVisualizar, AImprimir, ACopias);
   });
 }

@@ -153,7 +153,7 @@ void TfApurarLivroCaixa::Relatorio(bool AImprimir) {
   const QString subtitulo = lbNome->text() + QStringLiteral(" - Período: ") + edDtInicial->text() +
                             QStringLiteral(" a ") + edDtFinal->text();
   try {
-    prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("APURAÇÃO DO LIVRO CAIXA"), subtitulo, Hoje(),
+    prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("APURAÇÃO DO LIVRO CAIXA"), subtitulo, QDate::currentDate(),
                       AImprimir ? QString() : NomeArquivo(), false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));

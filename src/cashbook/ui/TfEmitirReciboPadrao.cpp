@@ -138,7 +138,7 @@ void TfEmitirReciboPadrao::Monta() {
 }
 
 void TfEmitirReciboPadrao::FormShow() {
-  if (TextoParaInteiro(edIdProfissional->text()) == 0) LimpaTudo();
+  if (LeNumeroBrasileiro(edIdProfissional->text(), 0).value_or(0) == 0) LimpaTudo();
   TfzFormBar::FormShow();
 }
 
@@ -159,7 +159,7 @@ void TfEmitirReciboPadrao::VerificaProfissional() {
     LimpaProfissional();
     return;
   }
-  const qint64 id = TextoParaInteiro(edIdProfissional->text());
+  const qint64 id = LeNumeroBrasileiro(edIdProfissional->text(), 0).value_or(0);
   QVariantList p;
   try {
     p = prvReports.DAC().ComandoSelectLista(
@@ -188,7 +188,7 @@ void TfEmitirReciboPadrao::Preenche(int AIdProfissional, const QString& APara, D
                                     const QString& AReferente) {
   edIdProfissional->setText(QString::number(AIdProfissional));
   edPara->setText(APara);
-  edValor->DefineEscalado(AValor.Centavos());
+  edValor->DefineDinheiro(AValor);
   mmReferente->setPlainText(AReferente);
   if (!edData->Data().isValid()) edData->DefineData(QDate::currentDate());
   VerificaProfissional();
@@ -216,12 +216,12 @@ void TfEmitirReciboPadrao::Emite(TSaidaDocumento ASaida) {
     Recusa(edValor, edValor->MensagemInvalido(QStringLiteral("Valor")));
     return;
   }
-  const qint64 centavos = edValor->Escalado().value_or(0);
-  if (centavos == 0) {
+  const Dinheiro valor = edValor->ValorDinheiro().value_or(Dinheiro());
+  if (valor.Zero()) {
     Recusa(edValor, QStringLiteral("Forneça um valor para o recibo!"));
     return;
   }
-  if (centavos < 0) {
+  if (valor.Negativo()) {
     Recusa(edValor, QStringLiteral("O valor do recibo deve ser maior que zero!"));
     return;
   }
@@ -244,7 +244,7 @@ void TfEmitirReciboPadrao::Emite(TSaidaDocumento ASaida) {
   d.Referente = mmReferente->toPlainText();
   d.Local = edLocal->text();
   d.Data = edData->Data();
-  d.Valor = Dinheiro::DeCentavos(centavos);
+  d.Valor = valor;
   try {
     prvUltimo = ImprimeRecibo(prvReports, d, ASaida);
   } catch (const std::exception& e) {

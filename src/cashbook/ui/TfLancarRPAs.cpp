@@ -43,10 +43,7 @@ QToolButton* BotaoPesquisa(QWidget* APai, const QString& ANome) {
 
 int Inteiro(const QString& ATexto) { return ATexto.trimmed().toInt(); }
 
-Dinheiro ValorDe(const TCampoNumerico* ACampo) {
-  const std::optional<qint64> v = ACampo->Escalado();
-  return Dinheiro::DeCentavos(v.value_or(0));
-}
+Dinheiro ValorDe(const TCampoNumerico* ACampo) { return ACampo->ValorDinheiro().value_or(Dinheiro()); }
 
 QString Percentual(double AValor) { return FormataArredondado(AValor, 2); }
 
@@ -425,20 +422,20 @@ TRPA TfLancarRPAs::RPADaTela() const {
   return r;
 }
 
-void TfLancarRPAs::MostraLiquido() { edVrLiquido->DefineEscalado(RPADaTela().VrLiquido().Centavos()); }
+void TfLancarRPAs::MostraLiquido() { edVrLiquido->DefineDinheiro(RPADaTela().VrLiquido()); }
 
 void TfLancarRPAs::MostraCalculo(const TRPA& ARPA) {
   edRubrica->setText(ARPA.Rubrica);
   edAliqSS->DefineValor(ARPA.AliqSS);
   edAliqISS->DefineValor(ARPA.AliqISS);
   edAliqINSS->DefineValor(ARPA.AliqINSS);
-  edINSSAcumulado->DefineEscalado(ARPA.INSSAcumulado.Centavos());
-  edVrBaseINSS->DefineEscalado(ARPA.VrBaseINSS.Centavos());
-  edVrINSS->DefineEscalado(ARPA.VrINSS.Centavos());
-  edVrISS->DefineEscalado(ARPA.VrISS.Centavos());
-  edVrSestSenat->DefineEscalado(ARPA.VrSestSenat.Centavos());
-  edVrIRRF->DefineEscalado(ARPA.VrIRRF.Centavos());
-  edContribuicaoMaxima->DefineEscalado(ARPA.ContribuicaoMaxima.Centavos());
+  edINSSAcumulado->DefineDinheiro(ARPA.INSSAcumulado);
+  edVrBaseINSS->DefineDinheiro(ARPA.VrBaseINSS);
+  edVrINSS->DefineDinheiro(ARPA.VrINSS);
+  edVrISS->DefineDinheiro(ARPA.VrISS);
+  edVrSestSenat->DefineDinheiro(ARPA.VrSestSenat);
+  edVrIRRF->DefineDinheiro(ARPA.VrIRRF);
+  edContribuicaoMaxima->DefineDinheiro(ARPA.ContribuicaoMaxima);
   MostraLiquido();
 }
 
@@ -488,9 +485,9 @@ void TfLancarRPAs::btnIncluirClick() {
   edData->DefineData(QDate::currentDate());
   edIdGrupo->setText(QStringLiteral("2"));
   edIdConta->setText(QStringLiteral("1"));
-  for (TCampoNumerico* e : {edVrServico, edVrINSS, edVrIRRF, edVrISS, edVrSestSenat}) e->DefineEscalado(0);
-  edVrLiquido->DefineEscalado(0);
-  if (Emitido()) edContribuicaoMaxima->DefineEscalado(0);
+  for (TCampoNumerico* e : {edVrServico, edVrINSS, edVrIRRF, edVrISS, edVrSestSenat}) e->DefineDinheiro(Dinheiro());
+  edVrLiquido->DefineDinheiro(Dinheiro());
+  if (Emitido()) edContribuicaoMaxima->DefineDinheiro(Dinheiro());
   edIdProfissional->setFocus();
 }
 

@@ -357,7 +357,7 @@ TTransacaoVista TfLancarTransacoes::VistaLinhaAtual() const {
   v.Rubrica = ValorCampo(QStringLiteral("RUBRICA")).toString();
   v.Historico = ValorCampo(QStringLiteral("HISTORICO")).toString();
   v.Documento = ValorCampo(QStringLiteral("DOCUMENTO")).toString();
-  v.Valor = Dinheiro::DeReais(ValorCampo(QStringLiteral("VALOR")).toDouble());
+  v.Valor = FbLeDinheiro(ValorCampo(QStringLiteral("VALOR")));
   return v;
 }
 
@@ -469,6 +469,6 @@ void TfLancarTransacoes::btnReportClick() {
   }
   AbreReciboTransacao(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
                       ValorCampo(QStringLiteral("NO_PESSOA")).toString(),
-                      Dinheiro::DeReais(ValorCampo(QStringLiteral("VALOR")).toDouble()),
+                      FbLeDinheiro(ValorCampo(QStringLiteral("VALOR"))),
                       ValorCampo(QStringLiteral("HISTORICO")).toString());
 }

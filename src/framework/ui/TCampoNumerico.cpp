@@ -83,6 +83,15 @@ std::optional<double> TCampoNumerico::Valor() const {
   return static_cast<double>(*e) / static_cast<double>(kPotencias[prvDecimais]);
 }
 
+std::optional<Dinheiro> TCampoNumerico::ValorDinheiro() const {
+  if (prvDecimais != 2) return std::nullopt;
+  QString t = text().trimmed();
+  t.remove(u' ');
+  return Dinheiro::Le(t);
+}
+
+void TCampoNumerico::DefineDinheiro(Dinheiro AValor) { DefineEscalado(AValor.Centavos()); }
+
 void TCampoNumerico::DefineEscalado(qint64 AEscalado) { setText(FormataEscalado(AEscalado, prvDecimais)); }
 
 void TCampoNumerico::DefineValor(double AValor) {

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "framework/Dinheiro.h"
+
 #include <optional>
 
 class TCampoNumerico : public QLineEdit {
@@ -34,6 +36,11 @@ class TCampoNumerico : public QLineEdit {
   std::optional<qint64> Escalado() const;
   // The same in units, for a DOUBLE PRECISION column.
   std::optional<double> Valor() const;
+  // The amount typed in a field of two decimals, read by the one money
+  // parser; nullopt when the field is empty, holds no amount, or has another
+  // number of decimals.
+  std::optional<Dinheiro> ValorDinheiro() const;
+  void DefineDinheiro(Dinheiro AValor);
   // Shows the value formatted ("1.234,56"), rounded to Decimais() places
   // the way the program rounds; a NaN empties the field.
   void DefineValor(double AValor);

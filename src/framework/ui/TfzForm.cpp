@@ -452,40 +452,6 @@ void TfzForm::Aviso(const QString& ATexto) {
   MensagemPadrao(ATexto, TipoMensagem::Aviso, mbOK, 0, mbOK);
 }
 
-double TfzForm::ExtraiValor(const QString& ATexto) {
-  if (ATexto.isEmpty()) return 0;
-  int e = ATexto.indexOf(u'E');
-  if (e < 0) e = ATexto.indexOf(u'e');
-  const int m = ATexto.indexOf(u'-');
-  const int p = ATexto.indexOf(u'(');
-  const bool negativo = (e < 0 && m >= 0) || (e >= 0 && m >= 0 && m < e) || p >= 0;
-  QString kept;
-  for (int i = 0; i < ATexto.size(); ++i) {
-    const QChar c = ATexto[i];
-    if (c.isDigit() || c == u',' || c == u'E' || c == u'e') kept += c;
-    else if (c == u'-' && i > 0 && (ATexto[i - 1] == u'E' || ATexto[i - 1] == u'e')) kept += c;
-  }
-  if (kept.isEmpty()) return 0;
-  kept.replace(u',', u'.');
-  bool ok = false;
-  const double v = kept.toDouble(&ok);
-  if (!ok) return 0;
-  return negativo ? -v : v;
-}
-
-double TfzForm::TextoParaValor(const QString& ATexto, double ADefault) {
-  if (ATexto.trimmed().isEmpty()) return ADefault;
-  try {
-    return ExtraiValor(ATexto);
-  } catch (...) {
-    return ADefault;
-  }
-}
-
-int TfzForm::TextoParaInteiro(const QString& ATexto) {
-  return int(std::nearbyint(TextoParaValor(ATexto, 0)));  // halves to the even neighbour
-}
-
 // ---- TfzFormBar -------------------------------------------------------------------
 
 TfzFormBar::TfzFormBar(QWidget* AParent) : TfzForm(AParent) {

@@ -51,9 +51,6 @@ class TfzForm : public QWidget {
 
   bool ValidaCampo(QWidget* AControle);
   void Aviso(const QString& ATexto);
-  static double TextoParaValor(const QString& ATexto, double ADefault);
-  static int TextoParaInteiro(const QString& ATexto);
-  static double ExtraiValor(const QString& ATexto);
 
   // Handlers the main window and subclasses call.
   virtual void FormActivate();

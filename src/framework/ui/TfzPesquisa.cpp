@@ -1,6 +1,7 @@
 #include "framework/ui/TfzPesquisa.h"
 
 #include "data/TfDAC.h"
+#include "framework/Dinheiro.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 
@@ -55,12 +56,13 @@ TipoCampo Tipo(const FbColuna& AColuna) {
   }
 }
 
-// "1.234,56" (decimal comma) or "1234.56".
-bool LeReal(QString ATexto, double& AValor) {
-  if (ATexto.contains(u',')) ATexto = ATexto.remove(u'.').replace(u',', u'.');
-  bool ok = false;
-  AValor = ATexto.toDouble(&ok);
-  return ok;
+// A number typed for a column with decimals ("1.234,56", "2,5"), read by the
+// program's one parser with up to eight decimals.
+bool LeReal(const QString& ATexto, double& AValor) {
+  const std::optional<qint64> v = LeNumeroBrasileiro(ATexto, 8);
+  if (!v) return false;
+  AValor = static_cast<double>(*v) / 1e8;
+  return true;
 }
 
 const QStringList kOperadores{QStringLiteral("<>"), QStringLiteral(">="), QStringLiteral("<="),

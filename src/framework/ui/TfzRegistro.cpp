@@ -236,8 +236,9 @@ void TfzRegistro::DefineTextoCampo(const QString& ACampo, const QString& ATexto)
   else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(ATexto);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(ATexto);
   else if (auto* d = qobject_cast<QDateEdit*>(w)) d->setDate(TextoParaData(ATexto));
-  else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) ds->setValue(TextoParaValor(ATexto, 0));
-  else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(TextoParaInteiro(ATexto));
+  else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
+    ds->setValue(double(LeNumeroBrasileiro(ATexto, ds->decimals()).value_or(0)) / std::pow(10.0, ds->decimals()));
+  else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(int(LeNumeroBrasileiro(ATexto, 0).value_or(0)));
 }
 
 QString TfzRegistro::Rotulo(const QString& ACampo) const {
@@ -298,6 +299,7 @@ void TfzRegistro::MostraRegistro() {
     const QVariant v = linha >= 0 ? ValorCampo(campo, linha) : QVariant();
     if (auto* n = qobject_cast<TCampoNumerico*>(w)) {
       if (v.isNull() || !v.isValid()) n->clear();
+      else if (n->Decimais() == 2) n->DefineDinheiro(FbLeDinheiro(v));
       else n->DefineValor(v.toDouble());
       continue;
     }
@@ -440,7 +442,9 @@ bool TfzRegistro::ValorControle(QWidget* AControle, const FbColuna& AColuna, QVa
   if (auto* n = qobject_cast<TCampoNumerico*>(AControle)) {
     if (n->Vazio()) return true;
     if (!n->Valido()) return false;
-    AValor = *n->Valor();
+    // An amount goes to its column as money; a rate as the number typed.
+    if (const std::optional<Dinheiro> d = n->ValorDinheiro()) AValor = FbValor(*d);
+    else AValor = *n->Valor();
     return true;
   }
   const QString texto = TextoCampo(AControle->property(kCampo).toString()).trimmed();
@@ -704,7 +708,9 @@ bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget*) {
       else if (!texto.isEmpty() && dica.contains(QStringLiteral("CNPJ")) && !ValidaCNPJ(texto)) falha = TextoCampoInvalido();
     } else if (tag == -1) {
       if (auto* s = qobject_cast<QAbstractSpinBox*>(w); s && !qobject_cast<QDateEdit*>(w)) {
-        if (ExtraiValor(s->text()) == 0) falha = TextoCampoSemValor();
+        const auto* ds = qobject_cast<QDoubleSpinBox*>(w);
+        const auto* is = qobject_cast<QSpinBox*>(w);
+        if ((ds && ds->value() == 0) || (is && is->value() == 0)) falha = TextoCampoSemValor();
       } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (texto.isEmpty()) falha = TextoCampoSemValor();
         else if (c->findText(c->currentText(), Qt::MatchExactly) < 0) falha = TextoCampoInvalido();

@@ -164,7 +164,7 @@ void TfApurarFluxoObrigacoes::Relatorio(bool AImprimir) {
   for (const QString& l : mmApuracao->toPlainText().split(u'\n')) cds.addRow({l});
   const QString subtitulo = prvNome + QStringLiteral(" - ") + prvInicio + QStringLiteral(" a ") + prvFim;
   try {
-    prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("FLUXO DE OBRIGAÇÕES"), subtitulo, Hoje(),
+    prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("FLUXO DE OBRIGAÇÕES"), subtitulo, QDate::currentDate(),
                       AImprimir ? QString() : NomeArquivo(), false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));

@@ -33,7 +33,7 @@ QString Texto(const QVariant& AValor) {
 
 QString TextoValor(const QVariant& AValor) {
   if (AValor.isNull() || !AValor.isValid()) return QString();
-  return Dinheiro::DeReais(AValor.toDouble()).Formata();
+  return FbLeDinheiro(AValor).Formata();
 }
 
 }  // namespace

@@ -28,9 +28,7 @@ QLineEdit* SomenteLeitura(QWidget* APai, const QString& ANome) {
 std::optional<Dinheiro> Quantia(const TCampoNumerico* ACampo) {
   if (ACampo->Vazio()) return Dinheiro();
   if (!ACampo->Valido()) return std::nullopt;
-  const std::optional<qint64> v = ACampo->Escalado();
-  if (!v) return std::nullopt;
-  return Dinheiro::DeCentavos(*v);
+  return ACampo->ValorDinheiro();
 }
 
 }  // namespace
@@ -143,7 +141,7 @@ void TfRealizarObrigacao::Preenche(const TDadosObrigacao& ADados) {
   edDtVencimento->setText(ADados.DtVencimento);
   edHistorico->setText(ADados.Historico);
   edDocumento->setText(ADados.Documento);
-  edValorObrigacao->DefineEscalado(ADados.Valor.Centavos());
+  edValorObrigacao->DefineDinheiro(ADados.Valor);
   Recalcula();
 }
 
@@ -163,7 +161,7 @@ void TfRealizarObrigacao::Recalcula() {
   if (!edValorEfetivo) return;
   const std::optional<Dinheiro> v = ValorEfetivo();
   if (v)
-    edValorEfetivo->DefineEscalado(v->Centavos());
+    edValorEfetivo->DefineDinheiro(*v);
   else
     edValorEfetivo->clear();
 }

@@ -365,7 +365,7 @@ TObrigacao TfRegistrarObrigacoes::ObrigacaoDosControles() const {
   o.DtVencimento = edDtVencimento->Data();
   o.Historico = edHistorico->text();
   o.Documento = edDocumento->text();
-  o.Valor = Dinheiro::DeCentavos(edValor->Escalado().value_or(0));
+  o.Valor = edValor->ValorDinheiro().value_or(Dinheiro());
   return o;
 }
 
@@ -452,7 +452,7 @@ void TfRegistrarObrigacoes::btnRealizarClick() {
   d.Historico = ValorCampo(QStringLiteral("HISTORICO")).toString();
   d.Documento = ValorCampo(QStringLiteral("DOCUMENTO")).toString();
   const QVariant valor = ValorCampo(QStringLiteral("VALOR"));
-  d.Valor = Dinheiro::DeReais(valor.isNull() ? 0.0 : valor.toDouble());
+  d.Valor = FbLeDinheiro(valor);
   try {
     std::unique_ptr<TfRealizarObrigacao> dialogo;
     if (ObrigacaoCredito(d.IdGrupo))

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "framework/ktFuncs.h"
+#include "framework/ui/TCampoData.h"
 #include "reports/TfReports.h"
 
 TfRptObrigacoes::TfRptObrigacoes(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
@@ -25,10 +26,11 @@ TfRptObrigacoes::TfRptObrigacoes(TfReports& AReports, QWidget* AParent, TfDAC* A
 QString TfRptObrigacoes::Prefixo() const { return QStringLiteral("Lista_Obrigações_"); }
 
 QString TfRptObrigacoes::Executa(const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
-  const QString id = edIdProfissional->text().trimmed(), nome = edNoProfissional->text();
+  const int id = IdProfissional();
+  const QString nome = edNoProfissional->text();
   if (rbVencimento->isChecked())
-    return Reports().ListaObrigacoes(id, nome, DtInicial(), DtFinal(), Hoje(), AArquivo, AFormato, ADialogar,
+    return Reports().ListaObrigacoes(id, nome, edDtInicial->Data(), edDtFinal->Data(), QDate::currentDate(), AArquivo, AFormato, ADialogar,
                                      ACopias);
-  return Reports().ListaObrigacoes2(id, nome, DtInicial(), DtFinal(), Hoje(), AArquivo, AFormato, ADialogar,
+  return Reports().ListaObrigacoes2(id, nome, edDtInicial->Data(), edDtFinal->Data(), QDate::currentDate(), AArquivo, AFormato, ADialogar,
                                     ACopias);
 }

@@ -109,6 +109,7 @@ bool TfRptPeriodo::VerificaProfissional() {
 
 QString TfRptPeriodo::DtInicial() const { return edDtInicial->text(); }
 QString TfRptPeriodo::DtFinal() const { return edDtFinal->text(); }
+int TfRptPeriodo::IdProfissional() const { return edIdProfissional->text().trimmed().toInt(); }
 
 bool TfRptPeriodo::ValidaCampos() {
   // Leaving the current field runs its lookup first.

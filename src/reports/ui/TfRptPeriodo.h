@@ -38,6 +38,8 @@ class TfRptPeriodo : public TfzRptForm {
   virtual QString Executa(const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) = 0;
   QString DtInicial() const;
   QString DtFinal() const;
+  // The professional's id typed (0 when none).
+  int IdProfissional() const;
 
  private:
   bool ValidaCampos();

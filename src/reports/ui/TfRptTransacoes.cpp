@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "framework/ktFuncs.h"
+#include "framework/ui/TCampoData.h"
 #include "reports/TfReports.h"
 
 TfRptTransacoes::TfRptTransacoes(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
@@ -15,6 +16,6 @@ TfRptTransacoes::TfRptTransacoes(TfReports& AReports, QWidget* AParent, TfDAC* A
 QString TfRptTransacoes::Prefixo() const { return QStringLiteral("Lista_Transações_"); }
 
 QString TfRptTransacoes::Executa(const QString& AArquivo, const QString& AFormato, bool ADialogar, int ACopias) {
-  return Reports().ListaTransacoes(edIdProfissional->text().trimmed(), edNoProfissional->text(), DtInicial(),
-                                   DtFinal(), Hoje(), AArquivo, AFormato, ADialogar, ACopias);
+  return Reports().ListaTransacoes(IdProfissional(), edNoProfissional->text(), edDtInicial->Data(),
+                                   edDtFinal->Data(), QDate::currentDate(), AArquivo, AFormato, ADialogar, ACopias);
 }

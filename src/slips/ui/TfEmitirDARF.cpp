@@ -35,7 +35,7 @@ QString Linha(const QString& ARotulo, Dinheiro AValor) { return ARotulo.leftJust
 QString Dois(int ANumero) { return QStringLiteral("%1").arg(ANumero, 2, 10, QLatin1Char('0')); }
 
 Dinheiro DoCampo(const TCampoNumerico* ACampo) {
-  return Dinheiro::DeCentavos(ACampo->Escalado().value_or(0));
+  return ACampo->ValorDinheiro().value_or(Dinheiro());
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void TfEmitirDARF::Monta() {
     c->DefineValorMonetario();
     c->setReadOnly(!AEditavel);
     c->setAlignment(Qt::AlignRight);
-    c->DefineValor(0);
+    c->DefineDinheiro(Dinheiro());
     return c;
   };
   edPrincipal = campo(QStringLiteral("edPrincipal"), false);
@@ -145,12 +145,12 @@ void TfEmitirDARF::DBGridDblClick() {
 }
 
 void TfEmitirDARF::AtualizaTotal() {
-  edTotal->DefineEscalado((DoCampo(edPrincipal) + DoCampo(edMulta) + DoCampo(edJuros)).Centavos());
+  edTotal->DefineDinheiro(DoCampo(edPrincipal) + DoCampo(edMulta) + DoCampo(edJuros));
 }
 
 void TfEmitirDARF::Limpa() {
   prvApuracao.reset();
-  for (TCampoNumerico* c : {edPrincipal, edMulta, edJuros, edTotal}) c->DefineValor(0);
+  for (TCampoNumerico* c : {edPrincipal, edMulta, edJuros, edTotal}) c->DefineDinheiro(Dinheiro());
 }
 
 QStringList TfEmitirDARF::TextoCarneLeao(const TApuracaoDARF& A, const QString& AIdProfissional,
@@ -233,7 +233,7 @@ void TfEmitirDARF::btnApurarClick() {
     prvIdProfissional = id;
     mmCarneLeao->setPlainText(TextoCarneLeao(a, id, lbNome->text(), lbOcupacao->text()).join(u'\n'));
     mmLivroCaixa->setPlainText(TextoLivroCaixa(a, rubricas).join(u'\n'));
-    edPrincipal->DefineEscalado(a.ImpostoPagar.Centavos());
+    edPrincipal->DefineDinheiro(a.ImpostoPagar);
     AtualizaTotal();
     if (!a.Livro.ValorDependenteEncontrado) MensagemAviso(TServicoTributario::MensagemSemValorDependente());
     darf.GravaHistorico(a);
@@ -253,11 +253,10 @@ QString TfEmitirDARF::EmiteDARF(TSaidaDocumento ASaida) {
   if (!prvApuracao || !DoCampo(edPrincipal).Positivo()) return {};
   const TApuracaoDARF& a = *prvApuracao;
   TApuraDARF darf(*fdm, a.ValorMinimo);
-  const QString vencimento = DataParaTexto(darf.Vencimento(a.IdProfissional, a.Ano, a.Mes));
+  const QDate vencimento = darf.Vencimento(a.IdProfissional, a.Ano, a.Mes);
   const bool pdf = ASaida == TSaidaDocumento::PDF;
-  return prvReports.DARF(QString::number(a.IdProfissional), QString::number(a.Ano), QString::number(a.Mes),
-                         vencimento, QString(), edPrincipal->text(), edMulta->text(), edJuros->text(),
-                         edTotal->text(), pdf, false, ASaida == TSaidaDocumento::Visualizar,
+  return prvReports.DARF(a.IdProfissional, a.Ano, a.Mes, vencimento, QString(), DoCampo(edPrincipal),
+                         DoCampo(edMulta), DoCampo(edJuros), pdf, false, ASaida == TSaidaDocumento::Visualizar,
                          ASaida == TSaidaDocumento::Imprimir, 1);
 }
 
@@ -279,7 +278,7 @@ QString TfEmitirDARF::EmiteApuracao(TSaidaDocumento ASaida) {
                           u'-' + NomeParaArquivo(nome);
   QString r;
   try {
-    r = prvReports.Padrao(QStringLiteral("Portrait"), QStringLiteral("APURAÇÃO LIVRO CAIXA"), subtitulo, Hoje(),
+    r = prvReports.Padrao(QStringLiteral("Portrait"), QStringLiteral("APURAÇÃO LIVRO CAIXA"), subtitulo, QDate::currentDate(),
                           ASaida == TSaidaDocumento::Imprimir ? QString() : arquivo, ASaida == TSaidaDocumento::PDF,
                           ASaida == TSaidaDocumento::Visualizar, ASaida == TSaidaDocumento::Imprimir, 1);
   } catch (...) {

@@ -73,7 +73,7 @@ void TfEmitirGPS::Monta() {
     e->setObjectName(QString::fromLatin1(ANome));
     e->DefineValorMonetario();
     e->setReadOnly(ALeitura);
-    e->DefineValor(0);
+    e->DefineDinheiro(Dinheiro());
     return e;
   };
   edValorPrincipal = campo("edValorPrincipal", true);
@@ -131,9 +131,9 @@ void TfEmitirGPS::btnApurarClick() {
   }
   prvApuracao.reset();
   mmResumo->clear();
-  edValorPrincipal->DefineValor(0);
-  edMultaJuros->DefineValor(0);
-  edValorTotal->DefineValor(0);
+  edValorPrincipal->DefineDinheiro(Dinheiro());
+  edMultaJuros->DefineDinheiro(Dinheiro());
+  edValorTotal->DefineDinheiro(Dinheiro());
 
   TEntradaGPS e;
   e.IdProfissional = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt();
@@ -153,8 +153,8 @@ void TfEmitirGPS::btnApurarClick() {
   // The rate used is kept in the field for the output and the next months.
   if (e.Aliquota <= 0) edAliquota->DefineValor(a.Aliquota);
   mmResumo->setPlainText(TApuradorGPS::Resumo(a, e.IdProfissional, lbNome->text(), lbOcupacao->text()).join(u'\n'));
-  edValorPrincipal->DefineValor(a.ValorPrincipal.Reais());
-  edValorTotal->DefineValor(a.ValorPrincipal.Reais());
+  edValorPrincipal->DefineDinheiro(a.ValorPrincipal);
+  edValorTotal->DefineDinheiro(a.ValorPrincipal);
   try {
     apurador.GravaHistorico(a);
   } catch (const std::exception& ex) {
@@ -165,17 +165,16 @@ void TfEmitirGPS::btnApurarClick() {
 
 void TfEmitirGPS::Relatorio(bool AImprimir) {
   if (QWidget* f = focusWidget()) f->clearFocus();
-  const Dinheiro total = Dinheiro::DeReais(edValorTotal->Valor().value_or(0));
+  const Dinheiro total = edValorTotal->ValorDinheiro().value_or(Dinheiro());
   if (!prvApuracao || !total.Positivo()) {
     MensagemAviso(QStringLiteral("Não há valor a ser recolhido!"));
     return;
   }
   const TApuracaoGPS& a = *prvApuracao;
-  const Dinheiro multa = Dinheiro::DeReais(edMultaJuros->Valor().value_or(0));
+  const Dinheiro multa = edMultaJuros->ValorDinheiro().value_or(Dinheiro());
   try {
-    prvReports.GPS(QString::number(a.Entrada.IdProfissional), QString::number(a.Entrada.Ano),
-                   QString::number(a.Entrada.Mes), a.Codigo, QString(), a.ValorPrincipal.Formata(),
-                   multa.Formata(), false, false, !AImprimir, AImprimir, 1);
+    prvReports.GPS(a.Entrada.IdProfissional, a.Entrada.Ano, a.Entrada.Mes, a.Codigo, QString(), a.ValorPrincipal,
+                   multa, false, false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& ex) {
     MensagemErro(MensagemDe(ex));
   }

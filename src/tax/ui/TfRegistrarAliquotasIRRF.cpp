@@ -27,7 +27,7 @@ QString Rotulo(int AColuna) {
 }
 
 // The amount of a field of two decimals, to the cent (0 when empty).
-Dinheiro DinheiroDe(const TCampoNumerico* ACampo) { return Dinheiro::DeCentavos(ACampo->Escalado().value_or(0)); }
+Dinheiro DinheiroDe(const TCampoNumerico* ACampo) { return ACampo->ValorDinheiro().value_or(Dinheiro()); }
 
 // Nothing for an empty field: a version without a reduction keeps none.
 std::optional<Dinheiro> OpcionalDe(const TCampoNumerico* ACampo) {
