@@ -182,16 +182,6 @@ QString Hoje();
 QString FormataDataPadrao(const QString& APadrao, const QString& AData);
 QString FormataDataPadrao(const QString& APadrao, const QDateTime& AData);
 
-// ---- SQL literals (from dates and integers only) -------------------------
-
-// "'31.12.2023'"; "null" for an invalid date.
-QString DataSQL(const QDate& AData);
-// The date text as DataSQL; "null" when it is not a date.
-QString TextoDataSQL(const QString& ATexto);
-// The integer written back in canonical form ("-12"); "null" when the trimmed
-// text is not a 64-bit integer.
-QString InteiroSQL(const QString& ATexto);
-
 // ---- Texts ---------------------------------------------------------------
 
 // The AIndice-th (from 1) field between delimiters, untrimmed; empty when the

@@ -133,23 +133,3 @@ QString FormataDataPadrao(const QString& APadrao, const QDateTime& AData) {
   return out;
 }
 
-// ---- SQL literals ----------------------------------------------------------------
-
-QString DataSQL(const QDate& AData) {
-  if (!AData.isValid() || AData.year() < 1 || AData.year() > 9999) return QStringLiteral("null");
-  return QStringLiteral("'%1.%2.%3'")
-      .arg(AData.day(), 2, 10, QLatin1Char('0'))
-      .arg(AData.month(), 2, 10, QLatin1Char('0'))
-      .arg(AData.year(), 4, 10, QLatin1Char('0'));
-}
-
-QString TextoDataSQL(const QString& ATexto) { return DataSQL(TextoParaData(ATexto)); }
-
-QString InteiroSQL(const QString& ATexto) {
-  static const QRegularExpression forma(QStringLiteral("^[-+]?\\d+$"));
-  const QString t = ATexto.trimmed();
-  if (!forma.match(t).hasMatch()) return QStringLiteral("null");
-  bool ok = false;
-  const qlonglong n = t.toLongLong(&ok);
-  return ok ? QString::number(n) : QStringLiteral("null");
-}

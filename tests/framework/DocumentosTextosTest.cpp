@@ -145,23 +145,6 @@ TEST(Datas, FormataDataPadrao) {
             QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
 }
 
-TEST(SQL, Literais) {
-  EXPECT_EQ(DataSQL(QDate(2023, 12, 31)), U("'31.12.2023'"));
-  EXPECT_EQ(DataSQL(QDate(2024, 3, 5)), U("'05.03.2024'"));
-  EXPECT_EQ(DataSQL(QDate()), U("null"));
-  EXPECT_EQ(TextoDataSQL(U("31/12/2023")), U("'31.12.2023'"));
-  EXPECT_EQ(TextoDataSQL(QString()), U("null"));
-  EXPECT_EQ(TextoDataSQL(U("31/02/2023")), U("null"));
-  EXPECT_EQ(TextoDataSQL(U("1'; drop table X; --")), U("null"));
-  EXPECT_EQ(InteiroSQL(U("42")), U("42"));
-  EXPECT_EQ(InteiroSQL(U(" -7 ")), U("-7"));
-  EXPECT_EQ(InteiroSQL(U("+007")), U("7"));
-  EXPECT_EQ(InteiroSQL(U("4.2")), U("null"));
-  EXPECT_EQ(InteiroSQL(U("1 or 1=1")), U("null"));
-  EXPECT_EQ(InteiroSQL(U("99999999999999999999")), U("null"));
-  EXPECT_EQ(InteiroSQL(QString()), U("null"));
-}
-
 TEST(Textos, ExtraiCampoEContaOcorrencias) {
   const QString t = U("a;b;;c");
   const char* esperados[] = {"", "a", "b", "", "c", ""};

@@ -528,7 +528,13 @@ void TfCentralDocumentos::CancelarEnvio() {
 void TfCentralDocumentos::ConcluiEnvio(bool AEnviado, const QString& AMensagem) {
   pnlLogMensagem->setText(AEnviado ? AMensagem : QStringLiteral("ERRO: ") + AMensagem);
   envio_ = nullptr;
-  if (thread_) thread_->quit();
+  // The worker has reported its end; its thread is stopped and waited for
+  // here, so a window closed right after (or during the next sending) never
+  // destroys a thread that is still winding down.
+  if (thread_) {
+    thread_->quit();
+    thread_->wait();
+  }
   thread_ = nullptr;
   btnEnviarEmail->setEnabled(true);
   btnCancelarEnvio->setEnabled(false);
