@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "data/TfDAC.h"
+#include "framework/Preferencias.h"
 #include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
 #include "framework/ui/TCampoData.h"
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
   QTemporaryDir preferencias;
   AmbienteForm().LayoutFile = preferencias.filePath(QStringLiteral("rzPreferences.ini"));
   AmbienteForm().ProfilesFolder = preferencias.path() + u'/';
-  AmbienteForm().PreferencesFile = preferencias.filePath(QStringLiteral("uxPreferences.ini"));
+  Preferencias().DefineArquivo(preferencias.filePath(QStringLiteral("uxPreferences.ini")));
   DefineManipuladorMensagem([](const PedidoMensagem& p) {
     std::fprintf(stderr, "%s\n", p.Texto.toUtf8().constData());
     return p.Padrao;

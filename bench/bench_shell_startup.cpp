@@ -4,6 +4,7 @@
 // preference objects and the first-show version check. The first run (which
 // creates the database and its schema) is left out of the measure.
 #include "data/FbClient.h"
+#include "framework/Preferencias.h"
 #include "shell/Inicializacao.h"
 #include "framework/ktFuncs.h"
 #include "shell/Globais.h"
@@ -31,7 +32,7 @@ void PreparaInstalacao() {
   GravaIni(f, "Quintarel", "DriverID", "FB");
   GravaIni(f, "Quintarel", "Database", QDir(raiz).filePath("Database/QUINTAREL.FDB"));
   GravaIni(f, "FB", "BaseDriverID", "FB");
-  GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
+  GravaIni(Preferencias().Arquivo(), "Interface", "Welcome", "N");
   InstalaGanchosBanco();
   TPrograma primeiro;  // creates the database and its schema
   primeiro.Inicia(raiz, raiz);

@@ -6,6 +6,25 @@
 include(GoogleTest)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
+# The test programs share one precompiled header per kind (with or without
+# windows). It is compiled by a tiny program of its own, with the flags every
+# test program has and none of the definitions that some add.
+function(quintarel_pch_testes name family qtlibs)
+  if(NOT QUINTAREL_PCH)
+    return()
+  endif()
+  set(dono quintarel_pch_${family})
+  if(NOT TARGET ${dono})
+    set(fonte ${CMAKE_BINARY_DIR}/pch/${dono}.cpp)
+    file(CONFIGURE OUTPUT ${fonte} CONTENT "int main() { return 0; }\n")
+    add_executable(${dono} EXCLUDE_FROM_ALL ${fonte})
+    target_link_libraries(${dono} PRIVATE ${qtlibs} GTest::gtest GTest::gmock)
+    target_compile_options(${dono} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    quintarel_pch(${dono} ${family})
+  endif()
+  quintarel_pch(${name} ${family})
+endfunction()
+
 function(quintarel_add_test name)
   cmake_parse_arguments(QT "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(QT_GUI)
@@ -21,6 +40,14 @@ function(quintarel_add_test name)
   # whatever form the compiler gives __FILE__.
   target_compile_definitions(${name} PRIVATE QUINTAREL_TESTES="${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${qtlib} GTest::gtest GTest::gmock)
+  # Qt's test library defines the program's own folders, which would keep the
+  # programs from sharing one precompiled header; no test uses them.
+  target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  if(QT_GUI)
+    quintarel_pch_testes(${name} TEST_GUI "${qtlib}")
+  else()
+    quintarel_pch_testes(${name} TEST_CORE "${qtlib}")
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

@@ -8,7 +8,6 @@ struct TContextoDados {
   QString AppFolder;        // installation folder (the working directory)
   QString ExeFolder;        // folder of the executable, beside the private Firebird root
   QString ConnectionFile;   // connection definitions and installation settings (anydac.ini)
-  QString PreferencesFile;  // user preferences
   QString ReportsFolder;    // report templates
   QString WorkFolder;       // generated documents
   QString WorkspaceFolder;  // reference-data files waiting for import

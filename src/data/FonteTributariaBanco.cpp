@@ -32,14 +32,6 @@ const TColunaOpcionalIR kColunasIR[] = {
 
 }  // namespace
 
-Dinheiro LeValorMinimoIR(const QString& AArquivoPreferencias) {
-  const Dinheiro padrao = Dinheiro::DeCentavos(1000);
-  if (AArquivoPreferencias.isEmpty()) return padrao;
-  const QString texto = LeIni(AArquivoPreferencias, QStringLiteral("Operacional"),
-                              QStringLiteral("Valor Mínimo IR"), QStringLiteral("10,00"));
-  return Dinheiro::Le(texto).value_or(padrao);
-}
-
 bool FonteTributariaBanco::TemColunaIR(const QString& AColuna) {
   if (prvColunasIR.contains(AColuna)) return true;
   if (!prvDac.FieldCheck(QStringLiteral("IR"), AColuna, FbTipoTransacao::Leitura)) return false;

@@ -6,11 +6,6 @@
 
 class TfxDAC;
 
-// The preference "Valor Mínimo IR" (section "Operacional" of the preferences
-// file AArquivoPreferencias): the smallest income tax withheld. R$ 10,00 when
-// the file, the key or a readable amount is missing.
-Dinheiro LeValorMinimoIR(const QString& AArquivoPreferencias);
-
 class FonteTributariaBanco : public FonteTributaria {
  public:
   explicit FonteTributariaBanco(TfxDAC& ADac) : prvDac(ADac) {}

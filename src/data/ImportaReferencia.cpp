@@ -767,12 +767,6 @@ bool ImportaAliquotasINSS(TfxDAC& ADac, const QString& APasta) {
 bool ImportaAliquotasSESTSENAT(TfxDAC& ADac, const QString& APasta) {
   return ImportaDaPasta(ADac, TTabelaReferencia::SESTSENAT, APasta);
 }
-bool ImportaMunicipios(TfxDAC& ADac, const QString& APasta) {
-  return ImportaDaPasta(ADac, TTabelaReferencia::Municipios, APasta);
-}
-bool ImportaFeriadosFixos(TfxDAC& ADac, const QString& APasta) {
-  return ImportaDaPasta(ADac, TTabelaReferencia::FeriadosFixos, APasta);
-}
 
 QVector<TResultadoImportacao> ImportaArquivosReferencia(
     TfxDAC& ADac, const QString& APasta, const std::function<void(const QString&)>& AProgresso) {

@@ -180,8 +180,6 @@ TResultadoImportacao ImportaArquivoReferencia(TfxDAC& ADac, TTabelaReferencia AT
 bool ImportaAliquotasIRRF(TfxDAC& ADac, const QString& AWorkspaceFolder);
 bool ImportaAliquotasINSS(TfxDAC& ADac, const QString& AWorkspaceFolder);
 bool ImportaAliquotasSESTSENAT(TfxDAC& ADac, const QString& AWorkspaceFolder);
-bool ImportaMunicipios(TfxDAC& ADac, const QString& AWorkspaceFolder);
-bool ImportaFeriadosFixos(TfxDAC& ADac, const QString& AWorkspaceFolder);
 
 // The five imports of the start-up, in order. Files that are absent are
 // skipped; a failed municipality import skips the holiday import. AProgresso

@@ -2,6 +2,7 @@
 
 #include "data/ContextoDados.h"
 #include "data/FonteTributariaBanco.h"
+#include "framework/Preferencias.h"
 #include "tax/ServicoTributario.h"
 
 
@@ -330,6 +331,6 @@ TServicoTributario& TfDAC::Tributos() {
     prvTributos = std::make_unique<TServicoTributario>(*prvFonteTributaria);
   }
   // The preference may have changed since the last computation.
-  prvTributos->DefineValorMinimoIR(LeValorMinimoIR(ContextoDados().PreferencesFile));
+  prvTributos->DefineValorMinimoIR(Preferencias().ValorMinimoIR());
   return *prvTributos;
 }

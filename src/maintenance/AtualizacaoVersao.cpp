@@ -2,9 +2,8 @@
 
 #include "framework/Erro.h"
 #include "framework/IniFile.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
-#include "shell/Globais.h"
-#include "shell/Preferencias.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -270,10 +269,10 @@ TipoInstalacao DetectaTipoInstalacao(const QString& APastaPrograma) {
 }
 
 QString EnderecoAtualizacao() {
-  CarregaConfigInternet();
-  QString base = LeIni(G().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Endereço Atualização")).trimmed();
+  const TConfigInternet internet = Preferencias().CarregaConfigInternet();
+  QString base = Preferencias().EnderecoAtualizacao();
   if (base.isEmpty()) {
-    QString site = SiteDesenvolvedor.trimmed();
+    QString site = internet.SiteDesenvolvedor.trimmed();
     // A scheme the user typed is dropped: updates come over https only.
     const qsizetype esquema = site.indexOf(QLatin1String("://"));
     if (esquema >= 0) site = site.mid(esquema + 3);
@@ -288,29 +287,27 @@ QString EnderecoAtualizacao() {
 }
 
 QString NomeArquivoVersao() {
-  const QString nome =
-      LeIni(G().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Arquivo Versão"),
-            QStringLiteral("ProductVersion.txt"))
-          .trimmed();
+  const QString nome = Preferencias().ArquivoVersao();
   if (nome.isEmpty()) return QStringLiteral("ProductVersion.txt");
   if (!NomeArquivoSimples(nome))
     throw Erro(QStringLiteral("O nome do arquivo de versão \"%1\" não é válido.").arg(nome));
   return nome;
 }
 
-QString PastaDownload() {
-  const QString p = LeIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("Download Folder")).trimmed();
-  return IncluiBarra(p.isEmpty() ? G().TempFolder : p);
+QString PastaDownload(const QString& APastaTemporaria) {
+  const QString p = Preferencias().Pasta(PastaPreferida::Download).value_or(QString()).trimmed();
+  return IncluiBarra(p.isEmpty() ? APastaTemporaria : p);
 }
 
-ContextoAtualizacao ContextoAtualizacaoPrograma() {
+ContextoAtualizacao ContextoAtualizacaoPrograma(const QString& AProduto, const QString& AVersaoInstalada,
+                                                const QString& APastaTemporaria) {
   ContextoAtualizacao c;
-  c.Produto = VersionInfo().FileDescription;
-  c.VersaoInstalada = VersionInfo().ProductVersion;
+  c.Produto = AProduto;
+  c.VersaoInstalada = AVersaoInstalada;
   c.PastaPrograma = QCoreApplication::applicationDirPath();
   c.NomePrograma = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   c.Tipo = DetectaTipoInstalacao(c.PastaPrograma);
-  c.PastaDownload = PastaDownload();
+  c.PastaDownload = PastaDownload(APastaTemporaria);
   c.EnderecoBase = EnderecoAtualizacao();
   c.ArquivoVersao = NomeArquivoVersao();
   return c;

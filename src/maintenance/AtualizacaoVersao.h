@@ -66,8 +66,8 @@ QString EnderecoAtualizacao();
 // The version file's name: setting "Arquivo Versão" of section Internet,
 // "ProductVersion.txt" by default; a plain file name only.
 QString NomeArquivoVersao();
-// Download folder: the preference, TempFolder when empty.
-QString PastaDownload();
+// Download folder: the preference, APastaTemporaria when empty.
+QString PastaDownload(const QString& APastaTemporaria);
 
 // A download: fetches AUrl into ADestino or throws Erro (and leaves no file).
 using FuncaoBaixa = std::function<void(const QString& AUrl, const QString& ADestino)>;
@@ -88,10 +88,11 @@ struct ContextoAtualizacao {
   QString ArquivoVersao = QStringLiteral("ProductVersion.txt");
 };
 
-// The context of the running program: its version, folder, executable name,
-// kind of installation, download folder and update address (throws what
-// EnderecoAtualizacao throws).
-ContextoAtualizacao ContextoAtualizacaoPrograma();
+// The context of the running program (product AProduto at version
+// AVersaoInstalada): its folder, executable name, kind of installation,
+// download folder and update address (throws what EnderecoAtualizacao throws).
+ContextoAtualizacao ContextoAtualizacaoPrograma(const QString& AProduto, const QString& AVersaoInstalada,
+                                                const QString& APastaTemporaria);
 
 class AtualizadorVersao {
  public:

@@ -1,7 +1,5 @@
 #include "maintenance/InformacoesPrograma.h"
 
-#include "shell/Globais.h"
-
 #include <QtGlobal>
 
 #include <curl/curl.h>
@@ -24,8 +22,7 @@ QList<VersaoBiblioteca> BibliotecasEmUso() {
   return r;
 }
 
-QString LinhaVersao() {
-  const TVersionInfo& v = VersionInfo();
-  return QStringLiteral("Versão ") + v.FileVersion + QStringLiteral(" - Referência ") + v.ProductVersion +
-         QStringLiteral(" - ") + v.ReleaseDate;
+QString LinhaVersao(const QString& AFileVersion, const QString& AProductVersion, const QString& AReleaseDate) {
+  return QStringLiteral("Versão ") + AFileVersion + QStringLiteral(" - Referência ") + AProductVersion +
+         QStringLiteral(" - ") + AReleaseDate;
 }

@@ -16,4 +16,4 @@ struct VersaoBiblioteca {
 QList<VersaoBiblioteca> BibliotecasEmUso();
 
 // "Versão <FileVersion> - Referência <ProductVersion> - <ReleaseDate>".
-QString LinhaVersao();
+QString LinhaVersao(const QString& AFileVersion, const QString& AProductVersion, const QString& AReleaseDate);

@@ -140,13 +140,6 @@ void GravaParametros(TfxDAC& ADac, int AIdProfissional, const QString& AApuracao
   }
 }
 
-QString MascaraTelefone(const QString& ADigitos) {
-  const int n = SoDigitos(ADigitos).size();
-  if (n == 9) return QStringLiteral("FONE9");
-  if (n == 8) return QStringLiteral("FONE");
-  return QString();
-}
-
 // ---- municipalities ----------------------------------------------------------------
 
 bool MunicipioPadraoPresente(TfxDAC& ADac) {

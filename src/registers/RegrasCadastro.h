@@ -72,10 +72,6 @@ TParametrosProfissional LeParametros(TfxDAC& ADac, int AIdProfissional);
 void GravaParametros(TfxDAC& ADac, int AIdProfissional, const QString& AApuracao, double AAliquotaISS,
                      const QString& AIdMunicipio);
 
-// The mask kind of a telephone by its digits: FONE9 for 9, FONE for 8,
-// none otherwise.
-QString MascaraTelefone(const QString& ADigitos);
-
 // ---- municipalities ----------------------------------------------------------------
 
 bool MunicipioPadraoPresente(TfxDAC& ADac);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPrinter>
 
 #include "framework/Dinheiro.h"
 #include "reports/ReportFormat.h"
@@ -509,14 +508,5 @@ ReportResult Report::exportTo(ReportExportFormat AFormat, const QString& APath) 
     if (sideFile) QFile::remove(target);
     return {ReportStatus::WriteFailed, QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(APath)};
   }
-  return {};
-}
-
-ReportResult Report::print(QPrinter& APrinter, int ACopies) {
-  if (!prepared_)
-    if (ReportResult r = prepare(); !r.ok()) return r;
-  APrinter.setCopyCount(std::max(1, ACopies));
-  QString error;
-  if (!ReportPrint(pages_, APrinter, &error)) return {ReportStatus::WriteFailed, error};
   return {};
 }

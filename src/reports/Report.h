@@ -12,7 +12,6 @@
 #include "reports/ReportPages.h"
 #include "reports/ReportTemplate.h"
 
-class QPrinter;
 
 enum class ReportStatus {
   Ok,
@@ -59,9 +58,6 @@ class Report {
   // Prepares when needed and writes the file; nothing is written unless the
   // report has data.
   ReportResult exportTo(ReportExportFormat AFormat, const QString& APath);
-  // Prepares when needed and prints ACopies copies on APrinter.
-  ReportResult print(QPrinter& APrinter, int ACopies = 1);
-
   static QString noDataMessage();
 
  private:
@@ -84,12 +80,15 @@ class Report {
 
 // Renderers of prepared pages (ReportRenderers.cpp and the export files).
 class QPainter;
+class QPagedPaintDevice;
 // Paints one page; ADotsPerMm converts millimetres into painter units.
 void ReportPaintPage(QPainter& APainter, const ReportPage& APage, double ADotsPerMm);
 // The page as an image at ADpi (preview).
 QImage ReportPageImage(const ReportPage& APage, double ADpi);
 bool ReportWritePdf(const PreparedReport& AReport, const QString& APath, QString* AError);
-bool ReportPrint(const PreparedReport& AReport, QPrinter& APrinter, QString* AError);
+// Paints every page on a paged device (a PDF writer, a printer), each page
+// with its own size and no margins.
+bool ReportPaintAll(const PreparedReport& AReport, QPagedPaintDevice& ADevice, double ADotsPerMm, QString* AError);
 bool ReportWriteHtml(const PreparedReport& AReport, const QString& APath, QString* AError);
 bool ReportWriteRtf(const PreparedReport& AReport, const QString& APath, QString* AError);
 bool ReportWriteXlsx(const PreparedReport& AReport, const QString& APath, QString* AError);

@@ -1,7 +1,6 @@
-// Painter output of prepared pages: PDF, printer and preview images.
+// Painter output of prepared pages: PDF, any paged device and preview images.
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include "reports/Report.h"
 
@@ -31,7 +30,9 @@ QPageLayout fullPage(const ReportPage& APage) {
   return pl;
 }
 
-bool paintAll(const PreparedReport& AReport, QPagedPaintDevice& ADevice, double ADotsPerMm, QString* AError) {
+}  // namespace
+
+bool ReportPaintAll(const PreparedReport& AReport, QPagedPaintDevice& ADevice, double ADotsPerMm, QString* AError) {
   if (AReport.pages.empty()) return false;
   ADevice.setPageLayout(fullPage(AReport.pages.front()));
   QPainter p;
@@ -52,8 +53,6 @@ bool paintAll(const PreparedReport& AReport, QPagedPaintDevice& ADevice, double 
   }
   return p.end();
 }
-
-}  // namespace
 
 void ReportPaintPage(QPainter& p, const ReportPage& APage, double d) {
   QFont lastFont;
@@ -127,13 +126,7 @@ bool ReportWritePdf(const PreparedReport& AReport, const QString& APath, QString
   writer.setCreator(QStringLiteral("Quintarel"));
   writer.setTitle(AReport.name);
   writer.setResolution(600);
-  const bool ok = paintAll(AReport, writer, writer.resolution() / 25.4, AError);
+  const bool ok = ReportPaintAll(AReport, writer, writer.resolution() / 25.4, AError);
   if (!ok && AError && AError->isEmpty()) *AError = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(APath);
   return ok;
-}
-
-bool ReportPrint(const PreparedReport& AReport, QPrinter& APrinter, QString* AError) {
-  APrinter.setFullPage(true);
-  APrinter.setDocName(AReport.name);
-  return paintAll(AReport, APrinter, APrinter.resolution() / 25.4, AError);
 }

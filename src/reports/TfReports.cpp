@@ -7,6 +7,7 @@
 #include "data/TfDAC.h"
 #include "framework/Dinheiro.h"
 #include "framework/Erro.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "reports/DataSourceConsulta.h"
 #include "data/ContextoDados.h"
@@ -173,9 +174,7 @@ QString TfReports::GPS(int IdProfissional, int Ano, int Mes, const QString& Codi
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("GPS"))) return {};
   Report& rel = frxReport();
-  const QString cores = LeIni(ContextoDados().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("GPS Cores"),
-                              QStringLiteral("N"));
-  GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_gps_cores.jpg") : QStringLiteral("logo_gps_preto.jpg"));
+  GetLogo(Preferencias().Logo(GuiaColorida::GPS) != OpcaoLogo::Preto ? QStringLiteral("logo_gps_cores.jpg") : QStringLiteral("logo_gps_preto.jpg"));
 
   const int ano = Ano, mes = Mes;
   const qint64 id = IdProfissional;
@@ -220,9 +219,7 @@ QString TfReports::DARF(int IdProfissional, int Ano, int Mes, const QDate& Venci
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("DARF"))) return {};
   Report& rel = frxReport();
-  const QString cores = LeIni(ContextoDados().PreferencesFile, QStringLiteral("Operacional"), QStringLiteral("DARF Cores"),
-                              QStringLiteral("N"));
-  GetLogo(cores != QLatin1String("N") ? QStringLiteral("logo_darf_cores.jpg")
+  GetLogo(Preferencias().Logo(GuiaColorida::DARF) != OpcaoLogo::Preto ? QStringLiteral("logo_darf_cores.jpg")
                                       : QStringLiteral("logo_darf_preto.jpg"));
   const qint64 id = IdProfissional;
   auto ds = AbreDataSet(QStringLiteral("frxDBProfissional"),

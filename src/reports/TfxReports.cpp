@@ -8,6 +8,7 @@
 #include "data/ContextoDados.h"
 #include "data/TfDAC.h"
 #include "reports/DataSourceConsulta.h"
+#include "reports/ImpressaoRelatorio.h"
 #include "reports/ReportFiles.h"
 
 namespace {
@@ -154,7 +155,7 @@ bool TfxReports::Imprime(int ACopias, bool ADialogar) {
   const int copias = ADialogar ? impressora.copyCount() : std::max(1, ACopias);
   Report& rel = *prvReport;
   const ReportResult r = Executa(QStringLiteral("Imprimindo..."),
-                                 [&rel, &impressora, copias] { return rel.print(impressora, copias); });
+                                 [&rel, &impressora, copias] { return ImprimeRelatorio(rel, impressora, copias); });
   if (!r.ok()) throw Erro(r.message.isEmpty() ? QStringLiteral("Erro durante a impressão") : r.message);
   return true;
 }

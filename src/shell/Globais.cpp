@@ -1,6 +1,7 @@
 #include "shell/Globais.h"
 
 #include "data/ContextoDados.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "shell/InstalacaoUsuario.h"
 #include "shell/VersionInfoData.h"
@@ -31,8 +32,6 @@ const TVersionInfo& VersionInfo() {
   }();
   return info;
 }
-
-int ReleasePrograma() { return VersionInfo().ProductVersion.section(u'.', 0, 0).toInt(); }
 
 const TFormatosRegionais& FormatosRegionais() {
   static const TFormatosRegionais f;
@@ -72,7 +71,7 @@ void Globais::ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir
   TempFolder = AppFolder + QStringLiteral("Temp") + sep;
   WorkFolder = AppFolder + QStringLiteral("Work") + sep;
   WorkspaceFolder = AppFolder + QStringLiteral("Workspace") + sep;
-  PreferencesFile = AppFolder + QStringLiteral("uxPreferences.ini");
+  Preferencias().DefineArquivo(AppFolder + QStringLiteral("uxPreferences.ini"));
   LayoutFile = AppFolder + QStringLiteral("rzPreferences.ini");
   ConnectionFile = ExeFolder + QStringLiteral("anydac.ini");
   // A user's own installation folder keeps its own copy of the settings.
@@ -89,7 +88,6 @@ void Globais::PublicaContextoDados() const {
   c.AppFolder = AppFolder;
   c.ExeFolder = ExeFolder;
   c.ConnectionFile = ConnectionFile;
-  c.PreferencesFile = PreferencesFile;
   c.ReportsFolder = ReportsFolder;
   c.WorkFolder = WorkFolder;
   c.WorkspaceFolder = WorkspaceFolder;
@@ -104,15 +102,10 @@ void Globais::CriaPastas() const {
 }
 
 void Globais::AjustaPreferenciasPastas() {
-  const struct {
-    const char* chave;
-    const QString& pasta;
-  } chaves[] = {{"Work Folder", WorkFolder}, {"Backup Folder", BackupFolder}, {"Download Folder", TempFolder}};
-  for (const auto& c : chaves) {
-    const QString chave = QString::fromLatin1(c.chave);
-    if (LeIni(PreferencesFile, QStringLiteral("Interface"), chave, QStringLiteral("?")) == QLatin1String("?"))
-      GravaIni(PreferencesFile, QStringLiteral("Interface"), chave, c.pasta);
-  }
+  const std::pair<PastaPreferida, const QString&> pastas[] = {
+      {PastaPreferida::Trabalho, WorkFolder}, {PastaPreferida::Backup, BackupFolder}, {PastaPreferida::Download, TempFolder}};
+  for (const auto& [chave, pasta] : pastas)
+    if (!Preferencias().Pasta(chave)) Preferencias().DefinePasta(chave, pasta);
   AplicaPastasPreferencias();
   const QString reports = LeIni(ConnectionFile, QStringLiteral("Firebird"), QStringLiteral("Reports"));
   if (!reports.trimmed().isEmpty()) ReportsFolder = IncluiBarra(reports);
@@ -121,27 +114,13 @@ void Globais::AjustaPreferenciasPastas() {
 
 void Globais::AplicaPastasPreferencias() {
   // A stored folder that is gone leaves the program's own folder in use.
-  const struct {
-    const char* chave;
-    QString& pasta;
-  } chaves[] = {{"Work Folder", WorkFolder}, {"Backup Folder", BackupFolder}};
-  for (const auto& c : chaves) {
-    const QString valor = LeIni(PreferencesFile, QStringLiteral("Interface"), QString::fromLatin1(c.chave)).trimmed();
-    if (!valor.isEmpty() && QFileInfo(valor).isDir()) c.pasta = IncluiBarra(QDir::toNativeSeparators(valor));
+  const std::pair<PastaPreferida, QString&> pastas[] = {{PastaPreferida::Trabalho, WorkFolder},
+                                                         {PastaPreferida::Backup, BackupFolder}};
+  for (const auto& [chave, pasta] : pastas) {
+    const QString valor = Preferencias().Pasta(chave).value_or(QString()).trimmed();
+    if (!valor.isEmpty() && QFileInfo(valor).isDir()) pasta = IncluiBarra(QDir::toNativeSeparators(valor));
   }
   PublicaContextoDados();
-}
-
-QString LePreferencia(const QString& ASecao, const QString& AChave) {
-  return LeIni(G().PreferencesFile, ASecao, AChave, QString());
-}
-
-bool GravaConsulta(const QString& AChave, const QString& AValor) {
-  return GravaIni(G().PreferencesFile, QStringLiteral("Queries"), AChave, AValor);
-}
-
-QString LeConsulta(const QString& AChave) {
-  return LeIni(G().PreferencesFile, QStringLiteral("Queries"), AChave, QString());
 }
 
 QString Globais::VendorLib() const { return ContextoDados().VendorLib; }

@@ -23,8 +23,6 @@ struct TVersionInfo {
 
 // The version information of this build.
 const TVersionInfo& VersionInfo();
-// The release number: the major part of ProductVersion (23 for "23.0").
-int ReleasePrograma();
 
 // Number and date formats used by every conversion of the program, whatever
 // the machine's locale.
@@ -43,7 +41,8 @@ class Globais {
   static Globais& Instancia();
 
   // Sets every folder from the working directory and the executable's folder
-  // (each ends with the path separator) and the settings-file paths.
+  // (each ends with the path separator) and the settings-file paths; the
+  // preference store is pointed at uxPreferences.ini.
   void ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir);
   // Creates the folders, with their parents, in their fixed order.
   void CriaPastas() const;
@@ -59,7 +58,7 @@ class Globais {
 
   QString AppFolder, ExeFolder, BackupFolder, DatabaseFolder, HelpFolder, ProfilesFolder,
       ReportsFolder, TempFolder, WorkFolder, WorkspaceFolder;
-  QString PreferencesFile, LayoutFile, ConnectionFile;
+  QString LayoutFile, ConnectionFile;
   QString HelpFile, ManualFile;
   int HelpContext = 10;
   QString PendingStartupMessage;
@@ -78,9 +77,5 @@ inline Globais& G() { return Globais::Instancia(); }
 // until then.
 void SolicitaTermino();
 
-// Preferences and stored query filters.
-QString LePreferencia(const QString& ASecao, const QString& AChave);
-bool GravaConsulta(const QString& AChave, const QString& AValor);
-QString LeConsulta(const QString& AChave);
 // Database path of the configured connection.
 QString CaminhoBaseDados();

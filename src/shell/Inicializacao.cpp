@@ -2,6 +2,7 @@
 
 #include "data/InicioBanco.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "shell/Globais.h"
 #include "shell/MapaAjuda.h"
@@ -71,15 +72,13 @@ void DefineArquivosAjuda() {
 
 bool LimpezaMudancaVersao() {
   const QString atual = VersionInfo().ProductVersion;
-  if (LeIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("ProductVersion"), QStringLiteral("0")) ==
-      atual)
-    return false;
+  if (Preferencias().VersaoProduto() == atual) return false;
   QFile::remove(G().AppFolder + QStringLiteral("dxPreferences.ini"));
   QFile::remove(G().AppFolder + QStringLiteral("rzPreferences.ini"));
   QStringList perfis;
   if (ListaArquivos(G().ProfilesFolder, QStringLiteral("*.txt"), perfis, true))
     for (const QString& f : perfis) QFile::remove(f);
-  GravaIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("ProductVersion"), atual);
+  Preferencias().DefineVersaoProduto(atual);
   return true;
 }
 

@@ -52,15 +52,6 @@ void MesSeguinte(int AAno, int AMes, int& AAnoSeguinte, int& AMesSeguinte) {
   AMesSeguinte = AMes >= 12 ? 1 : AMes + 1;
 }
 
-Dinheiro LeValorMinimoGPS(const QString& AArquivoPreferencias) {
-  const Dinheiro padrao = Dinheiro::DeCentavos(1000);
-  if (AArquivoPreferencias.isEmpty()) return padrao;
-  const QString texto = LeIni(AArquivoPreferencias, QStringLiteral("Operacional"), QStringLiteral("Valor Mínimo GPS"),
-                              QStringLiteral("10,00"));
-  const std::optional<Dinheiro> v = Dinheiro::Le(texto);
-  return v && !v->Negativo() ? *v : padrao;
-}
-
 TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
   TBasesGPS b;
   // Posting by posting, in cents. The class copied at posting tells work

@@ -84,10 +84,6 @@ QString CodigoPagamentoGPS(TPeriodoGPS APeriodo, double AAliquota);
 // The month after (AAno, AMes), 13 becoming January of the next year.
 void MesSeguinte(int AAno, int AMes, int& AAnoSeguinte, int& AMesSeguinte);
 
-// The preference "Valor Mínimo GPS" (section "Operacional"); R$ 10,00 when
-// the file, the key or a readable amount is missing.
-Dinheiro LeValorMinimoGPS(const QString& AArquivoPreferencias);
-
 class TApuradorGPS {
  public:
   explicit TApuradorGPS(TfDAC& ADac) : prvDac(ADac) {}

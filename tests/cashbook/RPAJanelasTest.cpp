@@ -3,6 +3,7 @@
 // from the record, and an issued RPA takes its rates from their sources and
 // is recomputed at saving with the change shown first.
 #include "cashbook/VerificaIntegridade.h"
+#include "framework/Preferencias.h"
 #include "cashbook/ui/TfEmitirRPAs.h"
 #include "data/ContextoDados.h"
 #include "data/ImportaReferencia.h"
@@ -277,7 +278,7 @@ TEST_F(RPAJanelasTest, IssuedRPAsThroughTheWindowGiveThePublishedWithholdings) {
 // and stores the ones it used.
 TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {
   const Globais anterior = G();
-  G().PreferencesFile = dir_.filePath(QStringLiteral("uxPreferences.ini"));
+  Preferencias().DefineArquivo(dir_.filePath(QStringLiteral("uxPreferences.ini")));
   TRPA r;
   r.IdProfissional = kProf;
   r.Data = QDate(2024, 5, 2);
@@ -287,8 +288,8 @@ TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {
   ASSERT_TRUE(SalvaRPA(*dac_, r));
   r.Data = QDate(2025, 5, 2);
   ASSERT_TRUE(SalvaRPA(*dac_, r));
-  GravaConsulta(QStringLiteral("id_profissional"), QString::number(kProf));
-  GravaConsulta(QStringLiteral("aa_rpa"), QStringLiteral("2024"));
+  Preferencias().DefineProfissionalFiltro(kProf);
+  Preferencias().DefineAno(AnoFiltro::RPA, 2024);
 
   // Opening refreshes: the stored professional fills the empty box, the year
   // box holds the current year.
@@ -298,7 +299,7 @@ TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {
   EXPECT_EQ(QString::number(kProf), j->edFiltroProfissional->text());
   EXPECT_EQ(QDate::currentDate().year(), j->edFiltroAno->value());
   // An emptied year box takes the year last stored.
-  GravaConsulta(QStringLiteral("aa_rpa"), QStringLiteral("2024"));
+  Preferencias().DefineAno(AnoFiltro::RPA, 2024);
   j->edFiltroProfissional->clear();
   j->edFiltroAno->setValue(0);
   j->btnRefreshClick();
@@ -310,7 +311,7 @@ TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {
 
   j->edFiltroAno->setValue(2025);
   j->btnRefreshClick();
-  EXPECT_EQ(QStringLiteral("2025"), LeConsulta(QStringLiteral("aa_rpa")));
+  EXPECT_EQ(2025, Preferencias().Ano(AnoFiltro::RPA));
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
   G() = anterior;
 }

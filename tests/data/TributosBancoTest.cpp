@@ -1,6 +1,7 @@
 // The tax arithmetic on a new database: the rate tables, accounts, mappings
 // and holidays that the program ships give the published figures.
 #include "data/ContextoDados.h"
+#include "framework/Preferencias.h"
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
@@ -73,9 +74,9 @@ TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {
 }
 
 TEST_F(TributosBancoTest, MinimumIncomeTaxComesFromThePreferenceAtEachUse) {
-  const QString salvo = ContextoDados().PreferencesFile;
+  const QString salvo = Preferencias().Arquivo();
   const QString arquivo = dir_->filePath("uxPreferences.ini");
-  ContextoDados().PreferencesFile = arquivo;
+  Preferencias().DefineArquivo(arquivo);
   EXPECT_EQ(1000, dac_->Tributos().ValorMinimoIR().Centavos());  // no file yet: the default
   const struct {
     const char* texto;
@@ -85,7 +86,7 @@ TEST_F(TributosBancoTest, MinimumIncomeTaxComesFromThePreferenceAtEachUse) {
     ASSERT_TRUE(GravaIni(arquivo, "Operacional", "Valor Mínimo IR", QString::fromUtf8(c.texto)));
     EXPECT_EQ(c.centavos, dac_->Tributos().ValorMinimoIR().Centavos()) << c.texto;
   }
-  ContextoDados().PreferencesFile = salvo;
+  Preferencias().DefineArquivo(salvo);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ContextoDados.h"
+#include "framework/Preferencias.h"
 #include "documents/ContaEmail.h"
 #include "documents/ui/TfCentralDocumentos.h"
 #include "framework/IniFile.h"
@@ -44,7 +45,7 @@ class CentralDocumentosEmailTest : public ::testing::Test {
     contexto_ = ContextoDados();
     ContextoDados().WorkFolder = trabalho_;
     ContextoDados().AppFolder = raiz_.path() + u'/';
-    ContextoDados().PreferencesFile = raiz_.filePath(QStringLiteral("uxPreferences.ini"));
+    Preferencias().DefineArquivo(raiz_.filePath(QStringLiteral("uxPreferences.ini")));
     AmbienteForm().LayoutFile = raiz_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = raiz_.path() + u'/';
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
@@ -285,7 +286,7 @@ TEST_F(CentralDocumentosEmailTest, EnviaPelaJanela) {
   o.Usuario = QStringLiteral("jose@exemplo.com.br");
   o.Senha = kSenha;
   ServidorSmtpTeste servidor(o);
-  ASSERT_TRUE(GravaIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Arquivo CA"),
+  ASSERT_TRUE(GravaIni(Preferencias().Arquivo(), QStringLiteral("Internet"), QStringLiteral("Arquivo CA"),
                        ca.ArquivoCA()));
   GravaContasEmail(ArquivoContas(), {ContaEmail{"Escritório", "localhost", "jose@exemplo.com.br",
                                                 QString::number(servidor.Porta()), "S", "ExplicitTLS"}});

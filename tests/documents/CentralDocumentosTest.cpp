@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ContextoDados.h"
+#include "framework/Preferencias.h"
 #include "documents/ui/TfCentralDocumentos.h"
 #include "framework/Mensagens.h"
 #include "framework/QStringGTest.h"
@@ -40,7 +41,7 @@ class CentralDocumentosTest : public ::testing::Test {
     contexto_ = ContextoDados();
     ContextoDados().WorkFolder = trabalho_;
     ContextoDados().AppFolder = raiz_.path() + u'/';
-    ContextoDados().PreferencesFile = raiz_.filePath(QStringLiteral("uxPreferences.ini"));
+    Preferencias().DefineArquivo(raiz_.filePath(QStringLiteral("uxPreferences.ini")));
     AmbienteForm().LayoutFile = raiz_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = raiz_.path() + u'/';
     xdg_ = qgetenv("XDG_DATA_HOME");

@@ -52,8 +52,6 @@ TEST(Rede, VerificaConexao) {
   EXPECT_LT(relogio.elapsed(), 2500);
   EXPECT_FALSE(VerificaConexao(QString(), 500));
   EXPECT_FALSE(VerificaConexao(QStringLiteral("http://"), 500));
-  EXPECT_TRUE(LimpaCacheInternet());
-  EXPECT_TRUE(LimpaCacheInternet(QStringLiteral("quintarel")));
 }
 
 TEST(Rede, EnderecoParaAbrir) {

@@ -2,6 +2,7 @@
 // package is installed and its version reported; every faulty one leaves the
 // installation as it was and says why.
 #include "PacoteTeste.h"
+#include "framework/Preferencias.h"
 #include "framework/Erro.h"
 #include "framework/Transferencia.h"
 #include "maintenance/AtualizacaoVersao.h"
@@ -238,17 +239,17 @@ TEST_F(AtualizacaoRede, DebianInstallHandsTheVerifiedPackageToTheSystemInstaller
 }
 
 TEST_F(AtualizacaoRede, DisabledInternetAndPlainHttpAddressDownloadNothing) {
-  GravaIni(G().PreferencesFile, "Internet", "Desabilitar Acesso", "s");
+  GravaIni(Preferencias().Arquivo(), "Internet", "Desabilitar Acesso", "s");
   TfAtualizarVersao w;
   w.btnVerificarClick();
   EXPECT_FALSE(w.Ocupado());
   EXPECT_TRUE(w.Resultado().startsWith("Acesso à Internet desabilitado!"));
-  EXPECT_EQ("S", LeIni(G().PreferencesFile, "Internet", "Desabilitar Acesso"));
+  EXPECT_EQ("S", LeIni(Preferencias().Arquivo(), "Internet", "Desabilitar Acesso"));
 
-  GravaIni(G().PreferencesFile, "Internet", "Desabilitar Acesso", "N");
-  GravaIni(G().PreferencesFile, "Internet", "Site Desenvolvedor", "http://www.exemplo.com.br/");
+  GravaIni(Preferencias().Arquivo(), "Internet", "Desabilitar Acesso", "N");
+  GravaIni(Preferencias().Arquivo(), "Internet", "Site Desenvolvedor", "http://www.exemplo.com.br/");
   EXPECT_EQ("https://www.exemplo.com.br/download/", EnderecoAtualizacao());
-  GravaIni(G().PreferencesFile, "Internet", "Endereço Atualização", "http://www.exemplo.com.br/download/");
+  GravaIni(Preferencias().Arquivo(), "Internet", "Endereço Atualização", "http://www.exemplo.com.br/download/");
   EXPECT_THROW(EnderecoAtualizacao(), Erro);
   w.btnVerificarClick();
   EXPECT_FALSE(w.Ocupado());

@@ -2,11 +2,11 @@
 // writes (line ends and encoding kept), what it refuses, and the folders
 // taking effect.
 #include "PacoteTeste.h"
+#include "framework/Preferencias.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "maintenance/ui/CorWindows.h"
 #include "maintenance/ui/TfPreferencesJanela.h"
 #include "shell/InstalacaoTeste.h"
-#include "shell/Preferencias.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-class Preferencias : public ::testing::Test {
+class JanelaPreferencias : public ::testing::Test {
  protected:
   void SetUp() override {
     // A file as the program has always written it: Windows-1252 and CRLF,
@@ -39,16 +39,16 @@ class Preferencias : public ::testing::Test {
                    "[Internet]\r\n"
                    "Desabilitar Acesso=s\r\n")
                    .toLatin1();
-    GravaArquivo(G().PreferencesFile, arquivo_);
+    GravaArquivo(Preferencias().Arquivo(), arquivo_);
     G().AjustaPreferenciasPastas();
   }
-  QByteArray Arquivo() const { return LeArquivo(G().PreferencesFile); }
+  QByteArray Arquivo() const { return LeArquivo(Preferencias().Arquivo()); }
 
   InstalacaoTeste inst_{false};
   QByteArray arquivo_;
 };
 
-TEST_F(Preferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEnds) {
+TEST_F(JanelaPreferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEnds) {
   TfPreferencesJanela w;
   w.show();
   EXPECT_TRUE(w.rbTop->isChecked());
@@ -94,7 +94,7 @@ TEST_F(Preferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEnds) {
   EXPECT_EQ(IncluiBarra(trabalho), G().WorkFolder);
 }
 
-TEST_F(Preferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
+TEST_F(JanelaPreferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
   GravaArquivo(inst_.dir.filePath("um-arquivo"), "x");
   struct Caso {
     std::function<void(TfPreferencesJanela&)> altera;
@@ -129,7 +129,7 @@ TEST_F(Preferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(G().AppFolder + "Work" + QDir::separator(), G().WorkFolder);
 }
 
-TEST_F(Preferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
+TEST_F(JanelaPreferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
   TfPreferencesJanela w;
   w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
   w.show();
@@ -151,11 +151,11 @@ TEST_F(Preferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
   EXPECT_EQ(mostrado, Arquivo());
 }
 
-TEST_F(Preferencias, StoredFoldersTakeEffectAtStartUpWhileTheyExist) {
+TEST_F(JanelaPreferencias, StoredFoldersTakeEffectAtStartUpWhileTheyExist) {
   const QString backup = inst_.dir.filePath("copias");
   QDir().mkpath(backup);
-  GravaIni(G().PreferencesFile, "Interface", "Backup Folder", backup);
-  GravaIni(G().PreferencesFile, "Interface", "Work Folder", inst_.dir.filePath("sumiu"));
+  GravaIni(Preferencias().Arquivo(), "Interface", "Backup Folder", backup);
+  GravaIni(Preferencias().Arquivo(), "Interface", "Work Folder", inst_.dir.filePath("sumiu"));
   G().ConfiguraPastas(inst_.dir.path(), inst_.dir.path());
   G().AjustaPreferenciasPastas();
   EXPECT_EQ(IncluiBarra(backup), G().BackupFolder);

@@ -4,6 +4,7 @@
 // inspection's postings following the current row over more rows than one
 // fetch, on one prepared statement, with the report buttons hidden.
 #include "BaseObrigacoes.h"
+#include "framework/Preferencias.h"
 
 #include "data/ContextoDados.h"
 #include "framework/Mensagens.h"
@@ -46,7 +47,7 @@ class FluxoFiscalizacaoTest : public ObrigacoesBase {
     ObrigacoesBase::SetUp();
     AmbienteForm().LayoutFile = dir2_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir2_.path() + u'/';
-    AmbienteForm().PreferencesFile = dir2_.filePath(QStringLiteral("uxPreferences.ini"));
+    Preferencias().DefineArquivo(dir2_.filePath(QStringLiteral("uxPreferences.ini")));
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
       mensagens_ << p.Texto;
       return int(mbOK);
@@ -259,7 +260,7 @@ TEST_F(FluxoFiscalizacaoTest, PeriodFieldsAndTheDateChoiceSelectTheListedObligat
   EXPECT_EQ((QStringList{"4", "6"}), numeros());
   // The professional is remembered for the next window.
   EXPECT_EQ(QString::number(kProf),
-            LeIni(AmbienteForm().PreferencesFile, QStringLiteral("Queries"), QStringLiteral("id_profissional"),
+            LeIni(Preferencias().Arquivo(), QStringLiteral("Queries"), QStringLiteral("id_profissional"),
                   QString()));
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
 }

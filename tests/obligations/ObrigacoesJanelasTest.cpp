@@ -4,6 +4,7 @@
 // and an obligation another user realised first is left as that user left
 // it.
 #include "BaseObrigacoes.h"
+#include "framework/Preferencias.h"
 
 #include "framework/Mensagens.h"
 #include "framework/ui/TCampoData.h"
@@ -26,7 +27,7 @@ class ObrigacoesJanelasTest : public ObrigacoesBase {
     ObrigacoesBase::SetUp();
     AmbienteForm().LayoutFile = dir2_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir2_.path() + u'/';
-    AmbienteForm().PreferencesFile = dir2_.filePath(QStringLiteral("uxPreferences.ini"));
+    Preferencias().DefineArquivo(dir2_.filePath(QStringLiteral("uxPreferences.ini")));
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
       mensagens_ << p.Texto;
       if (p.Tipo == TipoMensagem::Confirmacao) return resposta_;

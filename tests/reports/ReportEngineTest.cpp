@@ -10,6 +10,7 @@
 #include <map>
 
 #include "ReportTestSupport.h"
+#include "reports/ImpressaoRelatorio.h"
 #include "reports/ReportFormat.h"
 
 namespace {
@@ -339,7 +340,7 @@ TEST_F(ReportListTest, PrintsThroughAPrinter) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(file("impresso.pdf"));
-  ASSERT_TRUE(r.print(printer, 2).ok());
+  ASSERT_TRUE(ImprimeRelatorio(r, printer, 2).ok());
   EXPECT_EQ(printer.copyCount(), 2);
   const QStringList pages = pdfPages(file("impresso.pdf"));
   ASSERT_EQ(pages.size(), 2);

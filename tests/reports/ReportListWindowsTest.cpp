@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "framework/Preferencias.h"
 #include "reports/ui/ReportPreview.h"
 
 #include "ServicoRelatorioTeste.h"
@@ -66,7 +67,7 @@ class ReportListWindows : public ServicoRelatorioTeste {
 };
 
 TEST_F(ReportListWindows, OpensOnTheLastProfessionalAndTheCurrentMonth) {
-  GravaConsulta("id_profissional", "1");
+  Preferencias().DefineProfissionalFiltro(1);
   auto* w = Abre<TfRptTransacoes>();
   EXPECT_EQ("TRANSAÇÕES", w->windowTitle());
   EXPECT_EQ("1", w->edIdProfissional->text());
@@ -79,7 +80,7 @@ TEST_F(ReportListWindows, OpensOnTheLastProfessionalAndTheCurrentMonth) {
 }
 
 TEST_F(ReportListWindows, PdfOfAPeriodWithRowsIsWrittenAndOpened) {
-  GravaConsulta("id_profissional", "1");
+  Preferencias().DefineProfissionalFiltro(1);
   auto* w = Abre<TfRptTransacoes>();
   Periodo(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
   w->rbPdf->click();
@@ -146,7 +147,7 @@ TEST_F(ReportListWindows, DialogCheckBoxFollowsTheFormat) {
 }
 
 TEST_F(ReportListWindows, PrintingByPaymentDateShowsNoMessage) {
-  GravaConsulta("id_profissional", "1");
+  Preferencias().DefineProfissionalFiltro(1);
   auto* w = Abre<TfRptObrigacoes>();
   Periodo(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
   w->rbPagamento->setChecked(true);
@@ -195,7 +196,7 @@ namespace {
 TEST_F(ReportListWindows, TypedPeriodReachesTheReport) {
   // The keys a user types into the period fields, with and without slashes,
   // give the dates of the report's file name.
-  GravaConsulta("id_profissional", "1");
+  Preferencias().DefineProfissionalFiltro(1);
   auto* w = Abre<TfRptTransacoes>();
   Ativa(w);
   ASSERT_NE(nullptr, qobject_cast<TCampoData*>(w->edDtInicial));

@@ -4,6 +4,7 @@
 // window for the manual's pictures. And the per-user installation folder of
 // a system-wide installation.
 #include "InstalacaoTeste.h"
+#include "framework/Preferencias.h"
 #include "data/TfDAC.h"
 #include "shell/InstalacaoUsuario.h"
 #include "shell/MapaAjuda.h"
@@ -80,7 +81,7 @@ bool AbreJanela(const QString& AAcao) {
 TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
   ASSERT_TRUE(QFileInfo::exists(kManual + "/Quintar/index.html")) << "the manual is built with the tests";
   InstalacaoTeste inst;
-  GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
+  GravaIni(Preferencias().Arquivo(), "Interface", "Welcome", "N");
   TPrograma p;
   ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
   EsqueceJanelas esquece(p.Principal());

@@ -2,6 +2,7 @@
 // A temporary installation for the shell's tests: folders, an embedded
 // connection definition and the message boxes recorded and answered.
 #include "data/FbClient.h"
+#include "framework/Preferencias.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TfzForm.h"
@@ -24,7 +25,6 @@ class InstalacaoTeste {
     G().TerminoSolicitado = false;
     AmbienteForm().LayoutFile = G().LayoutFile;
     AmbienteForm().ProfilesFolder = G().ProfilesFolder;
-    AmbienteForm().PreferencesFile = G().PreferencesFile;
     AmbienteForm().HelpContext = &G().HelpContext;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("registro"));
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {

@@ -1,9 +1,9 @@
 // Folders, shared texts, preference readers, help files and the clean-up
 // after a version change.
 #include "InstalacaoTeste.h"
+#include "framework/Preferencias.h"
 #include "data/ContextoDados.h"
 #include "shell/Inicializacao.h"
-#include "shell/Preferencias.h"
 #include "shell/TextosInterface.h"
 
 #include <QDialogButtonBox>
@@ -52,57 +52,53 @@ TEST(Textos, StandardButtonsSpeakPortuguese) {
 
 TEST(Preferencias, EveryReaderGivesItsDefaultWithoutAFile) {
   InstalacaoTeste inst(false);
-  TfPreferences p;
-  p.uz_GetWindowPosition();
-  p.uz_GetReportDate();
-  p.uz_GetWorkFolder();
-  p.uz_GetBackupFolder();
-  p.uz_GetDownloadFolder();
-  p.uz_GetEditColor();
-  p.uz_GetEditFont();
-  p.uz_GetHotTrack();
-  EXPECT_EQ("LeftTop", p.uz_WindowPosition);
-  EXPECT_EQ("3", p.uz_ReportDate);
-  EXPECT_EQ(G().WorkFolder, p.uz_WorkFolder);
-  EXPECT_EQ(G().BackupFolder, p.uz_BackupFolder);
-  EXPECT_EQ(G().TempFolder, p.uz_DownloadFolder);
-  EXPECT_EQ("-16777192", p.uz_EditColor);
-  EXPECT_EQ("MS Sans Serif", p.uz_EditFont);
-  EXPECT_EQ("1", p.uz_HotTrack);
-  EXPECT_EQ("10,00", p.u_GetValorMinimoGPS());
-  EXPECT_EQ("10,00", p.u_GetValorMinimoIR());
-  EXPECT_EQ("N", p.u_GetGPSCores());
-  EXPECT_EQ("N", p.u_GetDARFCores());
-  EXPECT_EQ(PreferenciasPadrao::SiteIRRF, p.u_GetSiteIRRF());
-  EXPECT_EQ(PreferenciasPadrao::SiteINSS, p.u_GetSiteINSS());
-  EXPECT_EQ(PreferenciasPadrao::SiteSESTSENAT, p.u_GetSiteSESTSENAT());
-  EXPECT_EQ(PreferenciasPadrao::SiteDesenvolvedor, p.u_GetSiteDesenvolvedor());
-  EXPECT_EQ("N", p.u_GetDesabilitarAcesso());
+  const TPreferencias& p = Preferencias();
+  EXPECT_EQ("LeftTop", p.PosicaoJanela());
+  EXPECT_EQ(3, p.DataRelatorio());
+  EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Trabalho));  // the caller's folder then
+  EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Backup));
+  EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Download));
+  EXPECT_EQ(-16777192, p.CorCampos());
+  EXPECT_EQ("MS Sans Serif", p.FonteCampos());
+  EXPECT_TRUE(p.RealcaCampoSobMouse());
+  EXPECT_TRUE(p.ExibeBoasVindas());
+  EXPECT_EQ("0", p.VersaoProduto());
+  EXPECT_EQ(1000, p.ValorMinimoGPS().Centavos());
+  EXPECT_EQ(1000, p.ValorMinimoIR().Centavos());
+  EXPECT_EQ(OpcaoLogo::Preto, p.Logo(GuiaColorida::GPS));
+  EXPECT_EQ(OpcaoLogo::Preto, p.Logo(GuiaColorida::DARF));
+  EXPECT_EQ(PreferenciasPadrao::SiteIRRF, p.Site(SiteTabela::IRRF));
+  EXPECT_EQ(PreferenciasPadrao::SiteINSS, p.Site(SiteTabela::INSS));
+  EXPECT_EQ(PreferenciasPadrao::SiteSESTSENAT, p.Site(SiteTabela::SESTSENAT));
+  EXPECT_FALSE(p.AcessoDesabilitado());
+  const TConfigInternet internet = p.CarregaConfigInternet();
+  EXPECT_EQ(PreferenciasPadrao::SiteDesenvolvedor, internet.SiteDesenvolvedor);
+  EXPECT_FALSE(internet.AcessoDesabilitado);
 }
 
 TEST(Preferencias, EmptySiteReadsAsDefaultAndAccessFlagIsUpperCasedBack) {
   InstalacaoTeste inst(false);
-  GravaIni(G().PreferencesFile, "Operacional", "Site INSS", "");
-  GravaIni(G().PreferencesFile, "Operacional", "Valor Mínimo IR", "1.250,00");
-  GravaIni(G().PreferencesFile, "Internet", "Desabilitar Acesso", "s");
-  TfPreferences p;
-  EXPECT_EQ(PreferenciasPadrao::SiteINSS, p.u_GetSiteINSS());
-  EXPECT_EQ("1.250,00", p.u_GetValorMinimoIR());
-  EXPECT_EQ("S", p.u_GetDesabilitarAcesso());
-  EXPECT_EQ("S", LeIni(G().PreferencesFile, "Internet", "Desabilitar Acesso"));
-  EXPECT_EQ(PreferenciasPadrao::SiteDesenvolvedor, LeIni(G().PreferencesFile, "Internet", "Site Desenvolvedor"));
+  GravaIni(Preferencias().Arquivo(), "Operacional", "Site INSS", "");
+  GravaIni(Preferencias().Arquivo(), "Operacional", "Valor Mínimo IR", "1.250,00");
+  GravaIni(Preferencias().Arquivo(), "Internet", "Desabilitar Acesso", "s");
+  const TPreferencias& p = Preferencias();
+  EXPECT_EQ(PreferenciasPadrao::SiteINSS, p.Site(SiteTabela::INSS));
+  EXPECT_EQ(125000, p.ValorMinimoIR().Centavos());
+  EXPECT_TRUE(p.CarregaConfigInternet().AcessoDesabilitado);
+  EXPECT_EQ("S", LeIni(Preferencias().Arquivo(), "Internet", "Desabilitar Acesso"));
+  EXPECT_EQ(PreferenciasPadrao::SiteDesenvolvedor, LeIni(Preferencias().Arquivo(), "Internet", "Site Desenvolvedor"));
   // Nothing is cached: a later change is read.
-  GravaIni(G().PreferencesFile, "Operacional", "Valor Mínimo IR", "20,00");
-  EXPECT_EQ("20,00", p.u_GetValorMinimoIR());
+  GravaIni(Preferencias().Arquivo(), "Operacional", "Valor Mínimo IR", "20,00");
+  EXPECT_EQ(2000, p.ValorMinimoIR().Centavos());
 }
 
 TEST(Inicio, FolderKeysAreWrittenOnlyWhenAbsent) {
   InstalacaoTeste inst(false);
-  GravaIni(G().PreferencesFile, "Interface", "Work Folder", "/outro/lugar/");
+  GravaIni(Preferencias().Arquivo(), "Interface", "Work Folder", "/outro/lugar/");
   G().AjustaPreferenciasPastas();
-  EXPECT_EQ("/outro/lugar/", LeIni(G().PreferencesFile, "Interface", "Work Folder"));
-  EXPECT_EQ(G().BackupFolder, LeIni(G().PreferencesFile, "Interface", "Backup Folder"));
-  EXPECT_EQ(G().TempFolder, LeIni(G().PreferencesFile, "Interface", "Download Folder"));
+  EXPECT_EQ("/outro/lugar/", LeIni(Preferencias().Arquivo(), "Interface", "Work Folder"));
+  EXPECT_EQ(G().BackupFolder, LeIni(Preferencias().Arquivo(), "Interface", "Backup Folder"));
+  EXPECT_EQ(G().TempFolder, LeIni(Preferencias().Arquivo(), "Interface", "Download Folder"));
 }
 
 // The data layer and the report service see the installation's folders,
@@ -137,7 +133,7 @@ TEST(Inicio, VersionChangeDeletesOldLayoutsOnce) {
   EXPECT_FALSE(QFile::exists(G().AppFolder + "dxPreferences.ini"));
   EXPECT_FALSE(QFile::exists(G().ProfilesFolder + "fCadastrarPessoaDBGrid.txt"));
   EXPECT_TRUE(QFile::exists(G().ProfilesFolder + "outro.dat"));
-  EXPECT_EQ("23.0", LeIni(G().PreferencesFile, "Interface", "ProductVersion"));
+  EXPECT_EQ("23.0", LeIni(Preferencias().Arquivo(), "Interface", "ProductVersion"));
   cria(G().AppFolder + "rzPreferences.ini");
   EXPECT_FALSE(LimpezaMudancaVersao());
   EXPECT_TRUE(QFile::exists(G().AppFolder + "rzPreferences.ini"));

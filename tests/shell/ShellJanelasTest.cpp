@@ -1,6 +1,7 @@
 // The main window, the welcome window, the start-up and the base window on
 // Qt's offscreen platform.
 #include "InstalacaoTeste.h"
+#include "framework/Preferencias.h"
 #include "shell/Inicializacao.h"
 #include "shell/ui/Programa.h"
 #include "shell/ui/TfMain.h"
@@ -62,7 +63,7 @@ class MainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     G().PendingStartupMessage.clear();
-    GravaIni(G().PreferencesFile, "Interface", "Welcome", "N");
+    GravaIni(Preferencias().Arquivo(), "Interface", "Welcome", "N");
     TfMain::RegistraJanela("acCadastrarPessoas", [] { return new JanelaTeste("fCadastrarPessoa"); });
     // A start-up test may have left the program's own windows registered.
     TfMain::RegistraJanela("acCadastrarContas", nullptr);
@@ -163,7 +164,7 @@ TEST_F(MainTest, WelcomeOnlyWithoutChildrenAndUnlessRefused) {
   for (const auto& c : casos) {
     main_.reset();
     Processa();
-    GravaIni(G().PreferencesFile, "Interface", "Welcome", c.welcome);
+    GravaIni(Preferencias().Arquivo(), "Interface", "Welcome", c.welcome);
     main_ = std::make_unique<TfMain>();
     if (c.filhoAberto) main_->Executa("acCadastrarPessoas");
     main_->Ativacao();
@@ -173,7 +174,7 @@ TEST_F(MainTest, WelcomeOnlyWithoutChildrenAndUnlessRefused) {
   main_->Executa("acWelcome");
   ASSERT_TRUE(main_->fWelcome);
   main_->fWelcome->chkExibir->click();
-  EXPECT_EQ(main_->fWelcome->chkExibir->isChecked() ? "S" : "N", LeIni(G().PreferencesFile, "Interface", "Welcome"));
+  EXPECT_EQ(main_->fWelcome->chkExibir->isChecked() ? "S" : "N", LeIni(Preferencias().Arquivo(), "Interface", "Welcome"));
   EXPECT_EQ("Bem-vindo ao Quintarel", main_->fWelcome->windowTitle());
   EXPECT_EQ(1, Abas());  // the child's; the welcome window has none
 }
@@ -189,8 +190,8 @@ TEST_F(MainTest, GroupBarStateIsKept) {
   main_->Grupos[1]->DefineAberto(false);
   main_->Grupos[4]->DefineAberto(false);
   main_->SalvaGrupos();
-  EXPECT_EQ("0", LeIni(G().PreferencesFile, "RzGroupBar", "grpRegistrosOpened"));
-  EXPECT_EQ("1", LeIni(G().PreferencesFile, "RzGroupBar", "grpCadastroOpened"));
+  EXPECT_EQ("0", LeIni(Preferencias().Arquivo(), "RzGroupBar", "grpRegistrosOpened"));
+  EXPECT_EQ("1", LeIni(Preferencias().Arquivo(), "RzGroupBar", "grpCadastroOpened"));
   main_ = std::make_unique<TfMain>();
   EXPECT_TRUE(main_->Grupos[0]->Aberto());
   EXPECT_FALSE(main_->Grupos[1]->Aberto());
@@ -215,12 +216,12 @@ TEST_F(MainTest, ThemesTickTheSavedOneAndRestyleWithoutClosing) {
   main_->Executa("acCadastrarPessoas");
   main_->mnuTema->actions().at(4)->trigger();  // Café
   Processa();
-  EXPECT_EQ("Smokey Quartz Kamri", LeIni(G().PreferencesFile, "Theme", "SkinName"));
+  EXPECT_EQ("Smokey Quartz Kamri", LeIni(Preferencias().Arquivo(), "Theme", "SkinName"));
   EXPECT_EQ(1, Abas());
   EXPECT_EQ(1, Janelas());
   main_->mnuTema->actions().at(0)->trigger();
 
-  GravaIni(G().PreferencesFile, "Theme", "SkinName", "Inexistente");
+  GravaIni(Preferencias().Arquivo(), "Theme", "SkinName", "Inexistente");
   main_ = std::make_unique<TfMain>();
   EXPECT_TRUE(marcados().isEmpty());
 }
@@ -271,7 +272,7 @@ TEST_F(MainTest, MissingManualSaysSo) {
 }
 
 TEST_F(MainTest, ASecondWindowOpensMaximisedBesideAMaximisedOne) {
-  GravaIni(G().PreferencesFile, "Interface", "Window Position", "NoPosition");
+  GravaIni(Preferencias().Arquivo(), "Interface", "Window Position", "NoPosition");
   const QRect propria(20, 30, 400, 300);
   GravaIni(G().LayoutFile, "fCadastrarContaFormState", "Left", "20");
   GravaIni(G().LayoutFile, "fCadastrarContaFormState", "Top", "30");
@@ -310,7 +311,7 @@ TEST_F(MainTest, ASecondWindowOpensMaximisedBesideAMaximisedOne) {
 }
 
 TEST_F(MainTest, ArrangementsLeaveEachWindowItsOwnPlacementAndAUserMoveIsKept) {
-  GravaIni(G().PreferencesFile, "Interface", "Window Position", "NoPosition");
+  GravaIni(Preferencias().Arquivo(), "Interface", "Window Position", "NoPosition");
   const struct {
     const char* Secao;
     QRect Propria;
@@ -431,7 +432,7 @@ TEST(Programa, StartsWithTheDatabaseAndRunsTheFirstShowWorkOnce) {
   ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
   ASSERT_NE(nullptr, p.Principal());
   EXPECT_TRUE(QFile::exists(inst.dir.filePath("Database/QUINTAREL.FDB")));
-  EXPECT_EQ(G().WorkFolder, LeIni(G().PreferencesFile, "Interface", "Work Folder"));
+  EXPECT_EQ(G().WorkFolder, LeIni(Preferencias().Arquivo(), "Interface", "Work Folder"));
   p.Principal()->show();
   p.Principal()->hide();
   p.Principal()->show();
@@ -439,7 +440,7 @@ TEST(Programa, StartsWithTheDatabaseAndRunsTheFirstShowWorkOnce) {
   EXPECT_EQ(1, importacoes);
   GanchosInicio() = {};
   p.Principal()->close();
-  EXPECT_EQ("1", LeIni(G().PreferencesFile, "RzGroupBar", "grpCadastroOpened"));
+  EXPECT_EQ("1", LeIni(Preferencias().Arquivo(), "RzGroupBar", "grpCadastroOpened"));
   p.Finaliza();
 }
 
@@ -511,7 +512,7 @@ TEST(BaseJanela, ValidaCampoByTheFieldRule) {
 
 TEST(BaseJanela, PlacementAndWidthsSurviveAndGarbageIsIgnored) {
   InstalacaoTeste inst(false);
-  GravaIni(G().PreferencesFile, "Interface", "Window Position", "NoPosition");
+  GravaIni(Preferencias().Arquivo(), "Interface", "Window Position", "NoPosition");
   {
     JanelaTeste j("fCadastrarPessoa_1");
     j.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -560,7 +561,7 @@ TEST(BaseJanela, PlacementAndWidthsSurviveAndGarbageIsIgnored) {
 
 TEST(BaseJanela, RequiredFieldsTakeThePreferenceLook) {
   InstalacaoTeste inst(false);
-  GravaIni(G().PreferencesFile, "Interface", "Edit Color", "255");  // red, stored blue-green-red
+  GravaIni(Preferencias().Arquivo(), "Interface", "Edit Color", "255");  // red, stored blue-green-red
   TfzForm j;
   auto* obrigatorio = new QLineEdit(&j);
   obrigatorio->setToolTip("Nome;Obrigatório");

@@ -3,6 +3,7 @@
 // makes no slip; the slip and the printed computation read back from their
 // PDFs.
 #include "DARFBaseTeste.h"
+#include "framework/Preferencias.h"
 
 #include "data/ContextoDados.h"
 #include "framework/Mensagens.h"
@@ -49,8 +50,7 @@ class DARFJanelaTest : public DARFBaseTeste {
     trabalho_ = dir_.filePath("trabalho/");
     ASSERT_TRUE(QDir().mkpath(trabalho_));
     ContextoDados().WorkFolder = trabalho_;
-    ContextoDados().PreferencesFile = dir_.filePath(QStringLiteral("uxPreferences.ini"));
-    G().PreferencesFile = ContextoDados().PreferencesFile;
+    Preferencias().DefineArquivo(dir_.filePath(QStringLiteral("uxPreferences.ini")));
     AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir_.path() + u'/';
     TJanelasRelatorio j;

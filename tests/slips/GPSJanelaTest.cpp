@@ -1,6 +1,7 @@
 // The Emitir GPS window on a real database, offscreen: the summary, the
 // history row, the refusals and the slip printed to a PDF and read back.
 #include "data/ContextoDados.h"
+#include "framework/Preferencias.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
@@ -48,7 +49,7 @@ class GPSJanelaTest : public ::testing::Test {
     contexto_ = ContextoDados();
     ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/slips")).filePath("../../resources/reports/");
     ContextoDados().WorkFolder = dir_.path() + u'/';
-    ContextoDados().PreferencesFile = dir_.filePath("preferencias.ini");
+    Preferencias().DefineArquivo(dir_.filePath("preferencias.ini"));
     AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir_.path() + u'/';
 

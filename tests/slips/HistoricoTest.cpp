@@ -3,6 +3,7 @@
 // reaches the SQL), the year shared by the three windows, and a list longer
 // than one fetch.
 #include "DARFBaseTeste.h"
+#include "framework/Preferencias.h"
 
 #include "data/TabelaDataSet.h"
 #include "framework/Mensagens.h"
@@ -24,8 +25,8 @@ class HistoricoTest : public DARFBaseTeste {
  protected:
   void SetUp() override {
     DARFBaseTeste::SetUp();
-    preferencias_ = G().PreferencesFile;
-    G().PreferencesFile = dir_.filePath(QStringLiteral("uxPreferences.ini"));
+    preferencias_ = Preferencias().Arquivo();
+    Preferencias().DefineArquivo(dir_.filePath(QStringLiteral("uxPreferences.ini")));
     AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir_.path() + u'/';
     mensagem_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
@@ -43,7 +44,7 @@ class HistoricoTest : public DARFBaseTeste {
   }
   void TearDown() override {
     DefineManipuladorMensagem(mensagem_);
-    G().PreferencesFile = preferencias_;
+    Preferencias().DefineArquivo(preferencias_);
   }
 
   // Rows of the list, every one fetched: (professional, year, month).

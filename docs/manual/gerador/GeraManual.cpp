@@ -2,10 +2,13 @@
 // per chapter (with the screenshots the interface tests took, when present)
 // and one PDF of the whole manual.
 //
-//   GeraManual <pages folder> <images folder> <output folder> <version>
+//   GeraManual <pages folder> <images folder> <output folder> <version> [<depfile>]
 //
 // Writes <output>/Quintar/index.html, <output>/Quintar/<page>.html,
-// <output>/Quintar/imagens/*.png and <output>/Quintar.pdf.
+// <output>/Quintar/imagens/*.png and <output>/Quintar.pdf. With a depfile, it
+// also lists what the build read (the pages, the pictures used, and both
+// folders, whose change means a page or a picture came or went), so the build
+// runs it again only when one of them changes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,6 +198,17 @@ void GravaPdf(const QList<Pagina>& APaginas, const QDir& APasta, const QString& 
   doc.print(&pdf);
 }
 
+// A Makefile rule "<alvo>: <lidos...>", spaces escaped.
+void GravaDependencias(const QString& AArquivo, const QString& AAlvo, const QStringList& ALidos) {
+  auto escapa = [](QString c) { return c.replace(u' ', QStringLiteral("\\ ")); };
+  QString texto = escapa(AAlvo) + u':';
+  for (const QString& l : ALidos) texto += QStringLiteral(" \\\n  ") + escapa(l);
+  texto += u'\n';
+  QFile f(AArquivo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0)
+    Falha(QStringLiteral("não foi possível gravar ") + AArquivo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,7 +216,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 5) Falha(QStringLiteral("uso: GeraManual <páginas> <imagens> <saída> <versão>"));
+  if (args.size() != 5 && args.size() != 6)
+    Falha(QStringLiteral("uso: GeraManual <páginas> <imagens> <saída> <versão> [<depfile>]"));
   const QDir fontes(args[1]);
   const QDir imagens(args[2]);
   QDir saida(args[3]);
@@ -221,6 +236,14 @@ int main(int argc, char** argv) {
       Falha(QStringLiteral("não foi possível copiar a imagem ") + nome);
   }
   GravaHtml(paginas, html);
-  GravaPdf(paginas, html, saida.filePath(QStringLiteral("Quintar.pdf")), args[4]);
+  const QString pdf = saida.filePath(QStringLiteral("Quintar.pdf"));
+  GravaPdf(paginas, html, pdf, args[4]);
+  if (args.size() == 6) {
+    QStringList lidos{fontes.absolutePath(), imagens.absolutePath()};
+    for (const QString& pagina : fontes.entryList({QStringLiteral("*.md")}, QDir::Files))
+      lidos << fontes.absoluteFilePath(pagina);
+    for (const QString& nome : usadas) lidos << imagens.absoluteFilePath(nome);
+    GravaDependencias(args[5], QFileInfo(pdf).absoluteFilePath(), lidos);
+  }
   return 0;
 }

@@ -6,12 +6,9 @@
 #include <QString>
 
 #include "framework/Dinheiro.h"
+#include "framework/SaidaDocumento.h"
 
 class TfReports;
-
-// What becomes of a document: shown in the preview, sent to the printer, or
-// written as a PDF in the work folder.
-enum class TSaidaDocumento { Visualizar, Imprimir, PDF };
 
 struct TDadosRecibo {
   QString Profissional;  // the professional's name

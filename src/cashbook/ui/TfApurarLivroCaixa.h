@@ -3,7 +3,7 @@
 // with its signed amount and the running balance from everything dated
 // before the period, shown as text and printed through the report service.
 #include "data/LivroCaixa.h"
-#include "cashbook/ui/TfApuracaoProfissional.h"
+#include "framework/ui/TfApuracaoProfissional.h"
 
 #include <QPointer>
 #include <memory>

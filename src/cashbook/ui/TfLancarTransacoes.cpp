@@ -1,12 +1,12 @@
 #include "cashbook/ui/TfLancarTransacoes.h"
 
+#include "framework/Preferencias.h"
 #include "framework/ui/ConsultaNome.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
-#include "shell/Globais.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
@@ -328,23 +328,22 @@ void TfLancarTransacoes::btnRefreshClick() {
   TfzRegistro::btnRefreshClick();
   // The last filter used in any list window fills the boxes left empty.
   if (edFiltroProfissional->text().trimmed().isEmpty()) {
-    const QString guardado = LeConsulta(QStringLiteral("id_profissional")).trimmed();
-    if (!guardado.isEmpty()) {
-      edFiltroProfissional->setText(guardado);
+    const int guardado = Preferencias().ProfissionalFiltro();
+    if (guardado > 0) {
+      edFiltroProfissional->setText(QString::number(guardado));
       if (!VerificaFiltroProfissional()) return;
     }
   }
   if (edFiltroAno->value() == 0) {
-    bool ok = false;
-    const int ano = LeConsulta(QStringLiteral("aa_transacao")).toInt(&ok);
+    const int ano = Preferencias().Ano(AnoFiltro::Transacao);
     const QSignalBlocker bloqueio(edFiltroAno);
-    if (ok) edFiltroAno->setValue(ano);
+    if (ano > 0) edFiltroAno->setValue(ano);
   }
   const QString prof = edFiltroProfissional->text().trimmed();
   if (prof.isEmpty()) return;
   AplicaFiltro();
-  GravaConsulta(QStringLiteral("id_profissional"), prof);
-  GravaConsulta(QStringLiteral("aa_transacao"), edFiltroAno->value() > 0 ? QString::number(edFiltroAno->value()) : QString());
+  Preferencias().DefineProfissionalFiltro(prof.toInt());
+  Preferencias().DefineAno(AnoFiltro::Transacao, edFiltroAno->value());
 }
 
 // ---- edit cycle -----------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "data/ContextoDados.h"
 #include "documents/EnvioEmail.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
 
@@ -484,7 +485,7 @@ void TfCentralDocumentos::EnviarEmail() {
   config.Usuario = prvEmail.trimmed();
   // The same setting as the program's other TLS connections.
   config.ArquivoCA =
-      LeIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Arquivo CA")).trimmed();
+      Preferencias().ArquivoCA();
 
   MensagemEmail m;
   m.Remetente = prvEmail.trimmed();

@@ -1,6 +1,7 @@
 #include "framework/ui/TfzForm.h"
 
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 
 #include <QAbstractItemView>
@@ -42,10 +43,6 @@ namespace {
 
 const QString kFormPadrao = QStringLiteral("FormPadraoState");
 
-QString Preferencia(const QString& AChave, const QString& ADefault) {
-  return LeIni(AmbienteForm().PreferencesFile, QStringLiteral("Interface"), AChave, ADefault);
-}
-
 // A stored integer, or ADefault when the text is not one.
 int InteiroIni(const QString& ASecao, const QString& AChave, int ADefault) {
   bool ok = false;
@@ -54,10 +51,7 @@ int InteiroIni(const QString& ASecao, const QString& AChave, int ADefault) {
 }
 
 // A colour written as a signed decimal: negative values are system colours.
-QColor CorPreferencia(const QString& ATexto, const QPalette& APaleta) {
-  bool ok = false;
-  const qint64 v = ATexto.trimmed().toLongLong(&ok);
-  if (!ok) return APaleta.color(QPalette::ToolTipBase);
+QColor CorPreferencia(qint64 v, const QPalette& APaleta) {
   if (v < 0) {
     switch (v & 0xFF) {
       case 5: return APaleta.color(QPalette::Base);
@@ -317,7 +311,7 @@ void TfzForm::RestauraPosicao() {
 
 void TfzForm::AplicaPosicaoPreferida() {
   const TfzAmbiente& a = AmbienteForm();
-  const QString pos = Preferencia(QStringLiteral("Window Position"), QStringLiteral("LeftTop"));
+  const QString pos = Preferencias().PosicaoJanela();
   QWidget* w = Janela();
   if (w->isMaximized()) return;
   const bool mdi = EhFilhoMDI();
@@ -383,10 +377,10 @@ void TfzForm::SalvaLarguras() const {
 // ---- field looks and validation ---------------------------------------------------
 
 void TfzForm::AplicaAparencia() {
-  const QString cor = Preferencia(QStringLiteral("Edit Color"), QStringLiteral("-16777192"));
-  const QString fonte = Preferencia(QStringLiteral("Edit Font"), QStringLiteral("MS Sans Serif"));
-  const bool hot = Preferencia(QStringLiteral("Hot Track"), QStringLiteral("1")) == QLatin1String("1");
-  const QColor fundo = CorPreferencia(cor, palette());
+  const TPreferencias& pref = Preferencias();
+  const QString fonte = pref.FonteCampos();
+  const bool hot = pref.RealcaCampoSobMouse();
+  const QColor fundo = CorPreferencia(pref.CorCampos(), palette());
   for (QWidget* w : findChildren<QWidget*>()) {
     if (!Editavel(w)) continue;
     w->setAttribute(Qt::WA_Hover, hot);

@@ -18,7 +18,6 @@ class QToolButton;
 struct TfzAmbiente {
   QString LayoutFile;       // window placements (rzPreferences.ini)
   QString ProfilesFolder;   // column-width files, ends with the separator
-  QString PreferencesFile;  // user preferences (uxPreferences.ini)
   int* HelpContext = nullptr;
   int ClientWidth = 0;      // published by the main window on activation
   int SidePanelWidth = 0;

@@ -1,10 +1,10 @@
 #include "maintenance/ui/TfAtualizarVersao.h"
 
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "maintenance/CanalInstalacao.h"
 #include "shell/Globais.h"
-#include "shell/Preferencias.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +31,9 @@ constexpr qint64 kLimitePacote = 1024LL * 1024 * 1024;
 
 TfAtualizarVersao::TfAtualizarVersao(QWidget* AParent) : TfzForm(AParent) {
   setObjectName(QStringLiteral("fAtualizarVersao"));
+  FabricaContexto = [] {
+    return ContextoAtualizacaoPrograma(VersionInfo().FileDescription, VersionInfo().ProductVersion, G().TempFolder);
+  };
   setWindowTitle(QStringLiteral("Atualizar Versão - ") + VersionInfo().ProductName);
   HelpContextJanela = 740;
   auto* l = new QVBoxLayout(this);
@@ -87,7 +90,7 @@ TfAtualizarVersao::~TfAtualizarVersao() {
 }
 
 void TfAtualizarVersao::MontaInstrucoes() {
-  const QString pasta = RemoveBarra(PastaDownload());
+  const QString pasta = RemoveBarra(PastaDownload(G().TempFolder));
   const QString pacote = VersionInfo().FileDescription + QStringLiteral(".zip");
   QStringList linhas;
   if (chkInstall->isChecked()) {
@@ -111,7 +114,7 @@ OpcoesTransferencia TfAtualizarVersao::OpcoesCom(qint64 ATamanhoMaximo, bool APr
   OpcoesTransferencia o = Opcoes;
   o.TamanhoMaximo = std::min(o.TamanhoMaximo > 0 ? o.TamanhoMaximo : ATamanhoMaximo, ATamanhoMaximo);
   if (o.ArquivoCA.isEmpty())
-    o.ArquivoCA = LeIni(G().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Arquivo CA")).trimmed();
+    o.ArquivoCA = Preferencias().ArquivoCA();
   o.Cancelar = prvCancelar.get();
   if (AProgresso) {
     QPointer<TfAtualizarVersao> janela(this);
@@ -159,8 +162,7 @@ void TfAtualizarVersao::Termina(const QString& AResultado, bool AErro, bool AMos
 
 void TfAtualizarVersao::btnVerificarClick() {
   if (prvOcupado) return;
-  CarregaConfigInternet();
-  if (AcessoDesabilitado == QLatin1String("S")) {
+  if (Preferencias().CarregaConfigInternet().AcessoDesabilitado) {
     MensagemAviso(kAcessoDesabilitado);
     prvResultado = kAcessoDesabilitado;
     emit Concluido(prvResultado);

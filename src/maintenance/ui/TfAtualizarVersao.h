@@ -33,7 +33,7 @@ class TfAtualizarVersao : public TfzForm {
   QProgressBar* ProgressBar = nullptr;
 
   // How the window reaches the world; the program's defaults, replaced by tests.
-  std::function<ContextoAtualizacao()> FabricaContexto = &ContextoAtualizacaoPrograma;
+  std::function<ContextoAtualizacao()> FabricaContexto;
   // Transfer limits and time-outs (the CA file comes from the settings).
   OpcoesTransferencia Opcoes;
   // The transfer itself (an HTTPS download into a file).

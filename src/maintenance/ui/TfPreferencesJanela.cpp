@@ -1,15 +1,14 @@
 #include "maintenance/ui/TfPreferencesJanela.h"
 
 #include "framework/Dinheiro.h"
-#include "framework/IniFile.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "maintenance/ValidacaoPreferencias.h"
 #include "maintenance/ui/CorWindows.h"
 #include "shell/Globais.h"
-#include "shell/Preferencias.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,15 +28,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kInterface = QStringLiteral("Interface");
-const QString kOperacional = QStringLiteral("Operacional");
-const QString kInternet = QStringLiteral("Internet");
-
 QGroupBox* Grupo(const QString& ATitulo, QWidget* APai) { return new QGroupBox(ATitulo, APai); }
 
-QString MontaValor(const TCampoNumerico* AEdit) {
-  const std::optional<Dinheiro> v = Dinheiro::Le(AEdit->text().trimmed());
-  return v ? v->Formata() : AEdit->text();
+// The amount of a field that passed its check.
+Dinheiro Valor(const TCampoNumerico* AEdit) {
+  return Dinheiro::Le(AEdit->text().trimmed()).value_or(PreferenciasPadrao::ValorMinimo);
 }
 }  // namespace
 
@@ -205,39 +200,32 @@ void TfPreferencesJanela::FormShow() {
 }
 
 void TfPreferencesJanela::Carrega() {
-  TfPreferences p;  // the store: every reader reads the file again
-  p.uz_GetWindowPosition();
-  p.uz_GetReportDate();
-  p.uz_GetWorkFolder();
-  p.uz_GetBackupFolder();
-  p.uz_GetDownloadFolder();
-  p.uz_GetEditColor();
-  p.uz_GetEditFont();
-  p.uz_GetHotTrack();
-  prvWindowPosition = p.uz_WindowPosition;
-  prvReportDate = p.uz_ReportDate;
-  rbTop->setChecked(p.uz_WindowPosition == QLatin1String("Top"));
-  rbLeftTop->setChecked(p.uz_WindowPosition == QLatin1String("LeftTop"));
-  rbNoPosition->setChecked(p.uz_WindowPosition == QLatin1String("NoPosition"));
-  rbSemData->setChecked(p.uz_ReportDate == QLatin1String("0"));
-  rbDataSistema->setChecked(p.uz_ReportDate == QLatin1String("1"));
-  rbSolicitaData->setChecked(p.uz_ReportDate == QLatin1String("2"));
-  edWorkFolder->setText(p.uz_WorkFolder);
-  edBackupFolder->setText(p.uz_BackupFolder);
-  edDownloadFolder->setText(p.uz_DownloadFolder);
-  DefineValorCor(p.uz_EditColor);
-  SelecionaFonte(p.uz_EditFont);
-  chkHotTrack->setChecked(p.uz_HotTrack == QLatin1String("1"));
+  const TPreferencias& p = Preferencias();  // every reader reads the file again
+  prvWindowPosition = p.PosicaoJanela();
+  prvReportDate = p.DataRelatorio();
+  rbTop->setChecked(prvWindowPosition == QLatin1String("Top"));
+  rbLeftTop->setChecked(prvWindowPosition == QLatin1String("LeftTop"));
+  rbNoPosition->setChecked(prvWindowPosition == QLatin1String("NoPosition"));
+  rbSemData->setChecked(prvReportDate == 0);
+  rbDataSistema->setChecked(prvReportDate == 1);
+  rbSolicitaData->setChecked(prvReportDate == 2);
+  edWorkFolder->setText(p.Pasta(PastaPreferida::Trabalho).value_or(G().WorkFolder));
+  edBackupFolder->setText(p.Pasta(PastaPreferida::Backup).value_or(G().BackupFolder));
+  edDownloadFolder->setText(p.Pasta(PastaPreferida::Download).value_or(G().TempFolder));
+  DefineValorCor(QString::number(p.CorCampos()));
+  SelecionaFonte(p.FonteCampos());
+  chkHotTrack->setChecked(p.RealcaCampoSobMouse());
 
-  edValorMinimoGPS->setText(p.u_GetValorMinimoGPS());
-  edValorMinimoIR->setText(p.u_GetValorMinimoIR());
-  chkGPSCores->setChecked(p.u_GetGPSCores() == QLatin1String("S"));
-  chkDARFCores->setChecked(p.u_GetDARFCores() == QLatin1String("S"));
-  edSiteIRRF->setText(p.u_GetSiteIRRF());
-  edSiteINSS->setText(p.u_GetSiteINSS());
-  edSiteSESTSENAT->setText(p.u_GetSiteSESTSENAT());
-  edSiteDesenvolvedor->setText(p.u_GetSiteDesenvolvedor());
-  chkDesabilitarAcesso->setChecked(p.u_GetDesabilitarAcesso() == QLatin1String("S"));
+  edValorMinimoGPS->setText(p.ValorMinimoGPS().Formata());
+  edValorMinimoIR->setText(p.ValorMinimoIR().Formata());
+  chkGPSCores->setChecked(p.Logo(GuiaColorida::GPS) == OpcaoLogo::Colorido);
+  chkDARFCores->setChecked(p.Logo(GuiaColorida::DARF) == OpcaoLogo::Colorido);
+  edSiteIRRF->setText(p.Site(SiteTabela::IRRF));
+  edSiteINSS->setText(p.Site(SiteTabela::INSS));
+  edSiteSESTSENAT->setText(p.Site(SiteTabela::SESTSENAT));
+  const TConfigInternet internet = p.CarregaConfigInternet();
+  edSiteDesenvolvedor->setText(internet.SiteDesenvolvedor);
+  chkDesabilitarAcesso->setChecked(internet.AcessoDesabilitado);
 }
 
 void TfPreferencesJanela::DefineValorCor(const QString& AValor) {
@@ -335,47 +323,39 @@ bool TfPreferencesJanela::btnAplicarClick() {
   if (rbTop->isChecked()) prvWindowPosition = QStringLiteral("Top");
   else if (rbLeftTop->isChecked()) prvWindowPosition = QStringLiteral("LeftTop");
   else if (rbNoPosition->isChecked()) prvWindowPosition = QStringLiteral("NoPosition");
-  if (rbSemData->isChecked()) prvReportDate = QStringLiteral("0");
-  else if (rbDataSistema->isChecked()) prvReportDate = QStringLiteral("1");
-  else if (rbSolicitaData->isChecked()) prvReportDate = QStringLiteral("2");
-  auto sn = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+  if (rbSemData->isChecked()) prvReportDate = 0;
+  else if (rbDataSistema->isChecked()) prvReportDate = 1;
+  else if (rbSolicitaData->isChecked()) prvReportDate = 2;
 
-  // One read and one atomic write of the file, which keeps its other lines,
-  // its line ends and its encoding.
-  IniFile ini(G().PreferencesFile);
-  if (!ini.Carrega()) {
-    MensagemErro(QStringLiteral("Não foi possível ler o arquivo %1.").arg(G().PreferencesFile));
+  // One atomic write of the file, which keeps its other lines, its line ends
+  // and its encoding.
+  TPreferencias::TEdicao e;
+  e.PosicaoJanela = prvWindowPosition;
+  e.DataRelatorio = prvReportDate;
+  e.PastaTrabalho = edWorkFolder->text().trimmed();
+  e.PastaBackup = edBackupFolder->text().trimmed();
+  e.PastaDownload = edDownloadFolder->text().trimmed();
+  e.CorCampos = prvCor.toInt();
+  e.FonteCampos = cbFonte->currentText().trimmed();
+  e.RealcaCampoSobMouse = chkHotTrack->isChecked();
+  e.ValorMinimoGPS = Valor(edValorMinimoGPS);
+  e.ValorMinimoIR = Valor(edValorMinimoIR);
+  e.LogoGPSColorido = chkGPSCores->isChecked();
+  e.LogoDARFColorido = chkDARFCores->isChecked();
+  e.SiteIRRF = edSiteIRRF->text().trimmed();
+  e.SiteINSS = edSiteINSS->text().trimmed();
+  e.SiteSESTSENAT = edSiteSESTSENAT->text().trimmed();
+  e.SiteDesenvolvedor = edSiteDesenvolvedor->text().trimmed();
+  e.AcessoDesabilitado = chkDesabilitarAcesso->isChecked();
+  if (!Preferencias().GravaEdicao(e)) {
+    MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(Preferencias().Arquivo()));
     return false;
   }
-  const std::pair<const QString&, std::pair<const char*, QString>> valores[] = {
-      {kInterface, {"Window Position", prvWindowPosition}},
-      {kInterface, {"Report Date", prvReportDate}},
-      {kInterface, {"Work Folder", edWorkFolder->text().trimmed()}},
-      {kInterface, {"Backup Folder", edBackupFolder->text().trimmed()}},
-      {kInterface, {"Download Folder", edDownloadFolder->text().trimmed()}},
-      {kInterface, {"Edit Color", prvCor}},
-      {kInterface, {"Edit Font", cbFonte->currentText().trimmed()}},
-      {kInterface, {"Hot Track", chkHotTrack->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}},
-      {kOperacional, {"Valor Mínimo GPS", MontaValor(edValorMinimoGPS)}},
-      {kOperacional, {"Valor Mínimo IR", MontaValor(edValorMinimoIR)}},
-      {kOperacional, {"GPS Cores", sn(chkGPSCores)}},
-      {kOperacional, {"DARF Cores", sn(chkDARFCores)}},
-      {kOperacional, {"Site IRRF", edSiteIRRF->text().trimmed()}},
-      {kOperacional, {"Site INSS", edSiteINSS->text().trimmed()}},
-      {kOperacional, {"Site SEST-SENAT", edSiteSESTSENAT->text().trimmed()}},
-      {kInternet, {"Site Desenvolvedor", edSiteDesenvolvedor->text().trimmed()}},
-      {kInternet, {"Desabilitar Acesso", sn(chkDesabilitarAcesso)}},
-  };
-  for (const auto& [secao, par] : valores) ini.DefineValor(secao, QString::fromUtf8(par.first), par.second);
-  if (!ini.Grava()) {
-    MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(G().PreferencesFile));
-    return false;
-  }
-  edValorMinimoGPS->setText(MontaValor(edValorMinimoGPS));
-  edValorMinimoIR->setText(MontaValor(edValorMinimoIR));
+  edValorMinimoGPS->setText(e.ValorMinimoGPS.Formata());
+  edValorMinimoIR->setText(e.ValorMinimoIR.Formata());
   // The folders are in force from now on; the field look and the internet
   // switch are read again by the next window and the next access.
   G().AplicaPastasPreferencias();
-  CarregaConfigInternet();
+  Preferencias().CarregaConfigInternet();
   return true;
 }

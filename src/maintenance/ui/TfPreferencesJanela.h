@@ -3,7 +3,7 @@
 // and Internet of the preferences file, each checked before anything is
 // written. "Aplicar" writes both tabs at once and the folders take effect at
 // once; "Padrão" fills the shown tab with the defaults; "Sair" writes nothing.
-// (TfPreferences is the store the window reads through, Preferencias.h.)
+// (It reads and writes through the preference store, framework/Preferencias.h.)
 #include "framework/ui/TfzForm.h"
 
 class QCheckBox;
@@ -70,5 +70,6 @@ class TfPreferencesJanela : public TfzForm {
   void EscolheCor();
   void SelecionaFonte(const QString& AFamilia);
   QString prvCor;
-  QString prvWindowPosition, prvReportDate;
+  QString prvWindowPosition;
+  int prvReportDate = 3;
 };

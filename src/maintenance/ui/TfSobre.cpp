@@ -56,7 +56,7 @@ TfSobre::TfSobre(QWidget* AParent) : TfzForm(AParent) {
     lc->addWidget(r);
     return r;
   };
-  lbFileVersion = rotulo(QStringLiteral("lbFileVersion"), LinhaVersao());
+  lbFileVersion = rotulo(QStringLiteral("lbFileVersion"), LinhaVersao(v.FileVersion, v.ProductVersion, v.ReleaseDate));
   lbLegalCopyright = rotulo(QStringLiteral("lbLegalCopyright"), v.LegalCopyright);
   lbComments = rotulo(QStringLiteral("lbComments"), v.Comments);
   txtBibliotecas = new QTextBrowser(corpo);

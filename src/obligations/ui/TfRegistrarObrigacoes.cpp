@@ -1,5 +1,6 @@
 #include "obligations/ui/TfRegistrarObrigacoes.h"
 
+#include "framework/Preferencias.h"
 #include "framework/ui/ConsultaNome.h"
 
 #include "data/TfDAC.h"
@@ -45,9 +46,6 @@ QToolButton* BotaoPesquisa(QWidget* APai, const QString& ANome) {
 
 int Inteiro(const QString& ATexto) { return ATexto.trimmed().toInt(); }
 
-const QString kSecaoPreferencias = QStringLiteral("Queries");
-const QString kChaveProfissional = QStringLiteral("id_profissional");
-const QString kChaveAno = QStringLiteral("aa_obrigacao");
 
 }  // namespace
 
@@ -290,18 +288,15 @@ void TfRegistrarObrigacoes::btnRefreshClick() {
   if (EmEdicao()) return;
   FilterText.clear();
   FilterParams.clear();
-  const QString ini = AmbienteForm().PreferencesFile;
-  if (!ini.isEmpty()) {
-    const QString prof = LeIni(ini, kSecaoPreferencias, kChaveProfissional, QString());
-    if (edFiltroProfissional->text().trimmed().isEmpty() && !prof.trimmed().isEmpty()) {
-      edFiltroProfissional->setText(prof.trimmed());
-      VerificaFiltroProfissional();
-    }
-    const int ano = LeIni(ini, kSecaoPreferencias, kChaveAno, QString()).trimmed().toInt();
-    if (edFiltroAno->value() == 0 && ano > 0) {
-      const QSignalBlocker bloqueio(edFiltroAno);
-      edFiltroAno->setValue(ano);
-    }
+  const int guardado = Preferencias().ProfissionalFiltro();
+  if (edFiltroProfissional->text().trimmed().isEmpty() && guardado > 0) {
+    edFiltroProfissional->setText(QString::number(guardado));
+    VerificaFiltroProfissional();
+  }
+  const int ano = Preferencias().Ano(AnoFiltro::Obrigacao);
+  if (edFiltroAno->value() == 0 && ano > 0) {
+    const QSignalBlocker bloqueio(edFiltroAno);
+    edFiltroAno->setValue(ano);
   }
   const QString prof = edFiltroProfissional->text().trimmed();
   if (prof.isEmpty()) return;
@@ -313,11 +308,8 @@ void TfRegistrarObrigacoes::btnRefreshClick() {
     FilterParams << edFiltroAno->value();
   }
   AtualizaConsulta();
-  if (!ini.isEmpty()) {
-    GravaIni(ini, kSecaoPreferencias, kChaveProfissional, prof);
-    GravaIni(ini, kSecaoPreferencias, kChaveAno,
-             edFiltroAno->value() > 0 ? QString::number(edFiltroAno->value()) : QString());
-  }
+  Preferencias().DefineProfissionalFiltro(Inteiro(prof));
+  Preferencias().DefineAno(AnoFiltro::Obrigacao, edFiltroAno->value());
 }
 
 // ---- edit cycle -----------------------------------------------------------------

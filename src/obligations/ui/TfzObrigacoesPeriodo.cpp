@@ -1,6 +1,7 @@
 #include "obligations/ui/TfzObrigacoesPeriodo.h"
 
 #include "data/TfDAC.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/ConsultaNome.h"
 #include "framework/ui/TCampoData.h"
@@ -47,8 +48,6 @@ class TCoresObrigacao : public QStyledItemDelegate {
   TfzPesquisa* prvJanela;
 };
 
-const QString kSecaoPreferencias = QStringLiteral("Queries");
-const QString kChaveProfissional = QStringLiteral("id_profissional");
 
 }  // namespace
 
@@ -175,11 +174,10 @@ void TfzObrigacoesPeriodo::btnRefreshClick() {
   if (!btnRefresh->isEnabled() || prvAtualizando) return;
   const QScopedValueRollback<bool> atualizando(prvAtualizando, true);
   if (QWidget* f = focusWidget()) f->clearFocus();
-  const QString ini = AmbienteForm().PreferencesFile;
-  if (edFiltroProfissional->text().trimmed().isEmpty() && !ini.isEmpty()) {
-    const QString prof = LeIni(ini, kSecaoPreferencias, kChaveProfissional, QString()).trimmed();
-    if (!prof.isEmpty()) {
-      edFiltroProfissional->setText(prof);
+  if (edFiltroProfissional->text().trimmed().isEmpty()) {
+    const int guardado = Preferencias().ProfissionalFiltro();
+    if (guardado > 0) {
+      edFiltroProfissional->setText(QString::number(guardado));
       VerificaFiltroProfissional();
     }
   }
@@ -191,5 +189,5 @@ void TfzObrigacoesPeriodo::btnRefreshClick() {
   FilterParams = {prof.toInt(), Inicio(), Fim()};
   TfzPesquisa::btnRefreshClick();
   ListaAtualizada();
-  if (!ini.isEmpty()) GravaIni(ini, kSecaoPreferencias, kChaveProfissional, prof);
+  Preferencias().DefineProfissionalFiltro(prof.toInt());
 }

@@ -1,5 +1,7 @@
 #include "reports/ui/ReportPreview.h"
 
+#include "reports/ImpressaoRelatorio.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -169,7 +171,7 @@ void ReportPreview::printReport() {
   printer.setPageLayout(report_.pageLayout());
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  ReportResult r = report_.print(printer, printer.copyCount());
+  ReportResult r = ImprimeRelatorio(report_, printer, printer.copyCount());
   if (!r.ok()) MensagemErro(r.message);
 }
 

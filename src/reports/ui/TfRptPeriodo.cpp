@@ -11,11 +11,11 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TfPesquisar.h"
 #include "reports/TfReports.h"
-#include "shell/Globais.h"
 
 TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
     : TfzRptForm(AReports, AParent), prvDac(ADac ? ADac : new TfDAC(this)) {
@@ -78,7 +78,8 @@ void TfRptPeriodo::btnPesquisaProfissionalClick() {
 
 void TfRptPeriodo::FormShow() {
   TfzRptForm::FormShow();
-  edIdProfissional->setText(LeConsulta(QStringLiteral("id_profissional")));
+  const int guardado = Preferencias().ProfissionalFiltro();
+  edIdProfissional->setText(guardado > 0 ? QString::number(guardado) : QString());
   const QDate hoje = QDate::currentDate();
   edDtInicial->DefineData(QDate(hoje.year(), hoje.month(), 1));
   edDtFinal->DefineData(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));

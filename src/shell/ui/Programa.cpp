@@ -7,7 +7,6 @@
 #include "shell/ui/JanelasPrograma.h"
 #include "shell/Globais.h"
 #include "shell/Inicializacao.h"
-#include "shell/Preferencias.h"
 #include "shell/ui/TfMain.h"
 #include "shell/ui/TfSplash.h"
 
@@ -106,19 +105,11 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
   InstalaJanelasRelatorio();
   RegistraJanelasPrograma(*fReports_);
   main_ = std::make_unique<TfMain>();
-  fzPref_ = std::make_unique<TfzPreferences>();
-  fPref_ = std::make_unique<TfPreferences>();
-  fzPreferences = fzPref_.get();
-  fPreferences = fPref_.get();
   return true;
 }
 
 void TPrograma::Finaliza() {
   if (main_ && main_->isVisible()) main_->close();
-  fzPreferences = nullptr;
-  fPreferences = nullptr;
-  fPref_.reset();
-  fzPref_.reset();
   main_.reset();
   fReports_.reset();
   if (fxDAC_ && ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();

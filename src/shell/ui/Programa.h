@@ -7,16 +7,14 @@ class TfMain;
 class TfSplash;
 class TfDAC;
 class TfxDAC;
-class TfzPreferences;
-class TfPreferences;
 class TfReports;
 
 class TPrograma {
  public:
   TPrograma();
   ~TPrograma();
-  // Folders, settings, the long-lived modules, the main window and the
-  // preference objects. False when the program must end: then no main window
+  // Folders, settings (the preference store among them), the long-lived
+  // modules and the main window. False when the program must end: then no main window
   // exists. ASplash, when given, shows the progress texts.
   bool Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSplash* ASplash = nullptr);
   TfMain* Principal() const { return main_.get(); }
@@ -28,6 +26,4 @@ class TPrograma {
   std::unique_ptr<TfDAC> fDAC_;
   std::unique_ptr<TfReports> fReports_;
   std::unique_ptr<TfMain> main_;
-  std::unique_ptr<TfzPreferences> fzPref_;
-  std::unique_ptr<TfPreferences> fPref_;
 };

@@ -2,6 +2,7 @@
 
 #include "data/TfxDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TfzForm.h"
 #include "framework/ui/ktFuncsUi.h"
@@ -50,8 +51,6 @@ QMap<QString, TfMain::FabricaJanela>& Fabricas() {
   static QMap<QString, TfMain::FabricaJanela> f;
   return f;
 }
-
-const QString kGrupos = QStringLiteral("RzGroupBar");
 
 struct Tema {
   const char16_t* Caption;
@@ -115,16 +114,6 @@ QIcon IconeImagem(int AImagem) {
   if (AImagem < 0) return QIcon(QStringLiteral(":/icons/quintarel.svg"));
   const char* nome = arquivos.value(AImagem);
   return nome ? QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(nome))) : QIcon();
-}
-
-bool LeBooleano(const QString& ATexto, bool ADefault) {
-  const QString t = ATexto.trimmed().toLower();
-  if (t.isEmpty()) return ADefault;
-  if (t == QLatin1String("true")) return true;
-  if (t == QLatin1String("false")) return false;
-  bool ok = false;
-  const int n = t.toInt(&ok);
-  return ok ? n != 0 : ADefault;
 }
 
 // F1 inside a modal dialog asks the main window for the dialog's help topic.
@@ -217,7 +206,6 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   G().HelpContext = 10;
   AmbienteForm().LayoutFile = G().LayoutFile;
   AmbienteForm().ProfilesFolder = G().ProfilesFolder;
-  AmbienteForm().PreferencesFile = G().PreferencesFile;
   AmbienteForm().HelpContext = &G().HelpContext;
   AmbienteForm().CommandStyle = G().ToolBarSection;
   AmbienteForm().JanelaPrincipal = this;
@@ -529,7 +517,7 @@ void TfMain::CriaTemas() {
     a->setCheckable(true);
     temas_->addAction(a);
     connect(a, &QAction::triggered, this, [this, AEstilo] {
-      GravaIni(G().PreferencesFile, QStringLiteral("Theme"), QStringLiteral("SkinName"), AEstilo);
+      Preferencias().DefineEstilo(AEstilo);
       prvThemeChanged = true;
       AplicaTema(AEstilo);
     });
@@ -541,8 +529,7 @@ void TfMain::CriaTemas() {
     return QString::fromUtf16(a->Caption).localeAwareCompare(QString::fromUtf16(b->Caption)) < 0;
   });
   for (const Tema* t : ordem) adiciona(QString::fromUtf16(t->Caption), QString::fromLatin1(t->Estilo));
-  const QString salvo = LeIni(G().PreferencesFile, QStringLiteral("Theme"), QStringLiteral("SkinName"),
-                              QStringLiteral("Windows"));
+  const QString salvo = Preferencias().Estilo();
   for (QAction* a : temas_->actions()) a->setChecked(a->toolTip() == salvo);
   AplicaTema(salvo);
 }
@@ -693,14 +680,6 @@ void TfMain::FechaTodas() {
   for (int i = MainPageControl->count() - 1; i >= 0; --i) FechaJanelasComNome(MainPageControl->tabData(i).toString());
 }
 
-void TfMain::FechaJanelas() {
-  static const QStringList mantidas = {"fxPreferences", "fzPreferences", "fPreferences", "fWelcome"};
-  for (QMdiSubWindow* s : mdiArea->subWindowList())
-    if (!s->widget() || !mantidas.contains(s->widget()->objectName())) s->close();
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != this && w->isVisible() && !mantidas.contains(w->objectName())) w->close();
-}
-
 void TfMain::AtualizaArranjo() {
   const bool ha = !mdiArea->subWindowList().isEmpty();
   for (const char* n : {"acArranjoCascata", "acArranjoHorizontal", "acArranjoVertical"})
@@ -775,26 +754,21 @@ void TfMain::ExecutaFerramenta(int ASlot) {
 // ---- group bar ---------------------------------------------------------------------------
 
 void TfMain::RestauraGrupos() {
-  const QString arq = G().PreferencesFile;
-  for (TGrupoBarra* g : Grupos)
-    g->DefineAberto(LeBooleano(LeIni(arq, kGrupos, g->objectName() + QStringLiteral("Opened")), true));
-  bool ok = false;
-  int largura = LeIni(arq, kGrupos, QStringLiteral("RzSizePanel")).trimmed().toInt(&ok);
-  if (!ok || largura <= 0) largura = 250;
-  largura = std::min(largura, 250);
+  const TPreferencias& pref = Preferencias();
+  for (TGrupoBarra* g : Grupos) g->DefineAberto(pref.GrupoAberto(g->objectName()));
+  const int largura = std::min(pref.LarguraPainelLateral(), PreferenciasPadrao::LarguraPainelLateral);
   divisor->setSizes({largura, std::max(1, width() - largura)});
   pnlLateral->resize(largura, pnlLateral->height());
   AmbienteForm().SidePanelWidth = largura;
 }
 
 void TfMain::SalvaGrupos() {
-  const QString arq = G().PreferencesFile;
+  const TPreferencias& pref = Preferencias();
   bool ok = true;
-  for (TGrupoBarra* g : Grupos)
-    ok = GravaIni(arq, kGrupos, g->objectName() + QStringLiteral("Opened"), g->Aberto() ? "1" : "0") && ok;
+  for (TGrupoBarra* g : Grupos) ok = pref.DefineGrupoAberto(g->objectName(), g->Aberto()) && ok;
   const int largura = divisor->sizes().value(0, 250);
-  ok = GravaIni(arq, kGrupos, QStringLiteral("RzSizePanel"), QString::number(largura > 0 ? largura : 250)) && ok;
-  if (!ok) MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arq));
+  ok = pref.DefineLarguraPainelLateral(largura > 0 ? largura : 250) && ok;
+  if (!ok) MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(pref.Arquivo()));
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -815,7 +789,7 @@ void TfMain::Ativacao() {
     MensagemInformacao(m);
   }
   if (MainPageControl->count() == 0 &&
-      LeIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("Welcome")) != QLatin1String("N")) {
+      Preferencias().ExibeBoasVindas()) {
     setUpdatesEnabled(false);
     AbreWelcome();
     setUpdatesEnabled(true);

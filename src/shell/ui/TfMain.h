@@ -57,8 +57,6 @@ class TfMain : public QMainWindow {
   // Runs a command by its action name ("acCadastrarPessoas").
   void Executa(const QString& AAcao);
   QAction* Acao(const QString& AAcao) const { return acoes_.value(AAcao); }
-  // Closes every window but this one and the preference and welcome windows.
-  void FechaJanelas();
   // The work done each time the window is activated.
   void Ativacao();
   // Rebuilds the external tools of the Ferramentas menu.

@@ -4,7 +4,7 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "shell/Globais.h"
-#include "shell/Preferencias.h"
+#include "framework/Preferencias.h"
 #include "shell/ui/TfMain.h"
 
 #include <QAction>
@@ -50,13 +50,9 @@ TfWelcome::TfWelcome(QWidget* AParent) : TfzForm(AParent) {
   l->addStretch(1);
   chkExibir = new QCheckBox(QStringLiteral("Exibir tela de boas-vindas ao iniciar"), this);
   chkExibir->setObjectName(QStringLiteral("chkExibir"));
-  chkExibir->setChecked(LeIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("Welcome")) !=
-                        QLatin1String("N"));
+  chkExibir->setChecked(Preferencias().ExibeBoasVindas());
   l->addWidget(chkExibir);
-  connect(chkExibir, &QCheckBox::clicked, this, [](bool AMarcado) {
-    GravaIni(G().PreferencesFile, QStringLiteral("Interface"), QStringLiteral("Welcome"),
-             AMarcado ? QStringLiteral("S") : QStringLiteral("N"));
-  });
+  connect(chkExibir, &QCheckBox::clicked, this, [](bool AMarcado) { Preferencias().DefineExibeBoasVindas(AMarcado); });
 }
 
 bool TfWelcome::eventFilter(QObject* AObjeto, QEvent* AEvento) {
@@ -79,8 +75,7 @@ void TfWelcome::AbreManual() {
 }
 
 void TfWelcome::AbreSite() {
-  CarregaConfigInternet();
-  QString site = SiteDesenvolvedor.trimmed();
+  QString site = Preferencias().CarregaConfigInternet().SiteDesenvolvedor.trimmed();
   if (!site.contains(QLatin1String("://"))) site = QStringLiteral("https://") + site;
   QDesktopServices::openUrl(QUrl(site));
 }

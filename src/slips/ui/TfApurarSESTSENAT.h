@@ -1,7 +1,7 @@
 #pragma once
 // Apurar SEST-SENAT: a transport worker's quarterly SEST and SENAT
 // contributions, shown as text and kept in the history.
-#include "cashbook/ui/TfApuracaoProfissional.h"
+#include "framework/ui/TfApuracaoProfissional.h"
 #include "slips/SESTSENAT.h"
 
 #include <QPointer>

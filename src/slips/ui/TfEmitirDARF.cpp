@@ -4,6 +4,7 @@
 #include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "reports/TfReports.h"
@@ -226,7 +227,7 @@ void TfEmitirDARF::btnApurarClick() {
   const QString id = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toString().trimmed();
   const int ano = edAno->value(), mes = edMes->value();
   try {
-    TApuraDARF darf(*fdm, LeValorMinimoIR(ContextoDados().PreferencesFile));
+    TApuraDARF darf(*fdm, Preferencias().ValorMinimoIR());
     const TApuracaoDARF a = darf.Apura(id.toInt(), ano, mes);
     const QList<TLinhaRubricaDARF> rubricas = darf.Rubricas(id.toInt(), ano, mes);
     prvApuracao = a;

@@ -3,8 +3,8 @@
 // cash book, shown in two texts ("Carnê Leão" and "Dedução Livro Caixa"),
 // kept in the history H_IR, and the slip and the computation printed through
 // the report service.
-#include "cashbook/ui/DocumentosCaixa.h"
-#include "cashbook/ui/TfApuracaoProfissional.h"
+#include "framework/SaidaDocumento.h"
+#include "framework/ui/TfApuracaoProfissional.h"
 #include "slips/DARF.h"
 
 #include <QPointer>

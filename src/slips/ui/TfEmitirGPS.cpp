@@ -3,6 +3,7 @@
 #include "data/ContextoDados.h"
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "reports/TfReports.h"
 
@@ -141,7 +142,7 @@ void TfEmitirGPS::btnApurarClick() {
   e.Mes = spMes->value();
   e.Periodo = rbTrimestral->isChecked() ? TPeriodoGPS::Trimestral : TPeriodoGPS::Mensal;
   e.Aliquota = edAliquota->Valor().value_or(0);
-  e.ValorMinimoGPS = LeValorMinimoGPS(ContextoDados().PreferencesFile);
+  e.ValorMinimoGPS = Preferencias().ValorMinimoGPS();
   TApuradorGPS apurador(*fdm);
   try {
     prvApuracao = apurador.Apura(e);

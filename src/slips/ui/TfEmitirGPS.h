@@ -2,7 +2,7 @@
 // Emitir GPS: the professional's own social-security contribution for a
 // month or a quarter, its summary, its history row and the slip through the
 // report service.
-#include "cashbook/ui/TfApuracaoProfissional.h"
+#include "framework/ui/TfApuracaoProfissional.h"
 #include "slips/GPS.h"
 
 #include <QPointer>

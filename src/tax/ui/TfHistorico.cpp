@@ -1,9 +1,9 @@
 #include "tax/ui/TfHistorico.h"
 
 #include "data/TfDAC.h"
+#include "framework/Preferencias.h"
 #include "framework/ui/ConsultaNome.h"
 #include "framework/ui/TfPesquisar.h"
-#include "shell/Globais.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -13,10 +13,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The stored filter values; the year is shared by the three histories.
-const QString kChaveProfissional = QStringLiteral("id_profissional");
-const QString kChaveAno = QStringLiteral("aa_historico");
 
 QStringList Colunas(std::initializer_list<const char*> ACampos) {
   QStringList l{QStringLiteral("ID_PROFISSIONAL"), QStringLiteral("ANO_REF"), QStringLiteral("MES_REF")};
@@ -105,17 +101,16 @@ void TfHistorico::btnRefreshClick() {
   FilterText.clear();
   FilterParams.clear();
   if (edIdProfissional->text().trimmed().isEmpty()) {
-    const QString guardado = LeConsulta(kChaveProfissional).trimmed();
-    if (!guardado.isEmpty()) {
-      edIdProfissional->setText(guardado);
+    const int guardado = Preferencias().ProfissionalFiltro();
+    if (guardado > 0) {
+      edIdProfissional->setText(QString::number(guardado));
       if (!VerificaProfissional()) edIdProfissional->clear();
     }
   }
   if (edAno->value() == 0) {
-    bool ok = false;
-    const int ano = LeConsulta(kChaveAno).toInt(&ok);
+    const int ano = Preferencias().Ano(AnoFiltro::Historico);
     const QSignalBlocker bloqueio(edAno);
-    if (ok && ano > 0) edAno->setValue(ano);
+    if (ano > 0) edAno->setValue(ano);
   }
   // Typed values reach the query only as bound parameters.
   const QString prof = edIdProfissional->text().trimmed();
@@ -130,8 +125,9 @@ void TfHistorico::btnRefreshClick() {
     FilterParams << edAno->value();
   }
   AtualizaConsulta();
-  GravaConsulta(kChaveProfissional, prof);
-  GravaConsulta(kChaveAno, edAno->value() > 0 ? QString::number(edAno->value()) : QString());
+  Preferencias().DefineProfissionalFiltro(ok ? id : 0);
+  // The year is shared by the three histories.
+  Preferencias().DefineAno(AnoFiltro::Historico, edAno->value());
 }
 
 void TfHistorico::DBGridDblClick() { btnRefreshClick(); }

@@ -19,6 +19,7 @@
 
 #include "data/ContextoDados.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/Transferencia.h"
 #include "framework/ktFuncs.h"
 #include "tax/ui/TfRegistrarAliquotasBase.h"
@@ -203,7 +204,7 @@ void TfImportarAliquotasValores::Inicia(TTabelaReferencia ATabela, bool ADownloa
   const QString recebido = destino + QStringLiteral(".baixado");
   TOpcoesImportacao opcoes;
   opcoes.SubstituiTudo = EhTaxa(ATabela) && chkAtualizarTodos[static_cast<int>(ATabela)]->isChecked();
-  const TConfigDownloadReferencia config = TConfigDownloadReferencia::Le(ContextoDados().PreferencesFile);
+  const TConfigDownloadReferencia config = TConfigDownloadReferencia::Le(Preferencias().Arquivo());
   TfxDAC* dac = dac_.get();
 
   auto registra = [this](const QString& ALinha) {

@@ -13,6 +13,7 @@
 #include "data/ContextoDados.h"
 #include "framework/Erro.h"
 #include "framework/Mensagens.h"
+#include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/ktFuncsUi.h"
@@ -24,10 +25,7 @@ QString TextoAcessoDesabilitado() {
 }
 
 bool AcessoInternetDesabilitado() {
-  return LeIni(ContextoDados().PreferencesFile, QStringLiteral("Internet"), QStringLiteral("Desabilitar Acesso"),
-               QStringLiteral("N"))
-             .trimmed()
-             .toUpper() == QLatin1String("S");
+  return Preferencias().AcessoDesabilitado();
 }
 
 TfRegistrarAliquotasBase::TfRegistrarAliquotasBase(std::unique_ptr<TfxDAC> ADac, QWidget* AParent)
@@ -138,7 +136,7 @@ void TfRegistrarAliquotasBase::Monta(const QList<QWidget*>& AGrupos) {
 void TfRegistrarAliquotasBase::FormShow() {
   TfzFormBar::FormShow();
   mmBase_ = aaBase_ = 0;
-  const QString link = LeIni(ContextoDados().PreferencesFile, QStringLiteral("Operacional"), ChaveLink(), QString());
+  const QString link = Preferencias().Texto(QStringLiteral("Operacional"), ChaveLink()).value_or(QString());
   edtLink->setText(link.trimmed().isEmpty() ? LinkPadrao() : link);
   if (!EmEdicao()) {
     const QDate hoje = QDate::currentDate();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "data/ContextoDados.h"
+#include "framework/Preferencias.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
@@ -29,7 +30,7 @@ class JanelaTributosTeste : public ::testing::Test {
     AmbienteForm().LayoutFile = dir_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir_.path() + u'/';
     contextoAnterior_ = ContextoDados();
-    ContextoDados().PreferencesFile = dir_.filePath(QStringLiteral("uxPreferences.ini"));
+    Preferencias().DefineArquivo(dir_.filePath(QStringLiteral("uxPreferences.ini")));
     ContextoDados().WorkspaceFolder = dir_.filePath(QStringLiteral("Workspace"));
     ASSERT_TRUE(QDir().mkpath(ContextoDados().WorkspaceFolder));
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
@@ -45,7 +46,7 @@ class JanelaTributosTeste : public ::testing::Test {
 
   std::unique_ptr<TfxDAC> NovoDac() { return std::make_unique<TfxDAC>(params_); }
   void Preferencia(const QString& ASecao, const QString& AChave, const QString& AValor) {
-    ASSERT_TRUE(GravaIni(ContextoDados().PreferencesFile, ASecao, AChave, AValor));
+    ASSERT_TRUE(GravaIni(Preferencias().Arquivo(), ASecao, AChave, AValor));
   }
   void Executa(const QString& ASQL, const QVariantList& AParams = {}) {
     TfxDAC dac(params_);

@@ -1,4 +1,4 @@
-#include "cashbook/ui/TfApuracaoProfissional.h"
+#include "framework/ui/TfApuracaoProfissional.h"
 
 #include "data/TfDAC.h"
 
