@@ -59,7 +59,7 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   a.Ano = AAno;
   a.Mes = AMes;
   a.ValorMinimo = prvValorMinimo;
-  a.Livro = prvDac.ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
+  a.Livro = TLivroCaixa(prvDac).ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
   const TRegLivroCaixa& l = a.Livro;
   a.Rendimentos = l.RendimentosPF + l.RendimentosExteriorPF + l.RendimentosOutrosPF + l.RendimentosAlugueisPF;
 

@@ -7,7 +7,7 @@
 // row H_IR. Nothing here shows a window: results come back, refusals and
 // failures as Erro.
 #include "data/FbClient.h"
-#include "data/LivroCaixa.h"
+#include "cashbook/LivroCaixa.h"
 #include "framework/Dinheiro.h"
 #include "tax/TabelasTributarias.h"
 
