@@ -398,6 +398,96 @@ TExtratoCaixa TLivroCaixa::ExtratoCaixa(int AIdProfissional, const QDate& AInici
   return e;
 }
 
+std::vector<TLimiteDespesasMes> TLivroCaixa::LimitesDespesasMeses(int AIdProfissional, int AAno, int AAteMes,
+                                                                  FbTipoTransacao ATrans) {
+  std::vector<TLimiteDespesasMes> r(13);
+  if (AAteMes <= 1) return r;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select MES, "
+                     "sum(iif(ID_GRUPO in (1, 2) and upper(trim(LIMITE)) = 'S', %1, 0)), "
+                     "sum(iif(ID_GRUPO = 3 and coalesce(substring(trim(LIVRO_CAIXA) from 1 for 1), '') "
+                     "not in ('1', '2'), %1, 0)) "
+                     "from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES < ? group by MES")
+          .arg(FbCentavos(QStringLiteral("VR_BASE_IRRF"))),
+      {AIdProfissional, AAno, AAteMes});
+  while (rs.Next()) {
+    const int mes = rs.Valor(0).toInt();
+    if (mes < 1 || mes > 12) continue;
+    r[mes] = {FbLeCentavos(rs.Valor(1)), FbLeCentavos(rs.Valor(2))};
+  }
+  return r;
+}
+
+Dinheiro TLivroCaixa::PrevidenciaRetida(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select %1 from TRANSACAO T "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO = 3 "
+                     "and T.LIVRO_CAIXA = '1' and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
+                     "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+                     "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))")
+          .arg(FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF"))),
+      {AIdProfissional, AAno, AMes});
+  return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
+}
+
+int TLivroCaixa::PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select first 1 ANO from TRANSACAO where ID_PROFISSIONAL = ? order by ID_PROFISSIONAL, ANO"),
+      {AIdProfissional});
+  return rs.Next() ? rs.Valor(0).toInt() : 0;
+}
+
+QList<TRubricaLivroCaixa> TLivroCaixa::Rubricas(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
+  QList<TRubricaLivroCaixa> l;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select A.RUBRICA, max(B.DESCRICAO), %1 "
+                     "from TRANSACAO A left join CONTA B on B.ID_GRUPO = A.ID_GRUPO and B.ID_CONTA = A.ID_CONTA "
+                     "where A.ID_PROFISSIONAL = ? and A.ANO = ? and A.MES = ? and A.RUBRICA is not null "
+                     "and A.ID_GRUPO between 1 and 4 group by A.RUBRICA order by A.RUBRICA")
+          .arg(FbSomaCentavos(QStringLiteral("A.VR_BASE_IRRF"))),
+      {AIdProfissional, AAno, AMes});
+  while (rs.Next()) l.append({rs.Valor(0).toString().trimmed(), rs.Valor(1).toString(), FbLeCentavos(rs.Valor(2))});
+  return l;
+}
+
+QList<TBaseLancamento> TLivroCaixa::BasesLancamentos(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal,
+                                                     const QList<int>& AGrupos, const QStringList& ARubricas) {
+  QList<TBaseLancamento> l;
+  if (AGrupos.isEmpty()) return l;
+  QVariantList params{AIdProfissional, AAno, AMesInicial, AMesFinal};
+  for (int g : AGrupos) params << g;
+  QString rubricas;
+  if (!ARubricas.isEmpty()) {
+    rubricas = QStringLiteral(" and T.RUBRICA in (%1)").arg(QStringLiteral("?, ").repeated(ARubricas.size()).chopped(2));
+    for (const QString& r : ARubricas) params << r;
+  }
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(FbTipoTransacao::Leitura),
+      QStringLiteral("select T.ID_GRUPO, T.RUBRICA, coalesce(T.LIVRO_CAIXA, C.LIVRO_CAIXA), T.VALOR, T.VR_BASE_INSS, "
+                     "T.VR_BASE_SS, C.PERCENTUAL_INSS from TRANSACAO T "
+                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES between ? and ? and T.ID_GRUPO in (%1)%2")
+          .arg(QStringLiteral("?, ").repeated(AGrupos.size()).chopped(2), rubricas),
+      params);
+  while (rs.Next()) {
+    TBaseLancamento b;
+    b.IdGrupo = rs.Valor(0).toInt();
+    b.Rubrica = rs.Valor(1).toString().trimmed();
+    b.LivroCaixa = rs.Valor(2).toString().trimmed();
+    b.Valor = FbLeDinheiro(rs.Valor(3));
+    const QVariant percentual = rs.Valor(6);
+    const Dinheiro porConta = b.Valor.Percentual(percentual.isNull() ? 100.0 : percentual.toDouble());
+    b.BaseINSS = rs.Valor(4).isNull() ? porConta : FbLeDinheiro(rs.Valor(4));
+    b.BaseSS = rs.Valor(5).isNull() ? porConta : FbLeDinheiro(rs.Valor(5));
+    l.append(b);
+  }
+  return l;
+}
+
 int TLivroCaixa::IncluiTransacao(const TLancamento& ALancamento) {
   FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
   const int numero = LancaTransacao(unidade, ALancamento);

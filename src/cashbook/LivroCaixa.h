@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 #include "data/FbClient.h"
 #include "framework/Dinheiro.h"
@@ -125,6 +128,33 @@ struct TLancamento {
   int IdPessoa = 0;
 };
 
+// One rubric of a month's cash book with its summed income-tax base.
+struct TRubricaLivroCaixa {
+  QString Rubrica;
+  QString Descricao;
+  Dinheiro Valor;
+};
+
+// The cash-book limit (flagged work income of groups 1 and 2) and the
+// deductible expenses (group 3 but social security and alimony) of a month,
+// as ApuraLivroCaixa counts them.
+struct TLimiteDespesasMes {
+  Dinheiro Limite;
+  Dinheiro Despesas;
+};
+
+// A posting of income with its social-security bases: those stored with it,
+// or, for a posting saved without them, its amount at its account's
+// percentage.
+struct TBaseLancamento {
+  int IdGrupo = 0;
+  QString Rubrica;
+  QString LivroCaixa;  // the class copied at posting, else the account's
+  Dinheiro Valor;
+  Dinheiro BaseINSS;
+  Dinheiro BaseSS;
+};
+
 class TLivroCaixa {
  public:
   explicit TLivroCaixa(TfDAC& ADac);
@@ -141,6 +171,25 @@ class TLivroCaixa {
   // The cash statement of [AInicio, AFim].
   TExtratoCaixa ExtratoCaixa(int AIdProfissional, const QDate& AInicio, const QDate& AFim,
                              FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+
+  // The limit and deductible expenses of the months 1 .. AAteMes - 1 of
+  // AAno, in one read; the index is the month (0 is unused).
+  std::vector<TLimiteDespesasMes> LimitesDespesasMeses(int AIdProfissional, int AAno, int AAteMes,
+                                                       FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The social-security deduction of the month that payers withheld: the
+  // postings of class 1 in group 3 of RPAs and of realised receivables.
+  Dinheiro PrevidenciaRetida(int AIdProfissional, int AAno, int AMes,
+                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The year of the professional's earliest posting; 0 without postings.
+  int PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The month's postings of groups 1 to 4 summed by rubric, in rubric order.
+  QList<TRubricaLivroCaixa> Rubricas(int AIdProfissional, int AAno, int AMes,
+                                     FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The postings of groups AGrupos dated in the months [AMesInicial,
+  // AMesFinal] of AAno, limited to ARubricas when it is not empty; read in
+  // the read transaction.
+  QList<TBaseLancamento> BasesLancamentos(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal,
+                                          const QList<int>& AGrupos, const QStringList& ARubricas = {});
 
   // ---- building blocks of the commands of RPAs and obligations: they write
   // in the caller's unit and never commit.
