@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "BancoBench.h"
+#include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 
@@ -79,12 +80,12 @@ LivroGrande& Livro() {
 
 // One posting with its cash figure, saved as the posting window saves it.
 void BM_IncluiTransacao(benchmark::State& state) {
-  TfDAC& dac = *Livro().dac;
+  TLivroCaixa livro(*Livro().dac);
   int prof = 0;
   for (auto _ : state) {
     prof = prof % Profissionais + 1;
-    dac.IncluiTransacao(prof, QDate(2020, 6, 15), QStringLiteral("Consulta"), QString(), QStringLiteral("150,00"),
-                        1, 1, 1);
+    livro.IncluiTransacao(
+        {prof, QDate(2020, 6, 15), QStringLiteral("Consulta"), QString(), Dinheiro::DeCentavos(15000), 1, 1, 1});
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -96,7 +97,7 @@ void BM_ApuraLivroCaixa(benchmark::State& state) {
   int mes = 0;
   for (auto _ : state) {
     mes = mes % 12 + 1;
-    const TRegLivroCaixa r = dac.ApuraLivroCaixa(7, 2019, mes);
+    const TRegLivroCaixa r = TLivroCaixa(dac).ApuraLivroCaixa(7, 2019, mes);
     if (r.LimiteMensal.Zero()) state.SkipWithError("empty month");
     benchmark::DoNotOptimize(r);
   }
@@ -109,7 +110,7 @@ BENCHMARK(BM_ApuraLivroCaixa)->Unit(benchmark::kMillisecond);
 void BM_ExtratoCaixaAno(benchmark::State& state) {
   TfDAC& dac = *Livro().dac;
   for (auto _ : state) {
-    const TExtratoCaixa e = dac.ExtratoCaixa(3, QDate(2019, 1, 1), QDate(2019, 12, 31));
+    const TExtratoCaixa e = TLivroCaixa(dac).ExtratoCaixa(3, QDate(2019, 1, 1), QDate(2019, 12, 31));
     if (e.Linhas.size() < 4000) state.SkipWithError("short statement");
     benchmark::DoNotOptimize(e);
   }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "BancoBench.h"
+#include "cashbook/LivroCaixa.h"
 #include "data/ImportaReferencia.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -105,7 +106,7 @@ void BM_ApuraLivroCaixaMes(benchmark::State& state) {
   int prof = 0;
   for (auto _ : state) {
     prof = prof % Profissionais + 1;
-    benchmark::DoNotOptimize(dac.ApuraLivroCaixa(prof, 2019, 12));
+    benchmark::DoNotOptimize(TLivroCaixa(dac).ApuraLivroCaixa(prof, 2019, 12));
   }
   dac.DefaultTransaction().Commit();
   state.SetItemsProcessed(state.iterations());

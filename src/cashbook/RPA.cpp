@@ -1,63 +1,34 @@
 #include "cashbook/RPA.h"
 
+#include "cashbook/LivroCaixa.h"
 #include "data/FbClient.h"
 #include "tax/ServicoTributario.h"
 
-#include <cstdlib>
-#include <map>
 #include <utility>
 
 namespace {
 
 
-using Mes = std::pair<int, int>;
-
-Dinheiro Reais(const QVariant& AValor) { return Dinheiro::DeReais(AValor.isNull() ? 0.0 : AValor.toDouble()); }
 
 QString MensagemAlteradoPorOutro() {
   return QStringLiteral("O RPA foi alterado ou excluído por outro usuário!\nAtualize a lista e tente novamente.");
 }
 
-// The signed sum (credits less debits, in cents) of the RPA's stored
-// postings, by the month each one counts in.
-std::map<Mes, qint64> SomaLancamentos(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
-  std::map<Mes, qint64> somas;
-  FbResultSet rs = ADac.Attachment().Abre(
-      ADac.UpdateTransaction(),
-      QStringLiteral("select ANO, MES, RUBRICA, VALOR from TRANSACAO where ID_PROFISSIONAL = ? and NU_RPA = ?"),
-      {AIdProfissional, ANuRPA});
-  while (rs.Next()) {
-    const qint64 c = Reais(rs.Valor(3)).Centavos();
-    somas[{rs.Valor(0).toInt(), rs.Valor(1).toInt()}] += RubricaCredito(rs.Valor(2).toString()) ? c : -c;
-  }
-  return somas;
-}
-
-// Moves the month's figure by ACentavos (negative takes money out).
-void MoveFigura(TfDAC& ADac, int AIdProfissional, const Mes& AMes, qint64 ACentavos) {
-  if (ACentavos == 0) return;
-  // Any credit rubric: the direction comes from the sign.
-  ADac.AtualizaSaldoCaixa(AIdProfissional, AMes.first, AMes.second, QStringLiteral("2"),
-                          Dinheiro::DeCentavos(std::llabs(ACentavos)), ACentavos < 0);
-}
-
-// Takes the RPA's stored postings out of the figures and deletes them: the
-// exact mirror of what posting them added.
-void RetiraLancamentos(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
-  const std::map<Mes, qint64> somas = SomaLancamentos(ADac, AIdProfissional, ANuRPA);
-  ADac.Attachment().Executa(ADac.UpdateTransaction(),
-                            QStringLiteral("delete from TRANSACAO where ID_PROFISSIONAL = ? and NU_RPA = ?"),
-                            {AIdProfissional, ANuRPA});
-  for (const auto& [mes, centavos] : somas) MoveFigura(ADac, AIdProfissional, mes, -centavos);
-}
-
 // Writes the postings of ARPA and moves the figures by exactly what they are.
-void Lanca(TfDAC& ADac, const TRPA& ARPA) {
-  const QVariant rpa(ARPA.NuRPA);
-  const QVariant obrigacao(0);
-  if (ARPA.VrServico.Positivo())
-    ADac.LancaTransacao(ARPA.IdProfissional, ARPA.Data, ARPA.Historico, QStringLiteral("RPA %1").arg(ARPA.NuRPA),
-                        ARPA.VrServico, obrigacao, rpa, ARPA.IdGrupo, ARPA.IdConta, ARPA.IdPessoa, FbTipoTransacao::Atualizacao);
+void Lanca(TLivroCaixa& ALivro, FbUnidadeAtualizacao& AUnidade, TfDAC& ADac, const TRPA& ARPA) {
+  const TVinculoLancamento rpa = TVinculoLancamento::RPA(ARPA.NuRPA);
+  TLancamento l;
+  l.IdProfissional = ARPA.IdProfissional;
+  l.Data = ARPA.Data;
+  l.IdPessoa = ARPA.IdPessoa;
+  if (ARPA.VrServico.Positivo()) {
+    l.Historico = ARPA.Historico;
+    l.Documento = QStringLiteral("RPA %1").arg(ARPA.NuRPA);
+    l.Valor = ARPA.VrServico;
+    l.IdGrupo = ARPA.IdGrupo;
+    l.IdConta = ARPA.IdConta;
+    ALivro.LancaTransacao(AUnidade, l, rpa);
+  }
   const std::pair<const char*, Dinheiro> retencoes[] = {
       {"INSS", ARPA.VrINSS}, {"IRRF", ARPA.VrIRRF}, {"ISS", ARPA.VrISS}, {"SEST-SENAT", ARPA.VrSestSenat}};
   for (const auto& [sigla, valor] : retencoes) {
@@ -67,12 +38,14 @@ void Lanca(TfDAC& ADac, const TRPA& ARPA) {
     const QString historico = ADac.RecuperaMapeamento(s, QStringLiteral("HISTORICO"), FbTipoTransacao::Atualizacao);
     if (rubrica.isEmpty())
       throw ErroRPA(QStringLiteral("Mapeamento \"%1\" não registrado!").arg(s));
-    ADac.LancaTransacao(ARPA.IdProfissional, ARPA.Data, historico, QStringLiteral("RPA"), valor, obrigacao, rpa,
-                        rubrica.section(QLatin1Char('-'), 0, 0), rubrica.section(QLatin1Char('-'), 1, 1),
-                        ARPA.IdPessoa, FbTipoTransacao::Atualizacao);
+    l.Historico = historico;
+    l.Documento = QStringLiteral("RPA");
+    l.Valor = valor;
+    l.IdGrupo = rubrica.section(QLatin1Char('-'), 0, 0).trimmed().toInt();
+    l.IdConta = rubrica.section(QLatin1Char('-'), 1, 1).trimmed().toInt();
+    ALivro.LancaTransacao(AUnidade, l, rpa);
   }
-  for (const auto& [mes, centavos] : SomaLancamentos(ADac, ARPA.IdProfissional, ARPA.NuRPA))
-    MoveFigura(ADac, ARPA.IdProfissional, mes, centavos);
+  ALivro.AplicaLancamentos(AUnidade, ARPA.IdProfissional, rpa);
 }
 
 void Valida(TfDAC& ADac, TRPA& ARPA) {
@@ -82,7 +55,7 @@ void Valida(TfDAC& ADac, TRPA& ARPA) {
   if (ARPA.Origem != QLatin1String("L") && ARPA.Origem != QLatin1String("E"))
     throw ErroRPA(QStringLiteral("Origem \"%1\" inválida!").arg(ARPA.Origem));
   if (ARPA.IdGrupo != 2) throw ErroRPA(QStringLiteral("Preencha o campo \"ID Grupo\" com valor \"2\"!"));
-  const TRegConta conta = ADac.RecuperaRegConta(ARPA.IdGrupo, ARPA.IdConta, FbTipoTransacao::Atualizacao);
+  const TRegConta conta = TLivroCaixa(ADac).RecuperaRegConta(ARPA.IdGrupo, ARPA.IdConta, FbTipoTransacao::Atualizacao);
   if (!conta.Existe()) throw ErroRPA(QStringLiteral("Conta \"%1\" não registrada!").arg(ARPA.IdConta));
   if (!conta.Rubrica.trimmed().startsWith(QLatin1Char('2')))
     throw ErroRPA(QStringLiteral("Campo \"ID Conta\" com valor incompatível com \"ID Grupo\""));
@@ -111,17 +84,17 @@ QVariantList Colunas(const TRPA& R) {
           R.Data.month(),
           R.Rubrica,
           R.Historico,
-          R.VrServico.Reais(),
-          R.VrINSS.Reais(),
-          R.VrIRRF.Reais(),
-          R.VrISS.Reais(),
-          R.VrSestSenat.Reais(),
+          FbValor(R.VrServico),
+          FbValor(R.VrINSS),
+          FbValor(R.VrIRRF),
+          FbValor(R.VrISS),
+          FbValor(R.VrSestSenat),
           R.Origem,
           opc(R.AliqINSS),
           opc(R.AliqISS),
           opc(R.AliqSS),
-          opc(R.VrBaseINSS.Reais()),
-          opc(R.INSSAcumulado.Reais()),
+          opc(FbValor(R.VrBaseINSS)),
+          opc(FbValor(R.INSSAcumulado)),
           R.IdGrupo,
           R.IdConta,
           R.IdPessoa};
@@ -156,6 +129,7 @@ TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA) {
 std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma) {
   TRPA r = ARPA;
   if (!r.Emitido()) ValidaValores(r);
+  TLivroCaixa livro(ADac);
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   FbTransaction& t = ADac.UpdateTransaction();
   Valida(ADac, r);
@@ -163,7 +137,7 @@ std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalc
   if (alteracao) {
     // The postings as stored leave the book first; the computation below
     // leaves them out of the month by the RPA's number.
-    RetiraLancamentos(ADac, r.IdProfissional, r.NuRPA);
+    livro.RetiraLancamentos(unidade, r.IdProfissional, TVinculoLancamento::RPA(r.NuRPA));
   }
   if (r.Emitido()) {
     const TRPA calculado = CalculaRPAEmitido(ADac, r);
@@ -195,14 +169,14 @@ std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalc
                                     QVariantList{r.IdProfissional, ANumero} + Colunas(r));
         });
   }
-  Lanca(ADac, r);
+  Lanca(livro, unidade, ADac, r);
   unidade.Confirma();
   return r;
 }
 
 void ExcluiRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  RetiraLancamentos(ADac, AIdProfissional, ANuRPA);
+  TLivroCaixa(ADac).RetiraLancamentos(unidade, AIdProfissional, TVinculoLancamento::RPA(ANuRPA));
   const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
                                              QStringLiteral("delete from RPA where ID_PROFISSIONAL = ? and NU_RPA = ?"),
                                              {AIdProfissional, ANuRPA});
@@ -224,17 +198,17 @@ std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA, Fb
   r.Data = rs.Valor(0).toDate();
   r.Rubrica = rs.Valor(1).toString().trimmed();
   r.Historico = rs.Valor(2).toString();
-  r.VrServico = Reais(rs.Valor(3));
-  r.VrINSS = Reais(rs.Valor(4));
-  r.VrIRRF = Reais(rs.Valor(5));
-  r.VrISS = Reais(rs.Valor(6));
-  r.VrSestSenat = Reais(rs.Valor(7));
+  r.VrServico = FbLeDinheiro(rs.Valor(3));
+  r.VrINSS = FbLeDinheiro(rs.Valor(4));
+  r.VrIRRF = FbLeDinheiro(rs.Valor(5));
+  r.VrISS = FbLeDinheiro(rs.Valor(6));
+  r.VrSestSenat = FbLeDinheiro(rs.Valor(7));
   r.Origem = rs.Valor(8).toString().trimmed();
   r.AliqINSS = rs.Valor(9).toDouble();
   r.AliqISS = rs.Valor(10).toDouble();
   r.AliqSS = rs.Valor(11).toDouble();
-  r.VrBaseINSS = Reais(rs.Valor(12));
-  r.INSSAcumulado = Reais(rs.Valor(13));
+  r.VrBaseINSS = FbLeDinheiro(rs.Valor(12));
+  r.INSSAcumulado = FbLeDinheiro(rs.Valor(13));
   r.IdGrupo = rs.Valor(14).toInt();
   r.IdConta = rs.Valor(15).toInt();
   r.IdPessoa = rs.Valor(16).toInt();

@@ -1,9 +1,9 @@
 #pragma once
 // The application data module: the generic module plus the program's named
 // datasets, the one-value lookups and the transaction-counter check.
-#include "data/LivroCaixa.h"
 #include "data/TabelaDataSet.h"
 #include "data/TfxDAC.h"
+#include "framework/Erro.h"
 
 #include <QDate>
 #include <QList>
@@ -88,59 +88,6 @@ class TfDAC : public TfxDAC {
   // with 32 bits and ANextTransaction is above the limit, throws
   // ErroLimiteTransacoes (the program shows it and ends).
   static bool VerificaContadorTransacoes(qint64 ANextTransaction, int AOdsMajor);
-
-  // ---- cash book ------------------------------------------------------------
-  // The account (AIdGrupo, AIdConta) read in ATrans; empty when it does not
-  // exist.
-  TRegConta RecuperaRegConta(const QVariant& AIdGrupo, const QVariant& AIdConta,
-                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
-  // Inserts one posting in ATrans (which must be the update transaction) and
-  // returns its number; the cash figure is left to the caller, who moves it
-  // with AtualizaSaldoCaixa in the same transaction and commits both. The
-  // copies of the account (rubric, class, limit flag) and the bases are
-  // taken now. Throws ErroLivroCaixa, writing nothing, for an amount not
-  // above zero or unreadable, an invalid date or an unknown account.
-  int LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
-                     const QString& ADocumento, Dinheiro AValor, const QVariant& ANuObrigacao,
-                     const QVariant& ANuRPA, const QVariant& AIdGrupo, const QVariant& AIdConta,
-                     const QVariant& AIdPessoa, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
-  // The same with the amount as the user typed it ("1.234,56").
-  int LancaTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
-                     const QString& ADocumento, const QString& AValor, const QVariant& ANuObrigacao,
-                     const QVariant& ANuRPA, const QVariant& AIdGrupo, const QVariant& AIdConta,
-                     const QVariant& AIdPessoa, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
-  // Moves the month's cash figure by AValor in the update transaction, in
-  // SQL: up for a credit rubric, down for a debit, the opposite with
-  // AReversao. A missing month row is inserted; a figure that becomes zero to
-  // the cent deletes its row. Does not commit. Always true.
-  bool AtualizaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AMes, const QString& ARubrica,
-                          Dinheiro AValor, bool AReversao);
-  // The balance brought into (AAno, AMes): the figures of every earlier month.
-  Dinheiro RecuperaSaldoCaixa(const QVariant& AIdProfissional, int AAno, int AMes,
-                              FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
-  // One month of the cash book from the bases stored with each posting.
-  TRegLivroCaixa ApuraLivroCaixa(const QVariant& AIdProfissional, int AAno, int AMes,
-                                 FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
-  // The cash statement of [AInicio, AFim], read in ATrans.
-  TExtratoCaixa ExtratoCaixa(const QVariant& AIdProfissional, const QDate& AInicio, const QDate& AFim,
-                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
-
-  // ---- cash-book commands: each is one update unit, committed as its last
-  // step; on any failure nothing has changed. Refusals throw ErroLivroCaixa.
-  // Saves a new posting with its cash figure; returns its number.
-  int IncluiTransacao(const QVariant& AIdProfissional, const QDate& AData, const QString& AHistorico,
-                      const QString& ADocumento, const QString& AValor, const QVariant& AIdGrupo,
-                      const QVariant& AIdConta, const QVariant& AIdPessoa);
-  // Changes history, document and amount of the posting AVista, which must
-  // still be stored as the user saw it. The account's copies stay those taken
-  // at posting; the bases follow the new amount at the posting's own
-  // percentages. Postings of an RPA or an obligation are refused.
-  void AlteraTransacao(const TTransacaoVista& AVista, const QString& AHistorico, const QString& ADocumento,
-                       const QString& AValor);
-  // Deletes the posting AVista (still as the user saw it) and reverses its
-  // cash figure; a posting of an RPA or an obligation takes the whole RPA or
-  // obligation with all its postings along.
-  void ExcluiTransacao(const TTransacaoVista& AVista);
 
  private:
   std::unique_ptr<FonteTributariaBanco> prvFonteTributaria;

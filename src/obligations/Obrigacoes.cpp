@@ -1,6 +1,7 @@
 // Realisation, deletion and saving of obligations in one update unit each.
 #include "obligations/Obrigacoes.h"
 
+#include "cashbook/LivroCaixa.h"
 #include "data/FbClient.h"
 #include "data/TfDAC.h"
 
@@ -21,8 +22,8 @@ bool ConflitoConcorrente(const FbError& AErro) {
 
 // The accounts of the withholdings and surcharges, by their mapping.
 struct Mapeamento {
-  QVariant IdGrupo;
-  QVariant IdConta;
+  int IdGrupo = 0;
+  int IdConta = 0;
   QString Historico;
 };
 
@@ -31,7 +32,7 @@ Mapeamento LeMapeamento(TfDAC& ADac, FbTransaction& ATrans, const QString& ASigl
       ATrans, QStringLiteral("select ID_GRUPO, ID_CONTA, HISTORICO from MAPEAMENTO where SIGLA = ?"), {ASigla});
   if (!rs.Next() || rs.Valor(0).isNull() || rs.Valor(1).isNull())
     throw ErroObrigacao(QStringLiteral("Mapeamento \"%1\" não registrado!").arg(ASigla));
-  return {rs.Valor(0), rs.Valor(1), rs.Valor(2).toString()};
+  return {rs.Valor(0).toInt(), rs.Valor(1).toInt(), rs.Valor(2).toString()};
 }
 
 void ValidaObrigacao(const TObrigacao& AObrigacao) {
@@ -63,6 +64,7 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
   for (Dinheiro v : {AReal.Inss, AReal.Irrf, AReal.Iss, AReal.SestSenat, AReal.Multa, AReal.Encargos})
     if (v.Negativo()) throw ErroObrigacao(QStringLiteral("Os valores não podem ser negativos!"));
 
+  TLivroCaixa livro(ADac);
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   FbTransaction& t = ADac.UpdateTransaction();
   FbAttachment& att = ADac.Attachment();
@@ -95,7 +97,7 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
     if (!GrupoObrigacao(idGrupo))
       throw ErroObrigacao(QStringLiteral("Preencha o campo \"Grupo\" com valor entre \"1\" e \"4\"!"));
     const bool credito = ObrigacaoCredito(idGrupo);
-    const Dinheiro valorObrigacao = Dinheiro::DeReais(valor.isNull() ? 0.0 : valor.toDouble());
+    const Dinheiro valorObrigacao = FbLeDinheiro(valor);
     if (valorObrigacao.Negativo()) throw ErroObrigacao(QStringLiteral("O valor da obrigação não pode ser negativo!"));
     if (credito ? !(AReal.Multa.Zero() && AReal.Encargos.Zero())
                 : !(AReal.Inss.Zero() && AReal.Irrf.Zero() && AReal.Iss.Zero() && AReal.SestSenat.Zero()))
@@ -103,23 +105,28 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
     const Dinheiro efetivo = ValorEfetivoObrigacao(credito, valorObrigacao, AReal);
     if (efetivo.Negativo())
       throw ErroObrigacao(QStringLiteral("As retenções não podem ser maiores que o valor da obrigação!"));
-    {
-      // Earlier postings would be counted twice: the book is inconsistent.
-      FbResultSet rs = att.Abre(
-          t, QStringLiteral("select count(*) from TRANSACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"), {prof, nu});
-      if (rs.Next() && rs.Valor(0).toLongLong() > 0)
-        throw ErroObrigacao(QStringLiteral(
-            "A obrigação já possui transações lançadas!\nExecute a verificação de integridade do livro caixa."));
-    }
+    const TVinculoLancamento obrigacao = TVinculoLancamento::Obrigacao(nu);
+    // Earlier postings would be counted twice: the book is inconsistent.
+    if (livro.TemLancamentos(unidade, prof, obrigacao))
+      throw ErroObrigacao(QStringLiteral(
+          "A obrigação já possui transações lançadas!\nExecute a verificação de integridade do livro caixa."));
     att.Executa(t,
                 QStringLiteral("update OBRIGACAO set VR_EFETIVO = ? where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"),
-                {efetivo.Reais(), prof, nu});
+                {FbValor(efetivo), prof, nu});
 
     const QDate data = AReal.DataPagamento;
-    const FbTipoTransacao update = FbTipoTransacao::Atualizacao;
-    if (valorObrigacao.Positivo())
-      ADac.LancaTransacao(prof, data, AReal.Historico, AReal.Documento, valorObrigacao, nu, 0, grupo, conta, pessoa,
-                          update);
+    TLancamento l;
+    l.IdProfissional = prof;
+    l.Data = data;
+    l.Documento = AReal.Documento;
+    l.IdPessoa = pessoa.toInt();
+    if (valorObrigacao.Positivo()) {
+      l.Historico = AReal.Historico;
+      l.Valor = valorObrigacao;
+      l.IdGrupo = idGrupo;
+      l.IdConta = conta.toInt();
+      livro.LancaTransacao(unidade, l, obrigacao);
+    }
     struct Parcela {
       const char* Sigla;
       Dinheiro Valor;
@@ -130,11 +137,14 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
     for (const Parcela& p : credito ? receber : pagar) {
       if (!p.Sigla || !p.Valor.Positivo()) continue;
       const Mapeamento m = LeMapeamento(ADac, t, QString::fromLatin1(p.Sigla));
-      ADac.LancaTransacao(prof, data, m.Historico, AReal.Documento, p.Valor, nu, 0, m.IdGrupo, m.IdConta, pessoa,
-                          update);
+      l.Historico = m.Historico;
+      l.Valor = p.Valor;
+      l.IdGrupo = m.IdGrupo;
+      l.IdConta = m.IdConta;
+      livro.LancaTransacao(unidade, l, obrigacao);
     }
-    ADac.AtualizaSaldoCaixa(prof, data.year(), data.month(), RubricaObrigacao(idGrupo, conta.toInt()), efetivo,
-                            false);
+    livro.AtualizaSaldoCaixa(unidade, prof, data.year(), data.month(), RubricaObrigacao(idGrupo, conta.toInt()),
+                             efetivo, false);
   }
   unidade.Confirma();
   return ResultadoRealizacao::Realizada;
@@ -145,30 +155,7 @@ bool ExcluiObrigacao(TfDAC& ADac, int AIdProfissional, int ANuObrigacao) {
   FbTransaction& t = ADac.UpdateTransaction();
   FbAttachment& att = ADac.Attachment();
   try {
-    struct Apagada {
-      int Ano, Mes;
-      QString Rubrica;
-      Dinheiro Valor;
-    };
-    QList<Apagada> apagadas;
-    {
-      // Each posting as it was deleted, so that exactly what left the book
-      // leaves its month's figure.
-      FbResultSet rs = att.Abre(
-          t,
-          QStringLiteral("execute block (P integer = ?, N integer = ?) returns (ANO smallint, MES smallint, "
-                         "RUBRICA varchar(5), VALOR double precision) as begin "
-                         "for select ANO, MES, RUBRICA, VALOR from TRANSACAO "
-                         "where ID_PROFISSIONAL = :P and NU_OBRIGACAO = :N "
-                         "into :ANO, :MES, :RUBRICA, :VALOR as cursor C do begin "
-                         "delete from TRANSACAO where current of C; suspend; end end"),
-          {AIdProfissional, ANuObrigacao});
-      while (rs.Next())
-        apagadas.append({rs.Valor(0).toInt(), rs.Valor(1).toInt(), rs.Valor(2).toString(),
-                         Dinheiro::DeReais(rs.Valor(3).isNull() ? 0.0 : rs.Valor(3).toDouble())});
-    }
-    for (const Apagada& a : apagadas)
-      ADac.AtualizaSaldoCaixa(AIdProfissional, a.Ano, a.Mes, a.Rubrica, a.Valor, true);
+    TLivroCaixa(ADac).RetiraLancamentos(unidade, AIdProfissional, TVinculoLancamento::Obrigacao(ANuObrigacao));
     const qint64 n = att.Executa(t, QStringLiteral("delete from OBRIGACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"),
                                  {AIdProfissional, ANuObrigacao});
     if (n == 0) return false;
@@ -235,7 +222,7 @@ void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& AN
   if (AVista.Valor != ANova.Valor) {
     // Compared in cents: the stored double is read back as the user saw it.
     atribuicoes << QStringLiteral("VALOR = ?");
-    valores << ANova.Valor.Reais();
+    valores << FbValor(ANova.Valor);
     condicoes << QStringLiteral(" and %1 = ?").arg(FbCentavos(QStringLiteral("coalesce(VALOR, 0)")));
     vistos << AVista.Valor.Centavos();
   }

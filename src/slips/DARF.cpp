@@ -24,30 +24,13 @@ std::vector<Dinheiro> TApuraDARF::ExcessosAnteriores(int AIdProfissional, int AA
   // deductible expenses X (group 3 but social security and alimony) of each
   // earlier month, by the copies and bases stored with the postings, as the
   // month's cash book counts them.
-  std::vector<Dinheiro> limite(13), despesas(13);
-  if (AAteMes > 1) {
-    FbResultSet rs = prvDac.Attachment().Abre(
-        prvDac.Transacao(ATrans),
-        QStringLiteral(
-            "select MES, "
-            "sum(iif(ID_GRUPO in (1, 2) and upper(trim(LIMITE)) = 'S', %1, 0)), "
-            "sum(iif(ID_GRUPO = 3 and coalesce(substring(trim(LIVRO_CAIXA) from 1 for 1), '') not in ('1', '2'), "
-            "%1, 0)) "
-            "from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES < ? group by MES")
-            .arg(FbCentavos(QStringLiteral("VR_BASE_IRRF"))),
-        {AIdProfissional, AAno, AAteMes});
-    while (rs.Next()) {
-      const int mes = rs.Valor(0).toInt();
-      if (mes < 1 || mes > 12) continue;
-      limite[mes] = FbLeCentavos(rs.Valor(1));
-      despesas[mes] = FbLeCentavos(rs.Valor(2));
-    }
-  }
+  const std::vector<TLimiteDespesasMes> meses =
+      TLivroCaixa(prvDac).LimitesDespesasMeses(AIdProfissional, AAno, AAteMes, ATrans);
   std::vector<Dinheiro> e(AAteMes);
   Dinheiro excesso;  // no excess is brought into January
   for (int mes = 1; mes <= AAteMes; ++mes) {
     e[mes - 1] = excesso;
-    excesso = mes == 12 ? Dinheiro() : NaoNegativo(excesso + despesas[mes] - limite[mes]);
+    excesso = mes == 12 ? Dinheiro() : NaoNegativo(excesso + meses[mes].Despesas - meses[mes].Limite);
   }
   return e;
 }
@@ -59,25 +42,16 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   a.Ano = AAno;
   a.Mes = AMes;
   a.ValorMinimo = prvValorMinimo;
-  a.Livro = prvDac.ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
+  a.Livro = TLivroCaixa(prvDac).ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
   const TRegLivroCaixa& l = a.Livro;
   a.Rendimentos = l.RendimentosPF + l.RendimentosExteriorPF + l.RendimentosOutrosPF + l.RendimentosAlugueisPF;
 
   // Social security withheld by payers: the postings of RPAs and of realised
   // receivables to a social-security account; the rest of that class is what
   // the professional paid himself.
-  if (l.DeducaoPrevidencia.Positivo()) {
-    FbResultSet rs = prvDac.Attachment().Abre(
-        prvDac.Transacao(ATrans),
-        QStringLiteral("select %1 from TRANSACAO T "
-                       "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO = 3 "
-                       "and T.LIVRO_CAIXA = '1' and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
-                       "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
-                       "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))")
-            .arg(FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF"))),
-        {AIdProfissional, AAno, AMes});
-    if (rs.Next()) a.PrevidenciaRetida = Menor(FbLeCentavos(rs.Valor(0)), l.DeducaoPrevidencia);
-  }
+  if (l.DeducaoPrevidencia.Positivo())
+    a.PrevidenciaRetida =
+        Menor(TLivroCaixa(prvDac).PrevidenciaRetida(AIdProfissional, AAno, AMes, ATrans), l.DeducaoPrevidencia);
   a.PrevidenciaPropria = NaoNegativo(l.DeducaoPrevidencia - a.PrevidenciaRetida);
 
   a.LimiteLivroCaixa = l.LimiteMensal;
@@ -97,14 +71,6 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   return a;
 }
 
-int TApuraDARF::PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans) {
-  FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
-      QStringLiteral("select first 1 ANO from TRANSACAO where ID_PROFISSIONAL = ? order by ID_PROFISSIONAL, ANO"),
-      {AIdProfissional});
-  return rs.Next() ? rs.Valor(0).toInt() : 0;
-}
-
 TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
   std::vector<Dinheiro> excessos = ExcessosAnteriores(AIdProfissional, AAno, AMes, ATrans);
   TApuracaoDARF a = ApuraMes(AIdProfissional, AAno, AMes, excessos.back(), ATrans);
@@ -118,7 +84,7 @@ TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, FbTipoT
   int primeiro = -1;  // first year of the book, read when the walk leaves the year
   for (int ano = AAno, mes = AMes - 1; !inicio;) {
     if (mes == 0) {
-      if (primeiro < 0) primeiro = PrimeiroAno(AIdProfissional, ATrans);
+      if (primeiro < 0) primeiro = TLivroCaixa(prvDac).PrimeiroAno(AIdProfissional, ATrans);
       if (primeiro == 0 || ano - 1 < primeiro) break;
       --ano;
       mes = 12;
@@ -144,19 +110,7 @@ TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, FbTipoT
 }
 
 QList<TLinhaRubricaDARF> TApuraDARF::Rubricas(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
-  QList<TLinhaRubricaDARF> l;
-  FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(ATrans),
-      QStringLiteral("select A.RUBRICA, max(B.DESCRICAO), %1 "
-                     "from TRANSACAO A left join CONTA B on B.ID_GRUPO = A.ID_GRUPO and B.ID_CONTA = A.ID_CONTA "
-                     "where A.ID_PROFISSIONAL = ? and A.ANO = ? and A.MES = ? and A.RUBRICA is not null "
-                     "and A.ID_GRUPO between 1 and 4 group by A.RUBRICA order by A.RUBRICA")
-          .arg(FbSomaCentavos(QStringLiteral("A.VR_BASE_IRRF"))),
-      {AIdProfissional, AAno, AMes});
-  while (rs.Next())
-    l.append({rs.Valor(0).toString().trimmed(), rs.Valor(1).toString(),
-              FbLeCentavos(rs.Valor(2))});
-  return l;
+  return TLivroCaixa(prvDac).Rubricas(AIdProfissional, AAno, AMes, ATrans);
 }
 
 QDate TApuraDARF::Vencimento(int AIdProfissional, int AAno, int AMes) {

@@ -7,7 +7,7 @@
 // row H_IR. Nothing here shows a window: results come back, refusals and
 // failures as Erro.
 #include "data/FbClient.h"
-#include "data/LivroCaixa.h"
+#include "cashbook/LivroCaixa.h"
 #include "framework/Dinheiro.h"
 #include "tax/TabelasTributarias.h"
 
@@ -65,11 +65,7 @@ struct TApuracaoDARF {
 };
 
 // One rubric of the month's cash book with its summed income-tax base.
-struct TLinhaRubricaDARF {
-  QString Rubrica;
-  QString Descricao;
-  Dinheiro Valor;
-};
+using TLinhaRubricaDARF = TRubricaLivroCaixa;
 
 // The carnê-leão computations on one data module.
 class TApuraDARF {
@@ -102,7 +98,6 @@ class TApuraDARF {
   // One month with its own tax, given the excess brought into it (no
   // carried tax).
   TApuracaoDARF ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior, FbTipoTransacao ATrans);
-  int PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans);
 
   TfDAC& prvDac;
   Dinheiro prvValorMinimo;

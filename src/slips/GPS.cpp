@@ -2,6 +2,7 @@
 
 #include "slips/Historico.h"
 
+#include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
 #include "tax/ServicoTributario.h"
@@ -56,33 +57,16 @@ TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
   TBasesGPS b;
   // Posting by posting, in cents. The class copied at posting tells work
   // paid from abroad (class 2), on which no Brazilian company withheld.
-  FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.Transacao(FbTipoTransacao::Leitura),
-      QStringLiteral("select T.ID_GRUPO, coalesce(T.LIVRO_CAIXA, C.LIVRO_CAIXA), T.VALOR, T.VR_BASE_INSS, "
-                     "C.PERCENTUAL_INSS from TRANSACAO T "
-                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
-                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO in (1, 2)"),
-      {AIdProfissional, AAno, AMes});
-  while (rs.Next()) {
-    const int grupo = rs.Valor(0).toInt();
-    const bool exterior = rs.Valor(1).toString().trimmed() == QLatin1String("2");
-    const Dinheiro valor = Dinheiro::DeReais(rs.Valor(2).toDouble());
-    const QVariant baseGravada = rs.Valor(3);
-    const QVariant percentual = rs.Valor(4);
-    const Dinheiro base = baseGravada.isValid() && !baseGravada.isNull()
-                              ? Dinheiro::DeReais(baseGravada.toDouble())
-                              : valor.Percentual(percentual.isValid() && !percentual.isNull()
-                                                     ? percentual.toDouble()
-                                                     : 100.0);
-    if (grupo == 2) {
-      b.RendimentosPJ += valor;
-      (exterior ? b.BasePF : b.BasePJ) += base;
+  for (const TBaseLancamento& l : TLivroCaixa(prvDac).BasesLancamentos(AIdProfissional, AAno, AMes, AMes, {1, 2})) {
+    const bool exterior = l.LivroCaixa == QLatin1String("2");
+    if (l.IdGrupo == 2) {
+      b.RendimentosPJ += l.Valor;
+      (exterior ? b.BasePF : b.BasePJ) += l.BaseINSS;
     } else {
-      b.RendimentosPF += valor;
-      b.BasePF += base;
+      b.RendimentosPF += l.Valor;
+      b.BasePF += l.BaseINSS;
     }
   }
-  rs.Close();
   b.INSSRetido = prvDac.Tributos().RecuperaINSSAcumulado(AIdProfissional, AAno, AMes);
   return b;
 }

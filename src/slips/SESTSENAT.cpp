@@ -2,6 +2,7 @@
 
 #include "slips/Historico.h"
 
+#include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
 #include "tax/ServicoTributario.h"
@@ -36,24 +37,10 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
   if (!cargas.isEmpty() || !passageiros.isEmpty()) {
     // One pass over the quarter's postings of either account, so a posting
     // whose account both mappings name is counted once (as cargo).
-    FbResultSet rs = prvDac.Attachment().Abre(
-        prvDac.Transacao(FbTipoTransacao::Leitura),
-        QStringLiteral("select T.RUBRICA, T.VALOR, T.VR_BASE_SS, C.PERCENTUAL_INSS from TRANSACAO T "
-                       "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
-                       "where T.ID_PROFISSIONAL = ? and T.ID_GRUPO = 1 and T.ANO = ? and T.MES in (?, ?, ?) "
-                       "and T.RUBRICA in (?, ?)"),
-        {AIdProfissional, AAno, AMes - 2, AMes - 1, AMes, cargas, passageiros});
-    while (rs.Next()) {
-      const QString rubrica = rs.Valor(0).toString().trimmed();
-      const Dinheiro valor = Dinheiro::DeReais(rs.Valor(1).toDouble());
-      const QVariant base = rs.Valor(2);
-      const QVariant percentual = rs.Valor(3);
-      // A posting without its stored base counts at its account's percentage.
-      r.BaseCalculo += base.isValid() && !base.isNull()
-                           ? Dinheiro::DeReais(base.toDouble())
-                           : valor.Percentual(percentual.isValid() && !percentual.isNull() ? percentual.toDouble()
-                                                                                            : 100.0);
-      (rubrica == cargas ? r.RendimentosCargas : r.RendimentosPassageiros) += valor;
+    for (const TBaseLancamento& l :
+         TLivroCaixa(prvDac).BasesLancamentos(AIdProfissional, AAno, AMes - 2, AMes, {1}, {cargas, passageiros})) {
+      r.BaseCalculo += l.BaseSS;
+      (l.Rubrica == cargas ? r.RendimentosCargas : r.RendimentosPassageiros) += l.Valor;
     }
   }
 

@@ -3,6 +3,7 @@
 // figure, refused amounts and postings another user changed write nothing
 // and keep the user's input, and the statement opens with everything dated
 // before its start and lists the postings by date.
+#include "cashbook/LivroCaixa.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "cashbook/ui/TfApurarLivroCaixa.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
@@ -201,7 +202,7 @@ TEST_F(LivroCaixaJanelasTest, PostingsSavedInTheWindowMoveTheMonthsCashFigure) {
 
 TEST_F(LivroCaixaJanelasTest, AmountsNotAboveZeroAreRefusedKeepingTheInput) {
   AbreLancar();
-  for (const char* valor : {"abc", "0", "0,00", "-5,00"}) {
+  for (const char* valor : {"abc", "", "1,005", "0", "0,00", "-5,00"}) {
     SCOPED_TRACE(valor);
     mensagens_.clear();
     EXPECT_FALSE(Lanca(QDate(2025, 3, 5), 1, 1, QString::fromUtf8(valor)));
@@ -222,7 +223,7 @@ TEST_F(LivroCaixaJanelasTest, AmountsNotAboveZeroAreRefusedKeepingTheInput) {
 }
 
 TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused) {
-  dac_->IncluiTransacao(kProf, QDate(2025, 3, 5), "Consulta", "", "100,00", 1, 1, 1);
+  TLivroCaixa(*dac_).IncluiTransacao({kProf, QDate(2025, 3, 5), "Consulta", "", R("100,00"), 1, 1, 1});
   AbreLancar();
   ASSERT_EQ(1, lancar_->Modelo()->rowCount());
 
@@ -239,7 +240,7 @@ TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused)
   ASSERT_EQ(QStringLiteral("A"), lancar_->CurrentOperation);
   {
     TfDAC outro(params_);
-    outro.AlteraTransacao(lancar_->VistaAlteracao(), "Outro usuário", "", "120,00");
+    TLivroCaixa(outro).AlteraTransacao(lancar_->VistaAlteracao(), "Outro usuário", "", R("120,00"));
   }
   lancar_->edValor->setText(QStringLiteral("90,00"));
   EXPECT_FALSE(lancar_->btnSalvarClick());
@@ -262,7 +263,7 @@ TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused)
     v.Rubrica = QStringLiteral("1-001");
     v.Historico = QStringLiteral("Outro usuário");
     v.Valor = R("120,00");
-    outro.AlteraTransacao(v, "Outro usuário", "", "80,00");
+    TLivroCaixa(outro).AlteraTransacao(v, "Outro usuário", "", R("80,00"));
   }
   mensagens_.clear();
   lancar_->btnExcluirClick();
@@ -279,8 +280,9 @@ TEST_F(LivroCaixaJanelasTest, PostingsOfAnRpaOrObligationAreNotAlteredHere) {
   dac_->UpdateTransaction().Commit();
   {
     FbUnidadeAtualizacao u(dac_->UpdateTransaction());
-    dac_->LancaTransacao(kProf, QDate(2025, 3, 5), "RPA", "", R("100,00"), QVariant(), 1, 1, 1, 1);
-    dac_->AtualizaSaldoCaixa(kProf, 2025, 3, "1-001", R("100,00"), false);
+    TLivroCaixa livro(*dac_);
+    livro.LancaTransacao(u, {kProf, QDate(2025, 3, 5), "RPA", "", R("100,00"), 1, 1, 1}, TVinculoLancamento::RPA(1));
+    livro.AtualizaSaldoCaixa(u, kProf, 2025, 3, "1-001", R("100,00"), false);
     u.Confirma();
   }
   AbreLancar();
@@ -306,7 +308,7 @@ TEST_F(LivroCaixaJanelasTest, StatementOpensWithEverythingBeforeItsStartAndFollo
       {QDate(2025, 3, 25), 1, 1, "7,00"},  // after the period
   };
   for (const Lancamento& l : lancamentos)
-    dac_->IncluiTransacao(kProf, l.Data, "Histórico", "", QString::fromUtf8(l.Valor), l.Grupo, l.Conta, 1);
+    TLivroCaixa(*dac_).IncluiTransacao({kProf, l.Data, "Histórico", "", R(l.Valor), l.Grupo, l.Conta, 1});
 
   reports_ = std::make_unique<TfReports>(params_);
   apurar_ = new TfApurarLivroCaixa(*reports_, std::make_unique<TfDAC>(params_));

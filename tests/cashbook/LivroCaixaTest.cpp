@@ -3,7 +3,7 @@
 // what is stored, the month's cash-book totals, the cash statement, failures
 // in the middle of a command and two connections writing at once.
 #include "cashbook/VerificaIntegridade.h"
-#include "data/LivroCaixa.h"
+#include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "tax/ServicoTributario.h"
@@ -87,9 +87,10 @@ class LivroCaixaTest : public ::testing::Test {
 
   int Inclui(const QDate& AData, int AGrupo, int AConta, const char* AValor, int AProf = kProf,
              const QString& AHistorico = QStringLiteral("Histórico")) {
-    return dac->IncluiTransacao(AProf, AData, AHistorico, QStringLiteral("DOC"), QString::fromUtf8(AValor), AGrupo,
-                                AConta, 1);
+    return Livro().IncluiTransacao({AProf, AData, AHistorico, QStringLiteral("DOC"), R(AValor), AGrupo, AConta, 1});
   }
+
+  TLivroCaixa Livro() { return TLivroCaixa(*dac); }
 
   TTransacaoVista Vista(int ANumero, int AProf = kProf) {
     FbTransaction t(dac->Attachment(), FbTipoTransacao::Leitura);
@@ -151,12 +152,13 @@ class LivroCaixaTest : public ::testing::Test {
               "SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) values (?, ?, 2025, 3, 890, ?, 890, 'R', 1, 1, 1)",
               {kProf, ANumero, QDate(2025, 3, 31)});
     FbUnidadeAtualizacao u(dac->UpdateTransaction());
-    const QVariant nr = rpa ? QVariant(ANumero) : QVariant();
-    const QVariant no = rpa ? QVariant() : QVariant(ANumero);
-    dac->LancaTransacao(kProf, QDate(2025, 3, 31), "Serviço", "", R("1.000,00"), no, nr, 1, 1, 1);
-    dac->AtualizaSaldoCaixa(kProf, 2025, 3, "1-001", R("1.000,00"), false);
-    dac->LancaTransacao(kProf, QDate(2025, 4, 2), "Retenção", "", R("110,00"), no, nr, 4, 19, 1);
-    dac->AtualizaSaldoCaixa(kProf, 2025, 4, "4-019", R("110,00"), false);
+    const TVinculoLancamento documento =
+        rpa ? TVinculoLancamento::RPA(ANumero) : TVinculoLancamento::Obrigacao(ANumero);
+    TLivroCaixa livro = Livro();
+    livro.LancaTransacao(u, {kProf, QDate(2025, 3, 31), "Serviço", "", R("1.000,00"), 1, 1, 1}, documento);
+    livro.AtualizaSaldoCaixa(u, kProf, 2025, 3, "1-001", R("1.000,00"), false);
+    livro.LancaTransacao(u, {kProf, QDate(2025, 4, 2), "Retenção", "", R("110,00"), 4, 19, 1}, documento);
+    livro.AtualizaSaldoCaixa(u, kProf, 2025, 4, "4-019", R("110,00"), false);
     u.Confirma();
   }
 
@@ -185,7 +187,7 @@ TEST_F(LivroCaixaTest, CashFigureMovesInCentsAndItsRowGoesAtZero) {
   };
   for (const Passo& p : passos) {
     FbUnidadeAtualizacao u(dac->UpdateTransaction());
-    EXPECT_TRUE(dac->AtualizaSaldoCaixa(kProf, 2025, 2, p.Rubrica, R(p.Valor), p.Reversao));
+    Livro().AtualizaSaldoCaixa(u, kProf, 2025, 2, p.Rubrica, R(p.Valor), p.Reversao);
     u.Confirma();
     const std::optional<Dinheiro> f = Figura(kProf, 2025, 2);
     SCOPED_TRACE(std::string(p.Rubrica) + " " + p.Valor);
@@ -194,7 +196,7 @@ TEST_F(LivroCaixaTest, CashFigureMovesInCentsAndItsRowGoesAtZero) {
   }
   EXPECT_EQ(QDate(2024, 2, 29), [&] {
     FbUnidadeAtualizacao u(dac->UpdateTransaction());
-    dac->AtualizaSaldoCaixa(kProf, 2024, 2, "1-001", R("1,00"), false);
+    Livro().AtualizaSaldoCaixa(u, kProf, 2024, 2, "1-001", R("1,00"), false);
     u.Confirma();
     return Valor("select DATA from CAIXA where ID_PROFISSIONAL = ? and ANO = 2024 and MES = 2", {kProf}).toDate();
   }());
@@ -205,7 +207,7 @@ TEST_F(LivroCaixaTest, SavingPostsNumbersCopiesAndTheFigureTogether) {
   EXPECT_EQ(1, Inclui(QDate(2025, 1, 5), 1, 1, "10,00", kOutroProf));  // numbers are per professional
   EXPECT_EQ(2, Inclui(QDate(2025, 1, 6), 3, 1, "250,50"));
   EXPECT_EQ(3, Inclui(QDate(2025, 2, 1), 1, 1, "5,00"));
-  dac->ExcluiTransacao(Vista(2));
+  Livro().ExcluiTransacao(Vista(2));
   EXPECT_EQ(4, Inclui(QDate(2025, 2, 1), 1, 1, "5,00"));  // the highest plus one
 
   // Freight from an individual: the bases at the account's percentages.
@@ -232,6 +234,8 @@ TEST_F(LivroCaixaTest, SavingPostsNumbersCopiesAndTheFigureTogether) {
   EXPECT_EQ(0, Divergencias());
 }
 
+// Amounts that do not read as money never reach the book: the posting
+// window refuses them (see the window's tests).
 TEST_F(LivroCaixaTest, RefusedPostingsWriteNothing) {
   Inclui(QDate(2025, 1, 5), 1, 1, "100,00");
   const QStringList antes = Retrato();
@@ -244,9 +248,6 @@ TEST_F(LivroCaixaTest, RefusedPostingsWriteNothing) {
   const Caso casos[] = {
       {"0,00", 1, 1, QDate(2025, 1, 5), "maior que zero"},
       {"-5,00", 1, 1, QDate(2025, 1, 5), "maior que zero"},
-      {"abc", 1, 1, QDate(2025, 1, 5), "Valor \"abc\" inválido!"},
-      {"", 1, 1, QDate(2025, 1, 5), "inválido"},
-      {"1,005", 1, 1, QDate(2025, 1, 5), "inválido"},
       {"10,00", 1, 99, QDate(2025, 1, 5), "Conta \"99\" não registrada!"},
       {"10,00", 9, 1, QDate(2025, 1, 5), "não registrada"},
       {"10,00", 1, 1, QDate(), "data"},
@@ -290,7 +291,7 @@ TEST_F(LivroCaixaTest, AlterationReversesWhatIsStoredAndKeepsThePostingsCopies) 
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Valor);
-    dac->AlteraTransacao(Vista(n), c.Historico, "D2", c.Valor);
+    Livro().AlteraTransacao(Vista(n), c.Historico, "D2", R(c.Valor));
     EXPECT_EQ(R(c.Figura), Figura(kProf, 2025, 5));
     const QVariantList l = dac->ComandoSelectLista(
         "select HISTORICO, DOCUMENTO, VALOR, RUBRICA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, VR_BASE_INSS, VR_BASE_SS "
@@ -330,12 +331,12 @@ TEST_F(LivroCaixaTest, ChangesOfAPostingTheUserNoLongerSeesAreRefused) {
   const QStringList antes = Retrato();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    EXPECT_THROW(dac->AlteraTransacao(c.Vista, "X", "Y", "500,00"), ErroLivroCaixa);
-    EXPECT_THROW(dac->ExcluiTransacao(c.Vista), ErroLivroCaixa);
+    EXPECT_THROW(Livro().AlteraTransacao(c.Vista, "X", "Y", R("500,00")), ErroLivroCaixa);
+    EXPECT_THROW(Livro().ExcluiTransacao(c.Vista), ErroLivroCaixa);
     EXPECT_EQ(antes, Retrato());
   }
-  for (const char* valor : {"0,00", "-1,00", "abc"}) {
-    EXPECT_THROW(dac->AlteraTransacao(visto, "X", "Y", valor), ErroLivroCaixa) << valor;
+  for (const char* valor : {"0,00", "-1,00"}) {
+    EXPECT_THROW(Livro().AlteraTransacao(visto, "X", "Y", R(valor)), ErroLivroCaixa) << valor;
     EXPECT_EQ(antes, Retrato());
   }
   // Postings of an RPA or an obligation are altered through their own windows.
@@ -346,7 +347,7 @@ TEST_F(LivroCaixaTest, ChangesOfAPostingTheUserNoLongerSeesAreRefused) {
     const int numero = Valor(QStringLiteral("select min(NU_TRANSACAO) from TRANSACAO where %1 = 1").arg(coluna))
                            .toInt();
     try {
-      dac->AlteraTransacao(Vista(numero), "X", "Y", "5,00");
+      Livro().AlteraTransacao(Vista(numero), "X", "Y", R("5,00"));
       ADD_FAILURE() << coluna;
     } catch (const ErroLivroCaixa& e) {
       EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8("Transação oriunda de "))) << e.Mensagem().toStdString();
@@ -367,14 +368,14 @@ TEST_F(LivroCaixaTest, DeletingAPostingOfADocumentRemovesTheDocumentAndRestoresT
     const int retencao =
         Valor(QStringLiteral("select max(NU_TRANSACAO) from TRANSACAO where %1 = 7").arg(coluna)).toInt();
 
-    dac->ExcluiTransacao(Vista(retencao));
+    Livro().ExcluiTransacao(Vista(retencao));
     EXPECT_EQ(0, Valor(QStringLiteral("select count(*) from TRANSACAO where %1 = 7").arg(coluna)).toInt());
     EXPECT_EQ(0, Valor(QStringLiteral("select count(*) from %1").arg(tabela)).toInt());
     EXPECT_EQ(R("40,00"), Figura(kProf, 2025, 3));
     EXPECT_EQ(std::nullopt, Figura(kProf, 2025, 4));
     EXPECT_EQ(0, Divergencias());
 
-    dac->ExcluiTransacao(Vista(avulsa));
+    Livro().ExcluiTransacao(Vista(avulsa));
     EXPECT_EQ(std::nullopt, Figura(kProf, 2025, 3));
     EXPECT_EQ(0, Valor("select count(*) from TRANSACAO").toInt());
   }
@@ -400,8 +401,8 @@ TEST_F(LivroCaixaTest, BalanceBroughtInSumsEveryEarlierMonth) {
   const Caso casos[] = {{2022, 3, "0,00"},   {2022, 4, "1.000,00"}, {2024, 1, "800,00"},
                         {2025, 1, "850,25"}, {2025, 2, "1.849,25"}, {2030, 1, "1.839,25"}};
   for (const Caso& c : casos)
-    EXPECT_EQ(R(c.Saldo), dac->RecuperaSaldoCaixa(kProf, c.Ano, c.Mes)) << c.Ano << "/" << c.Mes;
-  EXPECT_EQ(Dinheiro(), dac->RecuperaSaldoCaixa(QVariant(), 2025, 1));
+    EXPECT_EQ(R(c.Saldo), Livro().RecuperaSaldoCaixa(kProf, c.Ano, c.Mes)) << c.Ano << "/" << c.Mes;
+  EXPECT_EQ(Dinheiro(), Livro().RecuperaSaldoCaixa(0, 2025, 1));
 }
 
 TEST_F(LivroCaixaTest, CashBookOfAMonthSumsTheBasesStoredWithEachPosting) {
@@ -449,7 +450,7 @@ TEST_F(LivroCaixaTest, CashBookOfAMonthSumsTheBasesStoredWithEachPosting) {
       &L::Excesso,             &L::LimiteMensal};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    const TRegLivroCaixa r = dac->ApuraLivroCaixa(kProf, 2025, c.Mes);
+    const TRegLivroCaixa r = Livro().ApuraLivroCaixa(kProf, 2025, c.Mes);
     for (std::size_t i = 0; i < campos.size(); ++i) {
       Dinheiro esperado;
       for (const auto& [campo, valor] : c.Esperado)
@@ -459,7 +460,7 @@ TEST_F(LivroCaixaTest, CashBookOfAMonthSumsTheBasesStoredWithEachPosting) {
     EXPECT_EQ(kDependentes, r.QtDependentes);
     EXPECT_EQ(*porDependente * kDependentes, r.DeducaoDependentes);
   }
-  const TRegLivroCaixa vazio = dac->ApuraLivroCaixa(kOutroProf, 2025, 3);
+  const TRegLivroCaixa vazio = Livro().ApuraLivroCaixa(kOutroProf, 2025, 3);
   EXPECT_EQ(0, vazio.QtDependentes);
   EXPECT_EQ(Dinheiro(), vazio.DeducaoDependentes);
   EXPECT_EQ(Dinheiro(), vazio.RendimentosPF);
@@ -494,7 +495,7 @@ TEST_F(LivroCaixaTest, StatementOpensWithEverythingBeforeItsStartAndFollowsTheDa
   Inclui(QDate(2025, 3, 21), 1, 1, "7,00", kProf, "Dia 21");
   Inclui(QDate(2025, 3, 12), 1, 1, "9,00", kOutroProf, "Outro");
 
-  const TExtratoCaixa e = dac->ExtratoCaixa(kProf, QDate(2025, 3, 10), QDate(2025, 3, 20));
+  const TExtratoCaixa e = Livro().ExtratoCaixa(kProf, QDate(2025, 3, 10), QDate(2025, 3, 20));
   EXPECT_EQ(R("1.070,00"), e.SaldoAnterior);
   struct Linha {
     const char* Historico;
@@ -511,7 +512,7 @@ TEST_F(LivroCaixaTest, StatementOpensWithEverythingBeforeItsStartAndFollowsTheDa
     EXPECT_EQ(QString::fromUtf8("Pessoa Física Não Identificada"), e.Linhas[i].NomePessoa);
   }
   EXPECT_EQ(R("1.225,00"), e.SaldoFinal());
-  EXPECT_EQ(R("1.232,00"), dac->ExtratoCaixa(kProf, QDate(2025, 3, 21), QDate(2025, 3, 31)).SaldoFinal());
+  EXPECT_EQ(R("1.232,00"), Livro().ExtratoCaixa(kProf, QDate(2025, 3, 21), QDate(2025, 3, 31)).SaldoFinal());
   // A statement reads in the read transaction: the update one stays idle.
   EXPECT_FALSE(dac->UpdateTransaction().Active());
 }
@@ -569,12 +570,12 @@ TEST_F(LivroCaixaFalhaTest, AFailingWriteOfAnyCommandLeavesPostingsAndFiguresAsT
   FalhaCadaPasso("save", [&] { Inclui(QDate(2025, 8, 3), 3, 1, "160,00"); });
   // 60,00 to 0,01 in a month whose figure is zero now: the posting twice,
   // the figure's row inserted and moved.
-  FalhaCadaPasso("alteration", [&] { dac->AlteraTransacao(Vista(n), "Alterada", "", "0,01"); });
+  FalhaCadaPasso("alteration", [&] { Livro().AlteraTransacao(Vista(n), "Alterada", "", R("0,01")); });
   const int retencaoRpa = Valor("select max(NU_TRANSACAO) from TRANSACAO where NU_RPA = 3").toInt();
-  FalhaCadaPasso("deletion of an RPA", [&] { dac->ExcluiTransacao(Vista(retencaoRpa)); });
+  FalhaCadaPasso("deletion of an RPA", [&] { Livro().ExcluiTransacao(Vista(retencaoRpa)); });
   const int retencaoObrigacao = Valor("select min(NU_TRANSACAO) from TRANSACAO where NU_OBRIGACAO = 4").toInt();
-  FalhaCadaPasso("deletion of an obligation", [&] { dac->ExcluiTransacao(Vista(retencaoObrigacao)); });
-  FalhaCadaPasso("deletion", [&] { dac->ExcluiTransacao(Vista(n)); });
+  FalhaCadaPasso("deletion of an obligation", [&] { Livro().ExcluiTransacao(Vista(retencaoObrigacao)); });
+  FalhaCadaPasso("deletion", [&] { Livro().ExcluiTransacao(Vista(n)); });
 }
 
 TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
@@ -596,13 +597,13 @@ TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
     const int n = Inclui(QDate(2025, mes, 1), 1, 1, "100,00");
     const TTransacaoVista vista = Vista(n);  // both users see the same row
     if (c.PrimeiroExclui)
-      dac->ExcluiTransacao(vista);
+      Livro().ExcluiTransacao(vista);
     else
-      dac->AlteraTransacao(vista, "Primeiro", "", "150,00");
+      Livro().AlteraTransacao(vista, "Primeiro", "", R("150,00"));
     if (c.SegundoExclui)
-      EXPECT_THROW(outro->ExcluiTransacao(vista), ErroLivroCaixa);
+      EXPECT_THROW(TLivroCaixa(*outro).ExcluiTransacao(vista), ErroLivroCaixa);
     else
-      EXPECT_THROW(outro->AlteraTransacao(vista, "Segundo", "", "999,00"), ErroLivroCaixa);
+      EXPECT_THROW(TLivroCaixa(*outro).AlteraTransacao(vista, "Segundo", "", R("999,00")), ErroLivroCaixa);
     const std::optional<Dinheiro> f = Figura(kProf, 2025, mes);
     ASSERT_EQ(c.Figura.has_value(), f.has_value());
     if (f) EXPECT_EQ(R(*c.Figura), *f);
@@ -615,14 +616,15 @@ TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
   // not committed yet: it waits, then is refused.
   const int n = Inclui(QDate(2025, 9, 1), 1, 1, "100,00");
   const TTransacaoVista vista = Vista(n);
+  FbUnidadeAtualizacao primeiro(dac->UpdateTransaction());
   dac->Attachment().Executa(dac->UpdateTransaction(),
                             "update TRANSACAO set VALOR = 80 where ID_PROFISSIONAL = ? and NU_TRANSACAO = ?",
                             {kProf, n});
-  dac->AtualizaSaldoCaixa(kProf, 2025, 9, "1-001", R("20,00"), true);
+  Livro().AtualizaSaldoCaixa(primeiro, kProf, 2025, 9, "1-001", R("20,00"), true);
   std::atomic<int> resultado{0};
   std::thread segundo([&] {
     try {
-      outro->ExcluiTransacao(vista);
+      TLivroCaixa(*outro).ExcluiTransacao(vista);
       resultado = 1;
     } catch (const ErroLivroCaixa&) {
       resultado = 2;
@@ -631,7 +633,7 @@ TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
     }
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  dac->UpdateTransaction().Commit();
+  primeiro.Confirma();
   segundo.join();
   EXPECT_EQ(2, resultado.load());
   EXPECT_EQ(R("80,00"), Figura(kProf, 2025, 9));
@@ -652,8 +654,8 @@ TEST_F(LivroCaixaTest, TwoConnectionsPostingAtOnceLoseNothing) {
         const qint64 centavos = ABase + i;
         const bool credito = i % 3 != 0;
         const QDate data(2025, 10, 1 + i % 28);
-        const QString valor = Dinheiro::DeCentavos(centavos).Formata();
-        const int n = d->IncluiTransacao(kProf, data, "Concorrente", "", valor, credito ? 1 : 3, 1, 1);
+        const int n = TLivroCaixa(*d).IncluiTransacao(
+            {kProf, data, "Concorrente", "", Dinheiro::DeCentavos(centavos), credito ? 1 : 3, 1, 1});
         qint64 final = centavos;
         if (AConexao == 1 && i % 3 == 2) {
           TTransacaoVista v;
@@ -664,7 +666,7 @@ TEST_F(LivroCaixaTest, TwoConnectionsPostingAtOnceLoseNothing) {
           v.Historico = "Concorrente";
           v.Valor = Dinheiro::DeCentavos(centavos);
           final = centavos + 7;
-          d->AlteraTransacao(v, "Alterada", "", Dinheiro::DeCentavos(final).Formata());
+          TLivroCaixa(*d).AlteraTransacao(v, "Alterada", "", Dinheiro::DeCentavos(final));
         }
         somas[AConexao] += credito ? final : -final;
       }

@@ -2,6 +2,7 @@
 // official rate tables: saving, altering and deleting with their postings
 // and cash figure, refusals, the withholdings of issued RPAs by year, and
 // failures in the middle of each command.
+#include "cashbook/LivroCaixa.h"
 #include "cashbook/RPA.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "data/ImportaReferencia.h"
@@ -200,10 +201,12 @@ TEST_F(RPATest, AStoredRPAWithANegativeNetValueIsTakenBackExactly) {
           "ID_GRUPO, ID_CONTA) values (1, 7, '2025-05-02', 2025, 5, 100, 150, 2, 'L', 2, 1)");
   {
     FbUnidadeAtualizacao u(dac->UpdateTransaction());
-    dac->LancaTransacao(kProf, QDate(2025, 5, 2), "S", "RPA 7", R("100,00"), 0, 7, 2, 1, kPagadora);
-    dac->AtualizaSaldoCaixa(kProf, 2025, 5, "2-001", R("100,00"), false);
-    dac->LancaTransacao(kProf, QDate(2025, 5, 2), "I", "RPA", R("150,00"), 0, 7, 3, 15, kPagadora);
-    dac->AtualizaSaldoCaixa(kProf, 2025, 5, "3-015", R("150,00"), false);
+    TLivroCaixa livro(*dac);
+    const TVinculoLancamento rpa = TVinculoLancamento::RPA(7);
+    livro.LancaTransacao(u, {kProf, QDate(2025, 5, 2), "S", "RPA 7", R("100,00"), 2, 1, kPagadora}, rpa);
+    livro.AtualizaSaldoCaixa(u, kProf, 2025, 5, "2-001", R("100,00"), false);
+    livro.LancaTransacao(u, {kProf, QDate(2025, 5, 2), "I", "RPA", R("150,00"), 3, 15, kPagadora}, rpa);
+    livro.AtualizaSaldoCaixa(u, kProf, 2025, 5, "3-015", R("150,00"), false);
     u.Confirma();
   }
   SalvaRPA(*dac, Recebido(QDate(2025, 5, 3), "200,00", "0"));
@@ -262,7 +265,7 @@ TEST_F(RPATest, IssuedRPAsWithholdByTheLawOfTheirMonth) {
   // What another payer withheld this month counts towards the ceiling; the
   // social security the professional paid himself does not.
   ASSERT_TRUE(SalvaRPA(*dac, Recebido(QDate(2024, 4, 2), "6.000,00", "600,00")));
-  dac->IncluiTransacao(kProf, QDate(2024, 4, 5), "GPS de março", "", "700,00", 3, 15, 1);
+  TLivroCaixa(*dac).IncluiTransacao({kProf, QDate(2024, 4, 5), "GPS de março", "", R("700,00"), 3, 15, 1});
   struct Caso {
     const char* Nome;
     TRPA Rpa;

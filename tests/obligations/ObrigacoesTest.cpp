@@ -2,6 +2,7 @@
 // mappings: realisation with its postings and cash figure, refusals, two
 // users realising at once, failures in the middle of a command, deletion and
 // the register's save of a pending row only.
+#include "cashbook/LivroCaixa.h"
 #include "BaseObrigacoes.h"
 
 #include <QCoreApplication>
@@ -84,9 +85,14 @@ TEST_F(ObrigacoesTest, RefusedRealisationsWriteNothing) {
   ASSERT_EQ(ResultadoRealizacao::Realizada, RealizaObrigacao(*dac, Realizacao(realizada, QDate(2025, 3, 1))));
   // A pending obligation that already carries a posting from elsewhere.
   const int comLancamento = Obrigacao(3, 1, "30,00");
-  dac->LancaTransacao(kProf, QDate(2025, 3, 2), "Solta", "X", R("30,00"), comLancamento, 0, 3, 1, 1);
-  dac->AtualizaSaldoCaixa(kProf, 2025, 3, "3-001", R("30,00"), false);
-  dac->UpdateTransaction().Commit();
+  {
+    FbUnidadeAtualizacao u(dac->UpdateTransaction());
+    TLivroCaixa livro(*dac);
+    livro.LancaTransacao(u, {kProf, QDate(2025, 3, 2), "Solta", "X", R("30,00"), 3, 1, 1},
+                         TVinculoLancamento::Obrigacao(comLancamento));
+    livro.AtualizaSaldoCaixa(u, kProf, 2025, 3, "3-001", R("30,00"), false);
+    u.Confirma();
+  }
 
   struct Caso {
     const char* Nome;

@@ -3,6 +3,7 @@
 // tables, two professionals (one with two dependants and a municipality of
 // his own), copied for each test; postings saved as the posting window saves
 // them.
+#include "cashbook/LivroCaixa.h"
 #include "data/ImportaReferencia.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -90,14 +91,17 @@ class DARFBaseTeste : public ::testing::Test {
 
   // A posting of account (AGrupo, AConta) on the 10th of the month.
   void Lanca(int AAno, int AMes, int AGrupo, int AConta, const char* AValor, int AProf = kProf) {
-    dac->IncluiTransacao(AProf, QDate(AAno, AMes, 10), QStringLiteral("Lançamento"), QStringLiteral("DOC"),
-                         QString::fromUtf8(AValor), AGrupo, AConta, 1);
+    TLivroCaixa(*dac).IncluiTransacao({AProf, QDate(AAno, AMes, 10), QStringLiteral("Lançamento"),
+                                       QStringLiteral("DOC"), R(AValor), AGrupo, AConta, 1});
   }
   // The social security a paying company withheld, posted with its RPA.
   void LancaRetencaoRPA(int AAno, int AMes, const char* AValor, int AProf = kProf) {
-    dac->LancaTransacao(AProf, QDate(AAno, AMes, 10), QStringLiteral("INSS retido"), QStringLiteral("RPA"),
-                        R(AValor), QVariant(0), QVariant(9), 3, 15, 1);
-    dac->UpdateTransaction().Commit();
+    FbUnidadeAtualizacao u(dac->UpdateTransaction());
+    TLivroCaixa(*dac).LancaTransacao(u,
+                                     {AProf, QDate(AAno, AMes, 10), QStringLiteral("INSS retido"),
+                                      QStringLiteral("RPA"), R(AValor), 3, 15, 1},
+                                     TVinculoLancamento::RPA(9));
+    u.Confirma();
   }
 
   static QTemporaryDir* modelo_;

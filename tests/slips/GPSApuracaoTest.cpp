@@ -2,6 +2,7 @@
 // tables: worked months of 2024, 2025 and 2026, the carry below the
 // minimum slip, quarters and their refusal, due dates, the accounts that
 // carry no social security, and the history row replaced atomically.
+#include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "framework/Erro.h"
@@ -49,14 +50,16 @@ class GPSApuracaoTest : public ::testing::Test {
   // Postings through the cash book, so each carries the bases of its account.
   void Lanca(int AId, int AAno, int AMes, const std::vector<Lancamento>& ALancamentos) {
     for (const Lancamento& l : ALancamentos)
-      dac_->IncluiTransacao(AId, QDate(AAno, AMes, 10), QStringLiteral("Honorários"), QString(),
-                            R(l.Centavos).Formata(), l.Grupo, l.Conta, 9001);
+      TLivroCaixa(*dac_).IncluiTransacao(
+          {AId, QDate(AAno, AMes, 10), QStringLiteral("Honorários"), QString(), R(l.Centavos), l.Grupo, l.Conta, 9001});
   }
   // What a company withheld, posted with its RPA.
   void Retido(int AId, int AAno, int AMes, qint64 ACentavos) {
-    dac_->LancaTransacao(AId, QDate(AAno, AMes, 10), QStringLiteral("INSS retido"), QString(), R(ACentavos),
-                         QVariant(), 1, 3, 15, 9001, FbTipoTransacao::Atualizacao);
-    dac_->UpdateTransaction().Commit();
+    FbUnidadeAtualizacao u(dac_->UpdateTransaction());
+    TLivroCaixa(*dac_).LancaTransacao(
+        u, {AId, QDate(AAno, AMes, 10), QStringLiteral("INSS retido"), QString(), R(ACentavos), 3, 15, 9001},
+        TVinculoLancamento::RPA(1));
+    u.Confirma();
   }
 
   TApuracaoGPS Apura(int AId, int AAno, int AMes, double AAliquota = 0,

@@ -1,5 +1,6 @@
 // The Emitir GPS window on a real database, offscreen: the summary, the
 // history row, the refusals and the slip printed to a PDF and read back.
+#include "cashbook/LivroCaixa.h"
 #include "data/ContextoDados.h"
 #include "framework/Preferencias.h"
 #include "data/TfDAC.h"
@@ -82,7 +83,8 @@ class GPSJanelaTest : public ::testing::Test {
   }
   int Historicos() { return dac_->ComandoSelectLista("select count(*) from H_GPS", FbTipoTransacao::Leitura).value(0).toInt(); }
   void Lanca(const QDate& AData, int AGrupo, int AConta, const QString& AValor) {
-    dac_->IncluiTransacao(1, AData, QStringLiteral("Honorários"), QString(), AValor, AGrupo, AConta, 9001);
+    TLivroCaixa(*dac_).IncluiTransacao(
+        {1, AData, QStringLiteral("Honorários"), QString(), *Dinheiro::Le(AValor), AGrupo, AConta, 9001});
   }
   QString Impresso() const { return dir_.filePath("impresso.pdf"); }
 

@@ -2,6 +2,7 @@
 // stored bases of the cargo and passenger postings, the default rates, a
 // posting named by both mappings counted once, and the history row
 // replaced atomically; the window computes and writes it.
+#include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "framework/Erro.h"
@@ -57,8 +58,8 @@ class SESTSENATApuracaoTest : public ::testing::Test {
   }
   void Lanca(int AId, int AAno, const std::vector<Lancamento>& ALancamentos) {
     for (const Lancamento& l : ALancamentos)
-      dac_->IncluiTransacao(AId, QDate(AAno, l.Mes, 5), QStringLiteral("Frete"), QString(), R(l.Centavos).Formata(),
-                            l.Grupo, l.Conta, 9001);
+      TLivroCaixa(*dac_).IncluiTransacao(
+          {AId, QDate(AAno, l.Mes, 5), QStringLiteral("Frete"), QString(), R(l.Centavos), l.Grupo, l.Conta, 9001});
   }
 
   QTemporaryDir dir_;

@@ -126,8 +126,8 @@ void TfApurarLivroCaixa::btnApurarClick() {
   mmApuracao->clear();
   try {
     // A statement only reads: the read transaction.
-    const TExtratoCaixa extrato = fdm->ExtratoCaixa(ValorCampo(QStringLiteral("ID_PROFISSIONAL")),
-                                                    edDtInicial->Data(), edDtFinal->Data(), FbTipoTransacao::Leitura);
+    const TExtratoCaixa extrato = TLivroCaixa(*fdm).ExtratoCaixa(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
+                                                                 edDtInicial->Data(), edDtFinal->Data());
     mmApuracao->setPlainText(LinhasExtrato(extrato).join(u'\n'));
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));

@@ -2,7 +2,7 @@
 // The cash statement of a professional: every posting of a period by date,
 // with its signed amount and the running balance from everything dated
 // before the period, shown as text and printed through the report service.
-#include "data/LivroCaixa.h"
+#include "cashbook/LivroCaixa.h"
 #include "framework/ui/TfApuracaoProfissional.h"
 
 #include <QPointer>

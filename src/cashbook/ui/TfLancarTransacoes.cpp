@@ -400,6 +400,12 @@ void TfLancarTransacoes::btnAlterarClick() {
   edHistorico->setFocus();
 }
 
+Dinheiro TfLancarTransacoes::ValorDigitado() const {
+  const std::optional<Dinheiro> v = edValor->ValorDinheiro();
+  if (!v) throw ErroLivroCaixa(QStringLiteral("Valor \"%1\" inválido!").arg(edValor->text().trimmed()));
+  return *v;
+}
+
 bool TfLancarTransacoes::btnSalvarClick() {
   if (!EmEdicao() || !btnSalvar->isEnabled()) return false;
   if (QWidget* f = focusWidget()) f->clearFocus();
@@ -417,13 +423,19 @@ bool TfLancarTransacoes::btnSalvarClick() {
   try {
     QStringList chaves;
     if (CurrentOperation == u"I") {
-      const int prof = Inteiro(edIdProfissional->text());
-      const int numero = fdm->IncluiTransacao(prof, edData->Data(), edHistorico->text(), edDocumento->text(),
-                                              edValor->text(), Inteiro(edIdGrupo->text()),
-                                              Inteiro(edIdConta->text()), Inteiro(edIdPessoa->text()));
-      chaves = {QString::number(prof), QString::number(numero)};
+      TLancamento l;
+      l.IdProfissional = Inteiro(edIdProfissional->text());
+      l.Data = edData->Data();
+      l.Historico = edHistorico->text();
+      l.Documento = edDocumento->text();
+      l.Valor = ValorDigitado();
+      l.IdGrupo = Inteiro(edIdGrupo->text());
+      l.IdConta = Inteiro(edIdConta->text());
+      l.IdPessoa = Inteiro(edIdPessoa->text());
+      const int numero = TLivroCaixa(*fdm).IncluiTransacao(l);
+      chaves = {QString::number(l.IdProfissional), QString::number(numero)};
     } else {
-      fdm->AlteraTransacao(prvVista, edHistorico->text(), edDocumento->text(), edValor->text());
+      TLivroCaixa(*fdm).AlteraTransacao(prvVista, edHistorico->text(), edDocumento->text(), ValorDigitado());
       chaves = {QString::number(prvVista.IdProfissional), QString::number(prvVista.NuTransacao)};
     }
     const bool repete = CurrentOperation == u"I" && RepeteInclusao();
@@ -447,7 +459,7 @@ void TfLancarTransacoes::btnExcluirClick() {
   if (!Confirma(MensagemExclusao(4), QStringLiteral("Yes"))) return;
   if (ValorCampo(QStringLiteral("DATA")).isNull()) return;
   try {
-    fdm->ExcluiTransacao(VistaLinhaAtual());
+    TLivroCaixa(*fdm).ExcluiTransacao(VistaLinhaAtual());
   } catch (const Erro& e) {
     MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 // year) coloured by direction, and their inclusion, alteration and deletion
 // through the data module's cash-book commands, each one update unit that
 // moves the month's cash figure with the posting.
-#include "data/LivroCaixa.h"
+#include "cashbook/LivroCaixa.h"
 #include "framework/ui/TfzRegistro.h"
 
 #include <QPointer>
@@ -86,6 +86,8 @@ class TfLancarTransacoes : public TfzRegistro {
  private:
   void Monta();
   TTransacaoVista VistaLinhaAtual() const;
+  // The amount typed; throws ErroLivroCaixa when it does not read as money.
+  Dinheiro ValorDigitado() const;
   // Id fields that only an inclusion may change.
   void DefineChaveEditavel(bool AEditavel);
 

@@ -1,0 +1,575 @@
+#include "cashbook/LivroCaixa.h"
+
+#include "data/TfDAC.h"
+#include "tax/ServicoTributario.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A month row of the cash figure inserted or moved by a concurrent writer is
+// tried again this many times before the error reaches the caller.
+constexpr int kTentativas = 200;
+
+QString MensagemAlteradaPorOutro() {
+  return QStringLiteral(
+      "A transação foi alterada ou excluída por outro usuário!\nAtualize a lista e tente novamente.");
+}
+
+bool ConflitoConcorrente(const FbError& AErro) {
+  return AErro.Contem(FbCodigo::UpdateConflict) || AErro.Contem(FbCodigo::Deadlock) ||
+         AErro.Contem(FbCodigo::ConflitoBloqueio);
+}
+
+// A link column as stored: a number above zero names the document.
+bool Vinculado(const QVariant& AValor) { return !AValor.isNull() && AValor.toLongLong() >= 1; }
+
+// The column of TRANSACAO and the table of a document.
+QLatin1String ColunaDocumento(TVinculoLancamento::Tipo ATipo) {
+  return ATipo == TVinculoLancamento::Tipo::RPA ? QLatin1String("NU_RPA") : QLatin1String("NU_OBRIGACAO");
+}
+QLatin1String TabelaDocumento(TVinculoLancamento::Tipo ATipo) {
+  return ATipo == TVinculoLancamento::Tipo::RPA ? QLatin1String("RPA") : QLatin1String("OBRIGACAO");
+}
+
+// AValor * ABase / AVrOriginal (all positive) rounded to the cent, halves
+// up, in exact integer arithmetic: the base of a new amount at the share the
+// posting was made with.
+Dinheiro Proporcional(Dinheiro AValor, Dinheiro ABase, Dinheiro AVrOriginal) {
+  if (AVrOriginal.Zero()) return AValor;
+  const __int128 num = static_cast<__int128>(AValor.Centavos()) * ABase.Centavos();
+  const __int128 den = AVrOriginal.Centavos();
+  return Dinheiro::DeCentavos(static_cast<qint64>((2 * num + den) / (2 * den)));
+}
+
+// The posting as the database held it just before a change.
+struct TransacaoGravada {
+  QDate Data;
+  int Ano = 0;
+  int Mes = 0;
+  QString Rubrica;
+  QString Historico;
+  QString Documento;
+  Dinheiro Valor;
+  Dinheiro BaseIRRF;
+  Dinheiro BaseINSS;
+  QVariant NuRPA;
+  QVariant NuObrigacao;
+};
+
+constexpr const char* kColunasGravadas =
+    "DATA date, ANO smallint, MES smallint, RUBRICA varchar(5), HISTORICO varchar(80), "
+    "DOCUMENTO varchar(20), VALOR double precision, VR_BASE_IRRF double precision, "
+    "VR_BASE_INSS double precision, NU_RPA integer, NU_OBRIGACAO integer";
+constexpr const char* kVariaveisGravadas =
+    ":DATA, :ANO, :MES, :RUBRICA, :HISTORICO, :DOCUMENTO, :VALOR, :VR_BASE_IRRF, :VR_BASE_INSS, :NU_RPA, "
+    ":NU_OBRIGACAO";
+
+std::optional<TransacaoGravada> LeGravada(FbResultSet& ARs) {
+  if (!ARs.Next()) return std::nullopt;
+  TransacaoGravada t;
+  t.Data = ARs.Valor(0).toDate();
+  t.Ano = ARs.Valor(1).toInt();
+  t.Mes = ARs.Valor(2).toInt();
+  t.Rubrica = ARs.Valor(3).toString();
+  t.Historico = ARs.Valor(4).toString();
+  t.Documento = ARs.Valor(5).toString();
+  t.Valor = FbLeDinheiro(ARs.Valor(6));
+  t.BaseIRRF = FbLeDinheiro(ARs.Valor(7));
+  t.BaseINSS = FbLeDinheiro(ARs.Valor(8));
+  t.NuRPA = ARs.Valor(9);
+  t.NuObrigacao = ARs.Valor(10);
+  return t;
+}
+
+bool ComoVista(const TransacaoGravada& AGravada, const TTransacaoVista& AVista) {
+  return AGravada.Data == AVista.Data && AGravada.Rubrica.trimmed() == AVista.Rubrica.trimmed() &&
+         AGravada.Historico == AVista.Historico && AGravada.Documento == AVista.Documento &&
+         AGravada.Valor == AVista.Valor;
+}
+
+// Deletes one posting by its key and gives the row as it was deleted;
+// nullopt when there was none.
+std::optional<TransacaoGravada> ApagaTransacao(FbAttachment& AAtt, FbTransaction& ATrans, int AIdProfissional,
+                                               int ANuTransacao) {
+  FbResultSet rs = AAtt.Abre(
+      ATrans,
+      QStringLiteral("execute block (P integer = ?, N integer = ?) returns (%1) as begin "
+                     "delete from TRANSACAO where ID_PROFISSIONAL = :P and NU_TRANSACAO = :N "
+                     "returning DATA, ANO, MES, RUBRICA, HISTORICO, DOCUMENTO, VALOR, VR_BASE_IRRF, "
+                     "VR_BASE_INSS, NU_RPA, NU_OBRIGACAO into %2; "
+                     "if (row_count > 0) then suspend; end")
+          .arg(QLatin1String(kColunasGravadas), QLatin1String(kVariaveisGravadas)),
+      {AIdProfissional, ANuTransacao});
+  return LeGravada(rs);
+}
+
+TRegConta LeConta(FbAttachment& AAtt, FbTransaction& ATrans, int AIdGrupo, int AIdConta) {
+  TRegConta r;
+  FbResultSet rs = AAtt.Abre(
+      ATrans,
+      QStringLiteral("select ID_GRUPO, ID_CONTA, RUBRICA, DESCRICAO, LIVRO_CAIXA, LIMITE, PERCENTUAL_IR, "
+                     "PERCENTUAL_INSS, ORIGEM from CONTA where ID_GRUPO = ? and ID_CONTA = ?"),
+      {AIdGrupo, AIdConta});
+  if (!rs.Next()) return r;
+  r.IdGrupo = rs.Valor(0).toInt();
+  r.IdConta = rs.Valor(1).toInt();
+  r.Rubrica = rs.Valor(2).toString();
+  r.Descricao = rs.Valor(3).toString();
+  r.LivroCaixa = rs.Valor(4).toString().trimmed();
+  r.Limite = rs.Valor(5).toString().trimmed();
+  r.PercentualIR = rs.Valor(6).isNull() ? 100.0 : rs.Valor(6).toDouble();
+  r.PercentualINSS = rs.Valor(7).isNull() ? 100.0 : rs.Valor(7).toDouble();
+  r.Origem = rs.Valor(8).toString().trimmed();
+  return r;
+}
+
+using Mes = std::pair<int, int>;
+
+// The signed sum (credits less debits, in cents) of a document's postings
+// by the month each one counts in.
+std::map<Mes, qint64> SomaPorMes(FbAttachment& AAtt, FbTransaction& ATrans, int AIdProfissional,
+                                 const TVinculoLancamento& ADocumento) {
+  std::map<Mes, qint64> somas;
+  FbResultSet rs = AAtt.Abre(
+      ATrans,
+      QStringLiteral("select ANO, MES, RUBRICA, VALOR from TRANSACAO where ID_PROFISSIONAL = ? and %1 = ?")
+          .arg(ColunaDocumento(ADocumento.Documento)),
+      {AIdProfissional, ADocumento.Numero});
+  while (rs.Next()) {
+    const qint64 c = FbLeDinheiro(rs.Valor(3)).Centavos();
+    somas[{rs.Valor(0).toInt(), rs.Valor(1).toInt()}] += RubricaCredito(rs.Valor(2).toString()) ? c : -c;
+  }
+  return somas;
+}
+
+}  // namespace
+
+bool RubricaCredito(const QString& ARubrica) {
+  const QString r = ARubrica.trimmed();
+  if (r.isEmpty()) return false;
+  const QChar c = r.at(0);
+  return c == QLatin1Char('1') || c == QLatin1Char('2') || c == QLatin1Char('5');
+}
+
+bool GrupoCredito(int AIdGrupo) { return AIdGrupo == 1 || AIdGrupo == 2 || AIdGrupo == 5; }
+
+TLivroCaixa::TLivroCaixa(TfDAC& ADac) : prvDac(ADac) {}
+
+TRegConta TLivroCaixa::RecuperaRegConta(int AIdGrupo, int AIdConta, FbTipoTransacao ATrans) {
+  return LeConta(prvDac.Attachment(), prvDac.Transacao(ATrans), AIdGrupo, AIdConta);
+}
+
+int TLivroCaixa::LancaTransacao(FbUnidadeAtualizacao& AUnidade, const TLancamento& L,
+                                const TVinculoLancamento& ADocumento) {
+  if (!L.Valor.Positivo()) throw ErroLivroCaixa(QStringLiteral("O valor da transação deve ser maior que zero!"));
+  if (!L.Data.isValid()) throw ErroLivroCaixa(QStringLiteral("Informe uma data válida para a transação!"));
+  // A posting of one document stores 0 in the other's column; a posting
+  // made by hand stores neither.
+  QVariant obrigacao, rpa;
+  if (ADocumento.Existe()) {
+    const bool eRPA = ADocumento.Documento == TVinculoLancamento::Tipo::RPA;
+    rpa = eRPA ? ADocumento.Numero : 0;
+    obrigacao = eRPA ? 0 : ADocumento.Numero;
+  }
+  FbTransaction& t = AUnidade.Transacao();
+  const TRegConta conta = LeConta(prvDac.Attachment(), t, L.IdGrupo, L.IdConta);
+  if (!conta.Existe()) throw ErroLivroCaixa(QStringLiteral("Conta \"%1\" não registrada!").arg(L.IdConta));
+
+  const Dinheiro baseIR = L.Valor.Percentual(conta.PercentualIR);
+  const Dinheiro baseINSS = L.Valor.Percentual(conta.PercentualINSS);
+  return prvDac.InsereComProximaChave(
+      QStringLiteral("select max(NU_TRANSACAO) from TRANSACAO where ID_PROFISSIONAL = ?"), {L.IdProfissional},
+      [&](int ANumero) {
+        prvDac.Attachment().Executa(
+            t,
+            QStringLiteral("insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, "
+                           "HISTORICO, DOCUMENTO, VALOR, NU_OBRIGACAO, NU_RPA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, "
+                           "VR_BASE_INSS, VR_BASE_SS, ID_GRUPO, ID_CONTA, ID_PESSOA) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {L.IdProfissional, ANumero, L.Data, L.Data.year(), L.Data.month(), conta.Rubrica, L.Historico,
+             L.Documento, FbValor(L.Valor), obrigacao, rpa, conta.LivroCaixa, conta.Limite, FbValor(baseIR),
+             FbValor(baseINSS), FbValor(baseINSS), conta.IdGrupo, conta.IdConta, L.IdPessoa});
+      });
+}
+
+void TLivroCaixa::AtualizaSaldoCaixa(FbUnidadeAtualizacao& AUnidade, int AIdProfissional, int AAno, int AMes,
+                                     const QString& ARubrica, Dinheiro AValor, bool AReversao) {
+  const bool soma = RubricaCredito(ARubrica) != AReversao;
+  MoveSaldoCaixa(AUnidade.Transacao(), AIdProfissional, AAno, AMes, soma ? AValor.Centavos() : -AValor.Centavos());
+}
+
+void TLivroCaixa::MoveSaldoCaixa(FbTransaction& t, int AIdProfissional, int AAno, int AMes, qint64 AMovimento) {
+  if (AMovimento == 0) return;
+  FbAttachment& att = prvDac.Attachment();
+  const QVariantList chave{AIdProfissional, AAno, AMes};
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      // In whole cents, so a figure never drifts by the doubles' error.
+      const qint64 n = att.Executa(
+          t,
+          QStringLiteral("update CAIXA set SALDO = (%1 + cast(? as bigint)) / 100e0 "
+                         "where ID_PROFISSIONAL = ? and ANO = ? and MES = ?")
+              .arg(FbCentavos(QStringLiteral("SALDO"))),
+          QVariantList{AMovimento} + chave);
+      if (n == 0) {
+        const QDate ultimo = QDate(AAno, AMes, 1).addMonths(1).addDays(-1);
+        att.Executa(t,
+                    QStringLiteral("insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) values (?, ?, ?, ?, ?)"),
+                    chave + QVariantList{ultimo, FbValor(Dinheiro::DeCentavos(AMovimento))});
+        return;
+      }
+      break;
+    } catch (const FbError& e) {
+      // The row was inserted or moved by a writer that has committed since:
+      // the next try sees its figure.
+      if ((e.Contem(FbCodigo::ViolacaoUnica) || e.Contem(FbCodigo::UpdateConflict)) && tentativa + 1 < kTentativas)
+        continue;
+      throw;
+    }
+  }
+  att.Executa(t,
+              QStringLiteral("delete from CAIXA where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and %1 = 0")
+                  .arg(FbCentavos(QStringLiteral("SALDO"))),
+              chave);
+}
+
+void TLivroCaixa::RetiraLancamentos(FbUnidadeAtualizacao& AUnidade, int AIdProfissional,
+                                    const TVinculoLancamento& ADocumento) {
+  if (!ADocumento.Existe()) return;
+  FbTransaction& t = AUnidade.Transacao();
+  std::map<Mes, qint64> somas;
+  {
+    // Each posting as it is deleted, so that exactly what leaves the book
+    // leaves its month's figure.
+    FbResultSet rs = prvDac.Attachment().Abre(
+        t,
+        QStringLiteral("execute block (P integer = ?, N integer = ?) returns (ANO smallint, MES smallint, "
+                       "RUBRICA varchar(5), VALOR double precision) as begin "
+                       "for select ANO, MES, RUBRICA, VALOR from TRANSACAO "
+                       "where ID_PROFISSIONAL = :P and %1 = :N "
+                       "into :ANO, :MES, :RUBRICA, :VALOR as cursor C do begin "
+                       "delete from TRANSACAO where current of C; suspend; end end")
+            .arg(ColunaDocumento(ADocumento.Documento)),
+        {AIdProfissional, ADocumento.Numero});
+    while (rs.Next()) {
+      const qint64 c = FbLeDinheiro(rs.Valor(3)).Centavos();
+      somas[{rs.Valor(0).toInt(), rs.Valor(1).toInt()}] += RubricaCredito(rs.Valor(2).toString()) ? c : -c;
+    }
+  }
+  for (const auto& [mes, centavos] : somas) MoveSaldoCaixa(t, AIdProfissional, mes.first, mes.second, -centavos);
+}
+
+void TLivroCaixa::AplicaLancamentos(FbUnidadeAtualizacao& AUnidade, int AIdProfissional,
+                                    const TVinculoLancamento& ADocumento) {
+  if (!ADocumento.Existe()) return;
+  FbTransaction& t = AUnidade.Transacao();
+  for (const auto& [mes, centavos] : SomaPorMes(prvDac.Attachment(), t, AIdProfissional, ADocumento))
+    MoveSaldoCaixa(t, AIdProfissional, mes.first, mes.second, centavos);
+}
+
+bool TLivroCaixa::TemLancamentos(FbUnidadeAtualizacao& AUnidade, int AIdProfissional,
+                                 const TVinculoLancamento& ADocumento) {
+  if (!ADocumento.Existe()) return false;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      AUnidade.Transacao(),
+      QStringLiteral("select first 1 1 from TRANSACAO where ID_PROFISSIONAL = ? and %1 = ?")
+          .arg(ColunaDocumento(ADocumento.Documento)),
+      {AIdProfissional, ADocumento.Numero});
+  return rs.Next();
+}
+
+Dinheiro TLivroCaixa::RecuperaSaldoCaixa(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
+  if (AIdProfissional <= 0 || AAno <= 0 || AMes <= 0) return {};
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select %1 from CAIXA where ID_PROFISSIONAL = ? and (ANO < ? or (ANO = ? and MES < ?))")
+          .arg(FbSomaCentavos(QStringLiteral("SALDO"))),
+      {AIdProfissional, AAno, AAno, AMes});
+  return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
+}
+
+TRegLivroCaixa TLivroCaixa::ApuraLivroCaixa(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
+  TRegLivroCaixa r;
+  FbTransaction& t = prvDac.Transacao(ATrans);
+  {
+    // The posting's own group and the copies and base stored with it: an
+    // account changed or removed later rewrites no past month.
+    FbResultSet rs = prvDac.Attachment().Abre(
+        t,
+        QStringLiteral("select ID_GRUPO, LIVRO_CAIXA, upper(LIMITE), %1 from TRANSACAO "
+                       "where ID_PROFISSIONAL = ? and ANO = ? and MES = ? group by 1, 2, 3")
+            .arg(FbSomaCentavos(QStringLiteral("VR_BASE_IRRF"))),
+        {AIdProfissional, AAno, AMes});
+    while (rs.Next()) {
+      const int grupo = rs.Valor(0).toInt();
+      const QString classe = rs.Valor(1).toString().trimmed();
+      const bool limite = rs.Valor(2).toString().trimmed() == QLatin1String("S");
+      const Dinheiro base = FbLeCentavos(rs.Valor(3));
+      const QChar c = classe.isEmpty() ? QChar() : classe.at(0);
+      switch (grupo) {
+        case 1:
+        case 2: {
+          const bool pf = grupo == 1;
+          if (limite) r.LimiteMensal += base;
+          if (c == QLatin1Char('1') || (!pf && c == QLatin1Char('0')))
+            (pf ? r.RendimentosPF : r.RendimentosPJ) += base;
+          else if (c == QLatin1Char('2'))
+            (pf ? r.RendimentosExteriorPF : r.RendimentosExteriorPJ) += base;
+          else if (c == QLatin1Char('3'))
+            (pf ? r.RendimentosOutrosPF : r.RendimentosOutrosPJ) += base;
+          else if (c == QLatin1Char('4'))
+            (pf ? r.RendimentosAlugueisPF : r.RendimentosAlugueisPJ) += base;
+          break;
+        }
+        case 3:
+          if (c == QLatin1Char('1'))
+            r.DeducaoPrevidencia += base;
+          else if (c == QLatin1Char('2'))
+            r.DeducaoPensao += base;
+          else
+            r.DespesasDedutiveis += base;
+          break;
+        case 4:
+          r.DespesasNaoDedutiveis += base;
+          break;
+        default:  // movements: not part of the cash book
+          break;
+      }
+    }
+  }
+  {
+    FbResultSet rs = prvDac.Attachment().Abre(
+        t, QStringLiteral("select QT_DEPENDENTES from PROFISSIONAL where ID_PROFISSIONAL = ?"), {AIdProfissional});
+    if (rs.Next() && !rs.Valor(0).isNull()) r.QtDependentes = rs.Valor(0).toInt();
+  }
+  if (r.QtDependentes > 0) {
+    const std::optional<Dinheiro> porDependente = prvDac.Tributos().RecuperaValorDependente(AAno, AMes);
+    r.ValorDependenteEncontrado = porDependente.has_value();
+    if (porDependente) r.DeducaoDependentes = *porDependente * r.QtDependentes;
+  }
+  if (r.DespesasDedutiveis > r.LimiteMensal) r.Excesso = r.DespesasDedutiveis - r.LimiteMensal;
+  if (AMes == 12) r.Excesso = Dinheiro();
+  return r;
+}
+
+TExtratoCaixa TLivroCaixa::ExtratoCaixa(int AIdProfissional, const QDate& AInicio, const QDate& AFim,
+                                        FbTipoTransacao ATrans) {
+  TExtratoCaixa e;
+  if (AIdProfissional <= 0 || !AInicio.isValid() || !AFim.isValid()) return e;
+  FbTransaction& t = prvDac.Transacao(ATrans);
+  // Everything before the start: the months before its month, then the days
+  // of its month before it.
+  e.SaldoAnterior = RecuperaSaldoCaixa(AIdProfissional, AInicio.year(), AInicio.month(), ATrans);
+  {
+    FbResultSet rs = prvDac.Attachment().Abre(
+        t,
+        QStringLiteral("select sum(case when ID_GRUPO in (1, 2, 5) then 1 else -1 end * %1) from TRANSACAO "
+                       "where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and DATA < ?")
+            .arg(FbCentavos(QStringLiteral("VALOR"))),
+        {AIdProfissional, AInicio.year(), AInicio.month(), AInicio});
+    if (rs.Next()) e.SaldoAnterior += FbLeCentavos(rs.Valor(0));
+  }
+  FbResultSet rs = prvDac.Attachment().Abre(
+      t,
+      QStringLiteral("select T.NU_TRANSACAO, T.DATA, T.RUBRICA, T.HISTORICO, T.VALOR, T.ID_GRUPO, T.ID_CONTA, "
+                     "P.NOME from TRANSACAO T left join PESSOA P on P.ID_PESSOA = T.ID_PESSOA "
+                     "where T.ID_PROFISSIONAL = ? and T.DATA between ? and ? "
+                     "order by T.DATA, T.NU_TRANSACAO"),
+      {AIdProfissional, AInicio, AFim});
+  Dinheiro saldo = e.SaldoAnterior;
+  while (rs.Next()) {
+    TLinhaExtratoCaixa l;
+    l.NuTransacao = rs.Valor(0).toInt();
+    l.Data = rs.Valor(1).toDate();
+    l.Rubrica = rs.Valor(2).toString();
+    l.Historico = rs.Valor(3).toString();
+    l.IdGrupo = rs.Valor(5).toInt();
+    l.IdConta = rs.Valor(6).toInt();
+    l.NomePessoa = rs.Valor(7).toString();
+    const Dinheiro valor = FbLeDinheiro(rs.Valor(4));
+    l.Valor = GrupoCredito(l.IdGrupo) ? valor : -valor;
+    saldo += l.Valor;
+    l.Saldo = saldo;
+    e.Linhas.append(l);
+  }
+  return e;
+}
+
+std::vector<TLimiteDespesasMes> TLivroCaixa::LimitesDespesasMeses(int AIdProfissional, int AAno, int AAteMes,
+                                                                  FbTipoTransacao ATrans) {
+  std::vector<TLimiteDespesasMes> r(13);
+  if (AAteMes <= 1) return r;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select MES, "
+                     "sum(iif(ID_GRUPO in (1, 2) and upper(trim(LIMITE)) = 'S', %1, 0)), "
+                     "sum(iif(ID_GRUPO = 3 and coalesce(substring(trim(LIVRO_CAIXA) from 1 for 1), '') "
+                     "not in ('1', '2'), %1, 0)) "
+                     "from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES < ? group by MES")
+          .arg(FbCentavos(QStringLiteral("VR_BASE_IRRF"))),
+      {AIdProfissional, AAno, AAteMes});
+  while (rs.Next()) {
+    const int mes = rs.Valor(0).toInt();
+    if (mes < 1 || mes > 12) continue;
+    r[mes] = {FbLeCentavos(rs.Valor(1)), FbLeCentavos(rs.Valor(2))};
+  }
+  return r;
+}
+
+Dinheiro TLivroCaixa::PrevidenciaRetida(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select %1 from TRANSACAO T "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? and T.ID_GRUPO = 3 "
+                     "and T.LIVRO_CAIXA = '1' and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
+                     "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+                     "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))")
+          .arg(FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF"))),
+      {AIdProfissional, AAno, AMes});
+  return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
+}
+
+int TLivroCaixa::PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select first 1 ANO from TRANSACAO where ID_PROFISSIONAL = ? order by ID_PROFISSIONAL, ANO"),
+      {AIdProfissional});
+  return rs.Next() ? rs.Valor(0).toInt() : 0;
+}
+
+QList<TRubricaLivroCaixa> TLivroCaixa::Rubricas(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
+  QList<TRubricaLivroCaixa> l;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select A.RUBRICA, max(B.DESCRICAO), %1 "
+                     "from TRANSACAO A left join CONTA B on B.ID_GRUPO = A.ID_GRUPO and B.ID_CONTA = A.ID_CONTA "
+                     "where A.ID_PROFISSIONAL = ? and A.ANO = ? and A.MES = ? and A.RUBRICA is not null "
+                     "and A.ID_GRUPO between 1 and 4 group by A.RUBRICA order by A.RUBRICA")
+          .arg(FbSomaCentavos(QStringLiteral("A.VR_BASE_IRRF"))),
+      {AIdProfissional, AAno, AMes});
+  while (rs.Next()) l.append({rs.Valor(0).toString().trimmed(), rs.Valor(1).toString(), FbLeCentavos(rs.Valor(2))});
+  return l;
+}
+
+QList<TBaseLancamento> TLivroCaixa::BasesLancamentos(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal,
+                                                     const QList<int>& AGrupos, const QStringList& ARubricas) {
+  QList<TBaseLancamento> l;
+  if (AGrupos.isEmpty()) return l;
+  QVariantList params{AIdProfissional, AAno, AMesInicial, AMesFinal};
+  for (int g : AGrupos) params << g;
+  QString rubricas;
+  if (!ARubricas.isEmpty()) {
+    rubricas = QStringLiteral(" and T.RUBRICA in (%1)").arg(QStringLiteral("?, ").repeated(ARubricas.size()).chopped(2));
+    for (const QString& r : ARubricas) params << r;
+  }
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(FbTipoTransacao::Leitura),
+      QStringLiteral("select T.ID_GRUPO, T.RUBRICA, coalesce(T.LIVRO_CAIXA, C.LIVRO_CAIXA), T.VALOR, T.VR_BASE_INSS, "
+                     "T.VR_BASE_SS, C.PERCENTUAL_INSS from TRANSACAO T "
+                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES between ? and ? and T.ID_GRUPO in (%1)%2")
+          .arg(QStringLiteral("?, ").repeated(AGrupos.size()).chopped(2), rubricas),
+      params);
+  while (rs.Next()) {
+    TBaseLancamento b;
+    b.IdGrupo = rs.Valor(0).toInt();
+    b.Rubrica = rs.Valor(1).toString().trimmed();
+    b.LivroCaixa = rs.Valor(2).toString().trimmed();
+    b.Valor = FbLeDinheiro(rs.Valor(3));
+    const QVariant percentual = rs.Valor(6);
+    const Dinheiro porConta = b.Valor.Percentual(percentual.isNull() ? 100.0 : percentual.toDouble());
+    b.BaseINSS = rs.Valor(4).isNull() ? porConta : FbLeDinheiro(rs.Valor(4));
+    b.BaseSS = rs.Valor(5).isNull() ? porConta : FbLeDinheiro(rs.Valor(5));
+    l.append(b);
+  }
+  return l;
+}
+
+int TLivroCaixa::IncluiTransacao(const TLancamento& ALancamento) {
+  FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
+  const int numero = LancaTransacao(unidade, ALancamento);
+  const TRegConta conta = LeConta(prvDac.Attachment(), unidade.Transacao(), ALancamento.IdGrupo, ALancamento.IdConta);
+  const QDate& d = ALancamento.Data;
+  AtualizaSaldoCaixa(unidade, ALancamento.IdProfissional, d.year(), d.month(), conta.Rubrica, ALancamento.Valor, false);
+  unidade.Confirma();
+  return numero;
+}
+
+void TLivroCaixa::AlteraTransacao(const TTransacaoVista& AVista, const QString& AHistorico, const QString& ADocumento,
+                                  Dinheiro AValor) {
+  if (!AValor.Positivo()) throw ErroLivroCaixa(QStringLiteral("O valor da transação deve ser maior que zero!"));
+  FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
+  FbTransaction& t = unidade.Transacao();
+  FbAttachment& att = prvDac.Attachment();
+  try {
+    std::optional<TransacaoGravada> antes;
+    {
+      FbResultSet rs = att.Abre(
+          t,
+          QStringLiteral("execute block (P integer = ?, N integer = ?, H varchar(80) = ?, D varchar(20) = ?, "
+                         "V double precision = ?) returns (%1) as begin "
+                         "update TRANSACAO set HISTORICO = :H, DOCUMENTO = :D, VALOR = :V "
+                         "where ID_PROFISSIONAL = :P and NU_TRANSACAO = :N "
+                         "returning old.DATA, old.ANO, old.MES, old.RUBRICA, old.HISTORICO, old.DOCUMENTO, "
+                         "old.VALOR, old.VR_BASE_IRRF, old.VR_BASE_INSS, old.NU_RPA, old.NU_OBRIGACAO into %2; "
+                         "if (row_count > 0) then suspend; end")
+              .arg(QLatin1String(kColunasGravadas), QLatin1String(kVariaveisGravadas)),
+          {AVista.IdProfissional, AVista.NuTransacao, AHistorico, ADocumento, FbValor(AValor)});
+      antes = LeGravada(rs);
+    }
+    if (!antes || !ComoVista(*antes, AVista)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
+    if (Vinculado(antes->NuObrigacao))
+      throw ErroLivroCaixa(
+          QStringLiteral("Transação oriunda de OBRIGAÇÃO!\nVer funcionalidade \"Registrar Obrigações\"."));
+    if (Vinculado(antes->NuRPA))
+      throw ErroLivroCaixa(QStringLiteral("Transação oriunda de RPA!\nVer funcionalidade \"Lançar RPAs\"."));
+
+    // The copies taken at posting stay; the bases keep the posting's shares.
+    const Dinheiro baseIR = Proporcional(AValor, antes->BaseIRRF, antes->Valor);
+    const Dinheiro baseINSS = Proporcional(AValor, antes->BaseINSS, antes->Valor);
+    att.Executa(t,
+                QStringLiteral("update TRANSACAO set VR_BASE_IRRF = ?, VR_BASE_INSS = ?, VR_BASE_SS = ? "
+                               "where ID_PROFISSIONAL = ? and NU_TRANSACAO = ?"),
+                {FbValor(baseIR), FbValor(baseINSS), FbValor(baseINSS), AVista.IdProfissional, AVista.NuTransacao});
+    // Date and rubric are not changed: the figure of the same month moves by
+    // what the database held and what it holds now.
+    AtualizaSaldoCaixa(unidade, AVista.IdProfissional, antes->Ano, antes->Mes, antes->Rubrica, antes->Valor, true);
+    AtualizaSaldoCaixa(unidade, AVista.IdProfissional, antes->Ano, antes->Mes, antes->Rubrica, AValor, false);
+  } catch (const FbError& e) {
+    if (ConflitoConcorrente(e)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
+    throw;
+  }
+  unidade.Confirma();
+}
+
+void TLivroCaixa::ExcluiTransacao(const TTransacaoVista& AVista) {
+  FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
+  FbTransaction& t = unidade.Transacao();
+  FbAttachment& att = prvDac.Attachment();
+  try {
+    const std::optional<TransacaoGravada> apagada = ApagaTransacao(att, t, AVista.IdProfissional, AVista.NuTransacao);
+    if (!apagada || !ComoVista(*apagada, AVista)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
+    AtualizaSaldoCaixa(unidade, AVista.IdProfissional, apagada->Ano, apagada->Mes, apagada->Rubrica, apagada->Valor,
+                       true);
+
+    // A posting of an RPA or an obligation takes the whole document along.
+    const std::pair<QVariant, TVinculoLancamento::Tipo> documentos[] = {
+        {apagada->NuRPA, TVinculoLancamento::Tipo::RPA}, {apagada->NuObrigacao, TVinculoLancamento::Tipo::Obrigacao}};
+    for (const auto& [numero, tipo] : documentos) {
+      if (!Vinculado(numero)) continue;
+      const TVinculoLancamento documento{tipo, numero.toInt()};
+      RetiraLancamentos(unidade, AVista.IdProfissional, documento);
+      att.Executa(t,
+                  QStringLiteral("delete from %1 where ID_PROFISSIONAL = ? and %2 = ?")
+                      .arg(TabelaDocumento(tipo), ColunaDocumento(tipo)),
+                  {AVista.IdProfissional, documento.Numero});
+    }
+  } catch (const FbError& e) {
+    if (ConflitoConcorrente(e)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
+    throw;
+  }
+  unidade.Confirma();
+}
