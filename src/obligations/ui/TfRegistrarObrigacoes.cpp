@@ -145,14 +145,7 @@ void TfRegistrarObrigacoes::btnRefreshClick() {
   }
   const QString prof = edFiltroProfissional->text().trimmed();
   if (prof.isEmpty()) return;
-  // Ids are bound, never pasted into the statement.
-  FilterText = QStringLiteral(" and A.ID_PROFISSIONAL = ?");
-  FilterParams << Inteiro(prof);
-  if (edFiltroAno->value() > 0) {
-    FilterText += QStringLiteral(" and A.ANO = ?");
-    FilterParams << edFiltroAno->value();
-  }
-  AtualizaConsulta();
+  AplicaFiltro();
   if (!ini.isEmpty()) {
     GravaIni(ini, kSecaoPreferencias, kChaveProfissional, prof);
     GravaIni(ini, kSecaoPreferencias, kChaveAno,
