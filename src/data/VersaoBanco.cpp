@@ -428,3 +428,9 @@ TResultadoVersao VerificaVersaoBanco(TfxDAC& ADac, const TScriptsEsquema& AScrip
   r.Avisos = AjustaEsquema(ADac);
   return r;
 }
+
+QString VersaoMotorFirebird(TfxDAC& ADac) {
+  return ADac.ComandoSelect(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE"),
+                            FbTipoTransacao::Leitura)
+      .trimmed();
+}

@@ -70,6 +70,9 @@ void RegistraRecursosEsquema();
 // The version record: schema version and release (0 when absent).
 int LeVersaoBanco(TfxDAC& ADac);
 int LeReleaseBanco(TfxDAC& ADac);
+// The version of the Firebird engine that serves the connection ("3.0.11");
+// empty when the engine does not say.
+QString VersaoMotorFirebird(TfxDAC& ADac);
 
 // Rewrites the name and date of the national holiday of 21 April in
 // databases written by releases up to 16. Throws std::runtime_error

@@ -39,6 +39,12 @@ int ProximoNumeroConta(TfxDAC& ADac, int AGrupo, FbTipoTransacao ATrans) {
   return ADac.ProximaChave(SelectMaxConta(), ATrans, {AGrupo});
 }
 
+int IncluiConta(TfxDAC& ADac, int AGrupo, const std::function<void(int)>& AGrava) {
+  int numero = 0;
+  NaTransacao(ADac, [&] { numero = ADac.InsereComProximaChave(SelectMaxConta(), {AGrupo}, AGrava); });
+  return numero;
+}
+
 TLivroCaixaGrupo LivroCaixaDoGrupo(int AGrupo) {
   switch (AGrupo) {
     case 1:
@@ -243,4 +249,37 @@ QString NomeFeriado(TfxDAC& ADac, int AIdMunicipio, int AAno, int AMes, int ADia
   } catch (const std::exception&) {
     return QString();
   }
+}
+
+// ---- lists of the register windows ------------------------------------------------
+
+std::optional<TMunicipio> LeMunicipio(TfxDAC& ADac, int AIdMunicipio) {
+  const QVariantList m = ADac.GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"),
+                                                 {AIdMunicipio}, QStringLiteral("NOME;UF;CEP"),
+                                                 FbTipoTransacao::Leitura);
+  if (m.isEmpty()) return std::nullopt;
+  return TMunicipio{m.value(0).toString().trimmed(), m.value(1).toString().trimmed(), m.value(2).toString().trimmed()};
+}
+
+std::vector<TFeriado> FeriadosFixos(TfxDAC& ADac, int AIdMunicipio) {
+  std::vector<TFeriado> out;
+  auto q = ADac.GetSelectDataSet(QStringLiteral(" select MES, DIA, NOME from FERIADO   where ID_MUNICIPIO = ? "
+                                                "   and ANO          = ? order by ANO, MES, DIA "),
+                                 FbTipoTransacao::Leitura, {AIdMunicipio, AnoFeriadoFixo});
+  for (q->First(); !q->Eof(); q->Next())
+    out.push_back({AIdMunicipio, TipoFixo, AnoFeriadoFixo, q->Value(0).toInt(), q->Value(1).toInt(),
+                   q->Value(2).toString().trimmed()});
+  return out;
+}
+
+std::vector<TFeriado> FeriadosMoveis(TfxDAC& ADac, int AIdMunicipio, int AAno) {
+  std::vector<TFeriado> out;
+  auto q = ADac.GetSelectDataSet(QStringLiteral(" select DATA, NOME from FERIADO   where ID_MUNICIPIO = ? "
+                                                "   and ANO          < ?    and ANO          = ?  order by DATA "),
+                                 FbTipoTransacao::Leitura, {AIdMunicipio, AnoFeriadoFixo, AAno});
+  for (q->First(); !q->Eof(); q->Next()) {
+    const QDate d = q->Value(0).toDate();
+    out.push_back({AIdMunicipio, TipoMovel, d.year(), d.month(), d.day(), q->Value(1).toString().trimmed()});
+  }
+  return out;
 }

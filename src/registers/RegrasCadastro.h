@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 class TfxDAC;
 
@@ -35,6 +38,11 @@ QString SelectMaxConta();
 // The next account number of the group (max + 1, 1 for an empty group), read
 // in ATrans; the group is a bound value.
 int ProximoNumeroConta(TfxDAC& ADac, int AGrupo, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
+// A new account of the group in one update unit: AGrava writes it with the
+// number it is given (the group's next, read in that unit; when another user
+// took that number first, the one after). Returns the number written; any
+// error rolls the unit back and reaches the caller.
+int IncluiConta(TfxDAC& ADac, int AGrupo, const std::function<void(int ANumero)>& AGrava);
 
 // The "Livro Caixa" codes a group allows, whether the user may choose among
 // them, and the code a new choice of the group sets.
@@ -74,6 +82,12 @@ void GravaParametros(TfxDAC& ADac, int AIdProfissional, const QString& AApuracao
 
 // ---- municipalities ----------------------------------------------------------------
 
+struct TMunicipio {
+  QString Nome, UF, CEP;
+};
+// The municipality of that id, trimmed; nothing when it is not registered.
+std::optional<TMunicipio> LeMunicipio(TfxDAC& ADac, int AIdMunicipio);
+
 bool MunicipioPadraoPresente(TfxDAC& ADac);
 // Writes the reference municipalities and their fixed holidays (update or
 // insert by key) in one update transaction. Other municipalities, holidays
@@ -110,5 +124,9 @@ void GravaFeriado(TfxDAC& ADac, const TFeriado& AFeriado);
 // Throws ErroCadastro "Erro ao excluir o feriado!" after rolling back.
 void ExcluiFeriadoFixo(TfxDAC& ADac, int AIdMunicipio, int AMes, int ADia);
 void ExcluiFeriadoMovel(TfxDAC& ADac, int AIdMunicipio, const QDate& AData);
+// The municipality's fixed holidays by month and day, and its movable
+// holidays of AAno by date (names trimmed).
+std::vector<TFeriado> FeriadosFixos(TfxDAC& ADac, int AIdMunicipio);
+std::vector<TFeriado> FeriadosMoveis(TfxDAC& ADac, int AIdMunicipio, int AAno);
 // The name of the holiday stored on that day; empty when none.
 QString NomeFeriado(TfxDAC& ADac, int AIdMunicipio, int AAno, int AMes, int ADia);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "cashbook/DadosDocumentos.h"
 #include "data/TfDAC.h"
 #include "framework/Erro.h"
 #include "framework/ktFuncs.h"
@@ -42,12 +43,10 @@ QString ImprimeRecibo(TfReports& AReports, const TDadosRecibo& ADados, TSaidaDoc
 }
 
 QString ImprimeRPA(TfReports& AReports, qint64 AIdProfissional, qint64 ANuRPA, TSaidaDocumento ASaida) {
-  const QVariantList linha = AReports.DAC().ComandoSelectLista(
-      QStringLiteral("select A.DATA, B.NOME from RPA A left join PESSOA B on B.ID_PESSOA = A.ID_PESSOA "
-                     "where A.ID_PROFISSIONAL = ? and A.NU_RPA = ?"),
-      FbTipoTransacao::Leitura, {AIdProfissional, ANuRPA});
-  if (linha.size() < 2) throw Erro(QStringLiteral("Não existem registros de RPA!"));
-  const QString arquivo = NomeArquivoRPA(ANuRPA, linha[0].toDate(), linha[1].toString());
+  const std::optional<TIdentificacaoRPA> rpa =
+      IdentificacaoRPA(AReports.DAC(), static_cast<int>(AIdProfissional), static_cast<int>(ANuRPA));
+  if (!rpa) throw Erro(QStringLiteral("Não existem registros de RPA!"));
+  const QString arquivo = NomeArquivoRPA(ANuRPA, rpa->Data, rpa->NomePessoa);
   return Saida(ASaida, [&](bool APDF, bool AVisualizar, bool AImprimir, int ACopias) {
     return AReports.RPA(static_cast<int>(AIdProfissional), static_cast<int>(ANuRPA), arquivo, APDF, false,
                         AVisualizar, AImprimir, ACopias);

@@ -1,5 +1,9 @@
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 
+#include "cashbook/DadosDocumentos.h"
+
+#include <limits>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -160,28 +164,26 @@ void TfEmitirReciboPadrao::VerificaProfissional() {
     return;
   }
   const qint64 id = LeNumeroBrasileiro(edIdProfissional->text(), 0).value_or(0);
-  QVariantList p;
+  std::optional<TEmitenteRecibo> p;
   try {
-    p = prvReports.DAC().ComandoSelectLista(
-        QStringLiteral("select NOME, ORGAO_CLASSE, INSCRICAO, CPF, CIDADE, UF from PROFISSIONAL "
-                       "where ID_PROFISSIONAL = ?"),
-        FbTipoTransacao::Leitura, {id});
+    // An id beyond the column's integers is no registered professional.
+    if (id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()) p = EmitenteRecibo(prvReports.DAC(), static_cast<int>(id));
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
     return;
   }
-  if (p.size() < 6) {
+  if (!p) {
     const QString texto = edIdProfissional->text().trimmed();
     for (QLineEdit* e : {edNome, edOrgaoClasse, edInscricao, edCPF, edLocal}) e->clear();
     Aviso(QStringLiteral("Profissional \"%1\" não registrado!").arg(texto));
     edIdProfissional->setFocus();
     return;
   }
-  edNome->setText(p[0].toString());
-  edOrgaoClasse->setText(p[1].toString());
-  edInscricao->setText(p[2].toString());
-  edCPF->setText(SoDigitos(p[3].toString()).isEmpty() ? QString() : FormataCPF(p[3].toString()));
-  edLocal->setText(p[4].toString().trimmed() + QStringLiteral(", ") + p[5].toString().trimmed());
+  edNome->setText(p->Nome);
+  edOrgaoClasse->setText(p->OrgaoClasse);
+  edInscricao->setText(p->Inscricao);
+  edCPF->setText(SoDigitos(p->CPF).isEmpty() ? QString() : FormataCPF(p->CPF));
+  edLocal->setText(p->Cidade.trimmed() + QStringLiteral(", ") + p->UF.trimmed());
 }
 
 void TfEmitirReciboPadrao::Preenche(int AIdProfissional, const QString& APara, Dinheiro AValor,

@@ -1,7 +1,6 @@
 #include "cashbook/ui/TfLancarRPAs.h"
 
 #include "framework/Preferencias.h"
-#include "framework/ui/ConsultaNome.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "data/TfDAC.h"
@@ -10,7 +9,6 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
-#include "framework/ui/TfPesquisar.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -24,24 +22,6 @@
 QPointer<TfLancarRPAs> fLancarRPAs;
 
 namespace {
-
-QLineEdit* NomeSomenteLeitura(QWidget* APai, const QString& ANome) {
-  auto* e = new QLineEdit(APai);
-  e->setObjectName(ANome);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-QToolButton* BotaoPesquisa(QWidget* APai, const QString& ANome) {
-  auto* b = new QToolButton(APai);
-  b->setObjectName(ANome);
-  b->setText(QStringLiteral("..."));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-int Inteiro(const QString& ATexto) { return ATexto.trimmed().toInt(); }
 
 Dinheiro ValorDe(const TCampoNumerico* ACampo) { return ACampo->ValorDinheiro().value_or(Dinheiro()); }
 
@@ -57,12 +37,11 @@ TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
 }
 
 TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, QWidget* AParent)
-    : TfzRegistro(AParent), Origem(AOrigem) {
+    : TfzLancamento(std::move(ADac), AParent), Origem(AOrigem) {
   setObjectName(Emitido() ? QStringLiteral("fEmitirRPAs") : QStringLiteral("fLancarRPAs"));
   setWindowTitle(Emitido() ? QStringLiteral("Lançar RPAs (para terceiros)")
                            : QStringLiteral("Lançar RPAs (de terceiros)"));
   HelpContextJanela = Emitido() ? 200 : 190;
-  fdm = AdotaModuloDados(std::move(ADac));
   KeyNames = fdm->GetKeyNames(QStringLiteral("RPA"), FbTipoTransacao::Leitura);
   // Each window lists only its own origin.
   QueryText = fdm->GetSelectText(QStringLiteral("DSRPA")) +
@@ -83,71 +62,12 @@ TfLancarRPAs::TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, 
 TfLancarRPAs::~TfLancarRPAs() = default;
 
 void TfLancarRPAs::Monta() {
-  auto* filtro = static_cast<QHBoxLayout*>(pnlFiltrosColunas->layout());
-  filtro->addWidget(new QLabel(QStringLiteral("ID Profissional"), pnlFiltrosColunas));
-  edFiltroProfissional = new QLineEdit(pnlFiltrosColunas);
-  edFiltroProfissional->setObjectName(QStringLiteral("edFiltroProfissional"));
-  edFiltroProfissional->setMaximumWidth(80);
-  btnFiltroProfissional = BotaoPesquisa(pnlFiltrosColunas, QStringLiteral("btnFiltroProfissional"));
-  edFiltroNoProfissional = NomeSomenteLeitura(pnlFiltrosColunas, QStringLiteral("edFiltroNoProfissional"));
-  filtro->addWidget(edFiltroProfissional);
-  filtro->addWidget(btnFiltroProfissional);
-  filtro->addWidget(edFiltroNoProfissional, 1);
-  filtro->addWidget(new QLabel(QStringLiteral("Ano"), pnlFiltrosColunas));
-  edFiltroAno = new QSpinBox(pnlFiltrosColunas);
-  edFiltroAno->setObjectName(QStringLiteral("edFiltroAno"));
-  edFiltroAno->setRange(0, 9999);
-  edFiltroAno->setSpecialValueText(QStringLiteral(" "));
-  filtro->addWidget(edFiltroAno);
-  connect(edFiltroProfissional, &QLineEdit::editingFinished, this, [this] {
-    if (isVisible() && !Fechando() && VerificaFiltroProfissional()) AplicaFiltro();
-  });
-  connect(btnFiltroProfissional, &QToolButton::clicked, this, [this] {
-    TfPesquisarProfissional dlg(nullptr, fdm);
-    if (dlg.ExecutaModal() != 41) return;
-    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-    if (!id.isValid()) return;
-    edFiltroProfissional->setText(id.toString());
-    if (VerificaFiltroProfissional()) AplicaFiltro();
-  });
-  connect(edFiltroAno, &QSpinBox::valueChanged, this, [this] {
-    if (isVisible() && !Fechando() && !EmEdicao()) AplicaFiltro();
-  });
+  MontaFiltro();
 
-  grpRegistro = new QGroupBox(pnlRegistroSuperior);
-  grpRegistro->setObjectName(QStringLiteral("grpRegistro"));
-  auto* form = new QFormLayout(grpRegistro);
-  pnlRegistroSuperior->layout()->addWidget(grpRegistro);
-
-  auto vincula = [this](QWidget* AControle, const QString& ANome, const QString& ARotulo, const QString& ACampo,
-                        int ATag = 0) {
-    AControle->setObjectName(ANome);
-    AControle->setProperty("tag", ATag);
-    AControle->setProperty("rotulo", ARotulo);
-    AControle->setToolTip(ARotulo);
-    if (!ACampo.isEmpty()) VinculaCampo(AControle, ACampo);
-  };
-  auto linha = [&](const QString& ARotulo, std::initializer_list<QWidget*> AControles) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : AControles)
-      l->addWidget(w, qobject_cast<QLineEdit*>(w) && w->focusPolicy() == Qt::NoFocus ? 1 : 0);
-    form->addRow(ARotulo, l);
-  };
-  auto id = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag = 0) {
-    auto* e = new QLineEdit(grpRegistro);
-    vincula(e, ANome, ARotulo, ACampo, ATag);
-    e->setMaximumWidth(90);
-    return e;
-  };
-  auto nome = [&](const QString& ANome, const QString& ACampo) {
-    QLineEdit* e = NomeSomenteLeitura(grpRegistro, ANome);
-    VinculaCampo(e, ACampo);
-    DefineSomenteLeitura(e, true);
-    return e;
-  };
+  QFormLayout* form = MontaRegistro();
   auto numero = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo, bool ALeitura) {
     auto* e = new TCampoNumerico(grpRegistro);
-    vincula(e, ANome, ARotulo, ACampo);
+    Vincula(e, ANome, ARotulo, ACampo);
     e->DefineValorMonetario();
     if (ALeitura) {
       DefineSomenteLeitura(e, true);
@@ -157,41 +77,30 @@ void TfLancarRPAs::Monta() {
     return e;
   };
 
-  edIdProfissional = id(QStringLiteral("edIdProfissional"), QStringLiteral("ID Profissional"),
-                        QStringLiteral("ID_PROFISSIONAL"), -1);
-  btnPesquisaProfissional = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaProfissional"));
-  edNoProfissional = nome(QStringLiteral("edNoProfissional"), QStringLiteral("NO_PROFISSIONAL"));
-  linha(QStringLiteral("ID Profissional"), {edIdProfissional, btnPesquisaProfissional, edNoProfissional});
+  MontaProfissional(-1);
 
-  edNuRPA = id(QStringLiteral("edNuRPA"), QStringLiteral("NU RPA"), QStringLiteral("NU_RPA"));
-  edRubrica = id(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
+  edNuRPA = CampoId(QStringLiteral("edNuRPA"), QStringLiteral("NU RPA"), QStringLiteral("NU_RPA"));
+  edRubrica = CampoId(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
   for (QLineEdit* e : {edNuRPA, edRubrica}) {
     DefineSomenteLeitura(e, true);
     e->setFocusPolicy(Qt::NoFocus);
   }
-  linha(QStringLiteral("NU RPA"), {edNuRPA, edRubrica});
+  Linha(QStringLiteral("NU RPA"), {edNuRPA, edRubrica});
 
-  edIdPessoa = id(QStringLiteral("edIdPessoa"), QStringLiteral("ID Pessoa"), QStringLiteral("ID_PESSOA"), -1);
-  btnPesquisaPessoa = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaPessoa"));
-  edNoPessoa = nome(QStringLiteral("edNoPessoa"), QStringLiteral("NO_PESSOA"));
-  linha(QStringLiteral("ID Pessoa"), {edIdPessoa, btnPesquisaPessoa, edNoPessoa});
+  MontaPessoa(-1);
 
   edData = new TCampoData(grpRegistro);
-  vincula(edData, QStringLiteral("edData"), QStringLiteral("Data"), QStringLiteral("DATA"), -1);
+  Vincula(edData, QStringLiteral("edData"), QStringLiteral("Data"), QStringLiteral("DATA"), -1);
   form->addRow(QStringLiteral("Data"), edData);
 
-  edIdGrupo = id(QStringLiteral("edIdGrupo"), QStringLiteral("ID Grupo"), QStringLiteral("ID_GRUPO"), -1);
-  edDeGrupo = nome(QStringLiteral("edDeGrupo"), QStringLiteral("DE_GRUPO"));
-  linha(QStringLiteral("ID Grupo"), {edIdGrupo, edDeGrupo});
+  // The group of an RPA is always 2: no search.
+  MontaGrupo(-1, false);
   if (Emitido()) DefineSomenteLeitura(edIdGrupo, true);
 
-  edIdConta = id(QStringLiteral("edIdConta"), QStringLiteral("ID Conta"), QStringLiteral("ID_CONTA"), -1);
-  btnPesquisaConta = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaConta"));
-  edDeConta = nome(QStringLiteral("edDeConta"), QStringLiteral("DE_CONTA"));
-  linha(QStringLiteral("ID Conta"), {edIdConta, btnPesquisaConta, edDeConta});
+  MontaConta(-1);
 
   edHistorico = new QLineEdit(grpRegistro);
-  vincula(edHistorico, QStringLiteral("edHistorico"), QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), -1);
+  Vincula(edHistorico, QStringLiteral("edHistorico"), QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), -1);
   form->addRow(QStringLiteral("Histórico"), edHistorico);
 
   edVrServico = numero(QStringLiteral("edVrServico"), QStringLiteral("Valor Serviço"), QStringLiteral("VR_SERVICO"),
@@ -207,7 +116,7 @@ void TfLancarRPAs::Monta() {
   if (Emitido()) {
     auto taxa = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo) {
       auto* e = new TCampoNumerico(grpRegistro);
-      vincula(e, ANome, ARotulo, ACampo);
+      Vincula(e, ANome, ARotulo, ACampo);
       e->DefinePercentual();
       form->addRow(ARotulo, e);
       // A rate is derived from its source: what the user typed is replaced.
@@ -238,46 +147,6 @@ void TfLancarRPAs::Monta() {
         if (isVisible() && !Fechando() && EmEdicao()) MostraLiquido();
       });
   }
-
-  auto aoSair = [this](QLineEdit* AEdit, bool (TfLancarRPAs::*AVerifica)()) {
-    connect(AEdit, &QLineEdit::editingFinished, this, [this, AVerifica] {
-      if (isVisible() && !Fechando() && EmEdicao()) (this->*AVerifica)();
-    });
-  };
-  aoSair(edIdProfissional, &TfLancarRPAs::VerificaProfissional);
-  aoSair(edIdPessoa, &TfLancarRPAs::VerificaPessoa);
-  aoSair(edIdGrupo, &TfLancarRPAs::VerificaGrupo);
-  aoSair(edIdConta, &TfLancarRPAs::VerificaConta);
-
-  connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
-    TfPesquisarProfissional dlg(nullptr, fdm);
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) VerificaProfissional();
-  });
-  connect(btnPesquisaPessoa, &QToolButton::clicked, this, [this] {
-    TfPesquisarPessoa dlg(nullptr, fdm);
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_PESSOA"), edIdPessoa)) VerificaPessoa();
-  });
-  connect(btnPesquisaConta, &QToolButton::clicked, this, [this] {
-    if (!EmEdicao()) return;
-    const QString grupo = edIdGrupo->text().trimmed();
-    if (grupo.isEmpty()) {
-      Aviso(QStringLiteral("Informe o ID Grupo!"));
-      edIdGrupo->setFocus();
-      return;
-    }
-    TfPesquisarConta dlg(nullptr, fdm);
-    dlg.AddWhere(QStringLiteral(" and A.ID_GRUPO = ?"), {Inteiro(grupo)});
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_CONTA"), edIdConta)) VerificaConta();
-  });
-}
-
-void TfLancarRPAs::FormShow() {
-  {
-    const QSignalBlocker bloqueio(edFiltroAno);
-    edFiltroAno->setValue(QDate::currentDate().year());
-  }
-  TfzRegistro::FormShow();
-  edFiltroProfissional->setFocus();
 }
 
 void TfLancarRPAs::LinhaMudou() {
@@ -287,65 +156,11 @@ void TfLancarRPAs::LinhaMudou() {
 
 // ---- lookups --------------------------------------------------------------------
 
-bool TfLancarRPAs::VerificaProfissional() {
-  return ConsultaNome(this, edIdProfissional, edNoProfissional, QStringLiteral("Profissional \"%1\" não registrado!"),
-                  [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
-                  prvVerificando);
-}
-
-bool TfLancarRPAs::VerificaFiltroProfissional() {
-  return ConsultaNome(this, edFiltroProfissional, edFiltroNoProfissional,
-                  QStringLiteral("Profissional \"%1\" não registrado!"),
-                  [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
-                  prvVerificando);
-}
-
-bool TfLancarRPAs::VerificaPessoa() {
-  return ConsultaNome(this, edIdPessoa, edNoPessoa, QStringLiteral("Pessoa \"%1\" não registrada!"),
-                  [this](const QString& id) { return fdm->RecuperaPessoa(Inteiro(id), QStringLiteral("NOME")); },
-                  prvVerificando);
-}
-
-bool TfLancarRPAs::VerificaGrupo() {
-  return ConsultaNome(this, edIdGrupo, edDeGrupo, QStringLiteral("Grupo \"%1\" não registrado!"),
-                  [this](const QString& id) { return fdm->RecuperaGrupo(Inteiro(id), QStringLiteral("DESCRICAO")); },
-                  prvVerificando);
-}
-
-bool TfLancarRPAs::VerificaConta() {
-  const bool ok = ConsultaNome(
-      this, edIdConta, edDeConta, QStringLiteral("Conta \"%1\" não registrada!"),
-      [this](const QString& id) {
-        return fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(id), QStringLiteral("DESCRICAO"));
-      },
-      prvVerificando);
-  if (edIdConta->text().trimmed().isEmpty() || !ok) {
-    edRubrica->clear();
-    return ok;
-  }
-  edRubrica->setText(
-      fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(edIdConta->text()), QStringLiteral("RUBRICA")));
-  if (Emitido() && !prvSalvando) Calcula();
-  return ok;
+void TfLancarRPAs::ContaVerificada(bool AOk) {
+  if (MostraRubricaConta(edRubrica, AOk) && Emitido() && !prvSalvando) Calcula();
 }
 
 // ---- list -----------------------------------------------------------------------
-
-void TfLancarRPAs::AplicaFiltro() {
-  if (EmEdicao()) return;
-  FilterText.clear();
-  FilterParams.clear();
-  const QString prof = edFiltroProfissional->text().trimmed();
-  if (!prof.isEmpty()) {
-    FilterText = QStringLiteral(" and A.ID_PROFISSIONAL = ?");
-    FilterParams << Inteiro(prof);
-    if (edFiltroAno->value() > 0) {
-      FilterText += QStringLiteral(" and A.ANO = ?");
-      FilterParams << edFiltroAno->value();
-    }
-  }
-  AtualizaConsulta();
-}
 
 void TfLancarRPAs::btnRefreshClick() {
   TfzRegistro::btnRefreshClick();
@@ -479,8 +294,7 @@ void TfLancarRPAs::btnIncluirClick() {
   DefineChaveEditavel(true);
   TfzRegistro::btnIncluirClick();
   if (CurrentOperation != u"I") return;
-  edIdProfissional->setText(edFiltroProfissional->text().trimmed());
-  edNoProfissional->setText(edFiltroNoProfissional->text());
+  ProfissionalDoFiltro();
   edData->DefineData(QDate::currentDate());
   edIdGrupo->setText(QStringLiteral("2"));
   edIdConta->setText(QStringLiteral("1"));

@@ -6,23 +6,20 @@
 // update unit with the RPA's postings and cash figure.
 #include "cashbook/RPA.h"
 #include "cashbook/ui/DocumentosCaixa.h"
-#include "framework/ui/TfzRegistro.h"
+#include "framework/ui/TfzLancamento.h"
 
 #include <QPointer>
 #include <memory>
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
-class QToolButton;
 class TCampoData;
 class TCampoNumerico;
 class TfDAC;
 class TfPesquisarDialogo;
 class TfReports;
 
-class TfLancarRPAs : public TfzRegistro {
+class TfLancarRPAs : public TfzLancamento {
   Q_OBJECT
  public:
   // Opens its own data module on the configured connection.
@@ -31,30 +28,12 @@ class TfLancarRPAs : public TfzRegistro {
   explicit TfLancarRPAs(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfLancarRPAs() override;
 
-  TfDAC* fdm = nullptr;
   // "L" or "E".
   const QString Origem;
 
-  QLineEdit* edFiltroProfissional = nullptr;
-  QToolButton* btnFiltroProfissional = nullptr;
-  QLineEdit* edFiltroNoProfissional = nullptr;
-  QSpinBox* edFiltroAno = nullptr;
-
-  QGroupBox* grpRegistro = nullptr;
-  QLineEdit* edIdProfissional = nullptr;
-  QToolButton* btnPesquisaProfissional = nullptr;
-  QLineEdit* edNoProfissional = nullptr;
   QLineEdit* edNuRPA = nullptr;
   QLineEdit* edRubrica = nullptr;
-  QLineEdit* edIdPessoa = nullptr;
-  QToolButton* btnPesquisaPessoa = nullptr;
-  QLineEdit* edNoPessoa = nullptr;
   TCampoData* edData = nullptr;
-  QLineEdit* edIdGrupo = nullptr;
-  QLineEdit* edDeGrupo = nullptr;
-  QLineEdit* edIdConta = nullptr;
-  QToolButton* btnPesquisaConta = nullptr;
-  QLineEdit* edDeConta = nullptr;
   QLineEdit* edHistorico = nullptr;
   TCampoNumerico* edVrServico = nullptr;
   TCampoNumerico* edVrINSS = nullptr;
@@ -83,13 +62,6 @@ class TfLancarRPAs : public TfzRegistro {
   // The files written by the last PDF output.
   QString UltimoArquivo() const { return prvUltimo; }
 
-  bool VerificaProfissional();
-  bool VerificaPessoa();
-  bool VerificaGrupo();
-  bool VerificaConta();
-  bool VerificaFiltroProfissional();
-  void AplicaFiltro();
-
   // The RPA the record tab shows; its net value always from its amounts.
   TRPA RPADaTela() const;
   // "Valor Líquido" from the amounts shown.
@@ -101,15 +73,14 @@ class TfLancarRPAs : public TfzRegistro {
  protected:
   TfLancarRPAs(std::unique_ptr<TfDAC> ADac, const QString& AOrigem, QWidget* AParent);
   bool Emitido() const { return Origem == QLatin1String("E"); }
-  void FormShow() override;
   void LinhaMudou() override;
+  void ContaVerificada(bool AOk) override;
 
  private:
   void Monta();
   void MostraCalculo(const TRPA& ARPA);
   void DefineChaveEditavel(bool AEditavel);
 
-  bool prvVerificando = false;
   bool prvSalvando = false;
   // A report service of its own when the program has not shared one.
   std::unique_ptr<TfReports> prvServico;

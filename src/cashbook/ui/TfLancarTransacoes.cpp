@@ -1,7 +1,6 @@
 #include "cashbook/ui/TfLancarTransacoes.h"
 
 #include "framework/Preferencias.h"
-#include "framework/ui/ConsultaNome.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 
@@ -10,7 +9,6 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
-#include "framework/ui/TfPesquisar.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -53,34 +51,16 @@ QLabel* Amostra(QWidget* APai, const QColor& ACor) {
   return l;
 }
 
-QLineEdit* NomeSomenteLeitura(QWidget* APai, const QString& ANome) {
-  auto* e = new QLineEdit(APai);
-  e->setObjectName(ANome);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-QToolButton* BotaoPesquisa(QWidget* APai, const QString& ANome) {
-  auto* b = new QToolButton(APai);
-  b->setObjectName(ANome);
-  b->setText(QStringLiteral("..."));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-int Inteiro(const QString& ATexto) { return ATexto.trimmed().toInt(); }
-
 }  // namespace
 
 TfLancarTransacoes::TfLancarTransacoes(QWidget* AParent)
     : TfLancarTransacoes(std::make_unique<TfDAC>(), AParent) {}
 
-TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* AParent) : TfzRegistro(AParent) {
+TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* AParent)
+    : TfzLancamento(std::move(ADac), AParent) {
   setObjectName(QStringLiteral("fLancarTransacoes"));
   setWindowTitle(QStringLiteral("Lançar Transações"));
   HelpContextJanela = 180;
-  fdm = AdotaModuloDados(std::move(ADac));
   KeyNames = fdm->GetKeyNames(QStringLiteral("TRANSACAO"), FbTipoTransacao::Leitura);
   DefineDataSet(fdm, QStringLiteral("DSTransacao"));
   OrderText = QStringLiteral(" order by A.ID_PROFISSIONAL, A.NU_TRANSACAO ");
@@ -99,37 +79,7 @@ TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* APa
 TfLancarTransacoes::~TfLancarTransacoes() = default;
 
 void TfLancarTransacoes::Monta() {
-  // Filter bar.
-  auto* filtro = static_cast<QHBoxLayout*>(pnlFiltrosColunas->layout());
-  filtro->addWidget(new QLabel(QStringLiteral("ID Profissional"), pnlFiltrosColunas));
-  edFiltroProfissional = new QLineEdit(pnlFiltrosColunas);
-  edFiltroProfissional->setObjectName(QStringLiteral("edFiltroProfissional"));
-  edFiltroProfissional->setMaximumWidth(80);
-  btnFiltroProfissional = BotaoPesquisa(pnlFiltrosColunas, QStringLiteral("btnFiltroProfissional"));
-  edFiltroNoProfissional = NomeSomenteLeitura(pnlFiltrosColunas, QStringLiteral("edFiltroNoProfissional"));
-  filtro->addWidget(edFiltroProfissional);
-  filtro->addWidget(btnFiltroProfissional);
-  filtro->addWidget(edFiltroNoProfissional, 1);
-  filtro->addWidget(new QLabel(QStringLiteral("Ano"), pnlFiltrosColunas));
-  edFiltroAno = new QSpinBox(pnlFiltrosColunas);
-  edFiltroAno->setObjectName(QStringLiteral("edFiltroAno"));
-  edFiltroAno->setRange(0, 9999);
-  edFiltroAno->setSpecialValueText(QStringLiteral(" "));
-  filtro->addWidget(edFiltroAno);
-  connect(edFiltroProfissional, &QLineEdit::editingFinished, this, [this] {
-    if (isVisible() && !Fechando() && VerificaFiltroProfissional()) AplicaFiltro();
-  });
-  connect(btnFiltroProfissional, &QToolButton::clicked, this, [this] {
-    TfPesquisarProfissional dlg(nullptr, fdm);
-    if (dlg.ExecutaModal() != 41) return;
-    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-    if (!id.isValid()) return;
-    edFiltroProfissional->setText(id.toString());
-    if (VerificaFiltroProfissional()) AplicaFiltro();
-  });
-  connect(edFiltroAno, &QSpinBox::valueChanged, this, [this] {
-    if (isVisible() && !Fechando() && !EmEdicao()) AplicaFiltro();
-  });
+  MontaFiltro();
 
   // Legend of the row colours.
   auto* legenda = static_cast<QHBoxLayout*>(pnlActions->layout());
@@ -140,189 +90,45 @@ void TfLancarTransacoes::Monta() {
   legenda->addStretch();
 
   // Record.
-  grpRegistro = new QGroupBox(pnlRegistroSuperior);
-  grpRegistro->setObjectName(QStringLiteral("grpRegistro"));
-  auto* form = new QFormLayout(grpRegistro);
-  pnlRegistroSuperior->layout()->addWidget(grpRegistro);
+  QFormLayout* form = MontaRegistro();
+  MontaProfissional(-1);
 
-  // A control bound to its field, captioned for the messages.
-  auto vincula = [this](QWidget* AControle, const QString& ANome, const QString& ARotulo, const QString& ACampo,
-                        int ATag = 0) {
-    AControle->setObjectName(ANome);
-    AControle->setProperty("tag", ATag);
-    AControle->setProperty("rotulo", ARotulo);
-    AControle->setToolTip(ARotulo);
-    VinculaCampo(AControle, ACampo);
-  };
-  auto linha = [&](const QString& ARotulo, std::initializer_list<QWidget*> AControles) {
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : AControles) l->addWidget(w, qobject_cast<QLineEdit*>(w) && w->focusPolicy() == Qt::NoFocus ? 1 : 0);
-    form->addRow(ARotulo, l);
-  };
-  auto id = [&](const QString& ANome, const QString& ARotulo, const QString& ACampo, int ATag = 0) {
-    auto* e = new QLineEdit(grpRegistro);
-    vincula(e, ANome, ARotulo, ACampo, ATag);
-    e->setMaximumWidth(90);
-    return e;
-  };
-  auto nome = [&](const QString& ANome, const QString& ACampo) {
-    QLineEdit* e = NomeSomenteLeitura(grpRegistro, ANome);
-    VinculaCampo(e, ACampo);
-    DefineSomenteLeitura(e, true);
-    return e;
-  };
-
-  edIdProfissional = id(QStringLiteral("edIdProfissional"), QStringLiteral("ID Profissional"),
-                        QStringLiteral("ID_PROFISSIONAL"), -1);
-  btnPesquisaProfissional = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaProfissional"));
-  edNoProfissional = nome(QStringLiteral("edNoProfissional"), QStringLiteral("NO_PROFISSIONAL"));
-  linha(QStringLiteral("ID Profissional"), {edIdProfissional, btnPesquisaProfissional, edNoProfissional});
-
-  edNuTransacao = id(QStringLiteral("edNuTransacao"), QStringLiteral("NU Transação"), QStringLiteral("NU_TRANSACAO"));
-  edRubrica = id(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
-  edNuRPA = id(QStringLiteral("edNuRPA"), QStringLiteral("NU RPA"), QStringLiteral("NU_RPA"));
-  edNuObrigacao = id(QStringLiteral("edNuObrigacao"), QStringLiteral("NU Obrigação"), QStringLiteral("NU_OBRIGACAO"));
+  edNuTransacao = CampoId(QStringLiteral("edNuTransacao"), QStringLiteral("NU Transação"), QStringLiteral("NU_TRANSACAO"));
+  edRubrica = CampoId(QStringLiteral("edRubrica"), QStringLiteral("Rubrica"), QStringLiteral("RUBRICA"));
+  edNuRPA = CampoId(QStringLiteral("edNuRPA"), QStringLiteral("NU RPA"), QStringLiteral("NU_RPA"));
+  edNuObrigacao = CampoId(QStringLiteral("edNuObrigacao"), QStringLiteral("NU Obrigação"), QStringLiteral("NU_OBRIGACAO"));
   for (QLineEdit* e : {edNuTransacao, edRubrica, edNuRPA, edNuObrigacao}) {
     DefineSomenteLeitura(e, true);
     e->setFocusPolicy(Qt::NoFocus);
   }
-  linha(QStringLiteral("NU Transação"), {edNuTransacao, new QLabel(QStringLiteral("Rubrica"), grpRegistro), edRubrica,
+  Linha(QStringLiteral("NU Transação"), {edNuTransacao, new QLabel(QStringLiteral("Rubrica"), grpRegistro), edRubrica,
                                          new QLabel(QStringLiteral("NU RPA"), grpRegistro), edNuRPA,
                                          new QLabel(QStringLiteral("NU Obrigação"), grpRegistro), edNuObrigacao});
 
-  edIdPessoa = id(QStringLiteral("edIdPessoa"), QStringLiteral("ID Pessoa"), QStringLiteral("ID_PESSOA"));
-  btnPesquisaPessoa = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaPessoa"));
-  edNoPessoa = nome(QStringLiteral("edNoPessoa"), QStringLiteral("NO_PESSOA"));
-  linha(QStringLiteral("ID Pessoa"), {edIdPessoa, btnPesquisaPessoa, edNoPessoa});
+  MontaPessoa();
 
   edData = new TCampoData(grpRegistro);
-  vincula(edData, QStringLiteral("edData"), QStringLiteral("Data"), QStringLiteral("DATA"));
+  Vincula(edData, QStringLiteral("edData"), QStringLiteral("Data"), QStringLiteral("DATA"));
   form->addRow(QStringLiteral("Data"), edData);
 
-  edIdGrupo = id(QStringLiteral("edIdGrupo"), QStringLiteral("ID Grupo"), QStringLiteral("ID_GRUPO"));
-  btnPesquisaGrupo = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaGrupo"));
-  edDeGrupo = nome(QStringLiteral("edDeGrupo"), QStringLiteral("DE_GRUPO"));
-  linha(QStringLiteral("ID Grupo"), {edIdGrupo, btnPesquisaGrupo, edDeGrupo});
-
-  edIdConta = id(QStringLiteral("edIdConta"), QStringLiteral("ID Conta"), QStringLiteral("ID_CONTA"));
-  btnPesquisaConta = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaConta"));
-  edDeConta = nome(QStringLiteral("edDeConta"), QStringLiteral("DE_CONTA"));
-  linha(QStringLiteral("ID Conta"), {edIdConta, btnPesquisaConta, edDeConta});
+  MontaGrupo();
+  MontaConta();
 
   edHistorico = new QLineEdit(grpRegistro);
-  vincula(edHistorico, QStringLiteral("edHistorico"), QStringLiteral("Histórico"), QStringLiteral("HISTORICO"));
+  Vincula(edHistorico, QStringLiteral("edHistorico"), QStringLiteral("Histórico"), QStringLiteral("HISTORICO"));
   form->addRow(QStringLiteral("Histórico"), edHistorico);
   edDocumento = new QLineEdit(grpRegistro);
-  vincula(edDocumento, QStringLiteral("edDocumento"), QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"));
+  Vincula(edDocumento, QStringLiteral("edDocumento"), QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"));
   form->addRow(QStringLiteral("Documento"), edDocumento);
   edValor = new TCampoNumerico(grpRegistro);
-  vincula(edValor, QStringLiteral("edValor"), QStringLiteral("Valor"), QStringLiteral("VALOR"));
+  Vincula(edValor, QStringLiteral("edValor"), QStringLiteral("Valor"), QStringLiteral("VALOR"));
   edValor->DefineValorMonetario();
   form->addRow(QStringLiteral("Valor"), edValor);
-
-  // Lookups on leaving an id, only while editing.
-  auto aoSair = [this](QLineEdit* AEdit, bool (TfLancarTransacoes::*AVerifica)()) {
-    connect(AEdit, &QLineEdit::editingFinished, this, [this, AVerifica] {
-      if (isVisible() && !Fechando() && EmEdicao()) (this->*AVerifica)();
-    });
-  };
-  aoSair(edIdProfissional, &TfLancarTransacoes::VerificaProfissional);
-  aoSair(edIdPessoa, &TfLancarTransacoes::VerificaPessoa);
-  aoSair(edIdGrupo, &TfLancarTransacoes::VerificaGrupo);
-  aoSair(edIdConta, &TfLancarTransacoes::VerificaConta);
-
-  connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
-    TfPesquisarProfissional dlg(nullptr, fdm);
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) VerificaProfissional();
-  });
-  connect(btnPesquisaPessoa, &QToolButton::clicked, this, [this] {
-    TfPesquisarPessoa dlg(nullptr, fdm);
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_PESSOA"), edIdPessoa)) VerificaPessoa();
-  });
-  connect(btnPesquisaGrupo, &QToolButton::clicked, this, [this] {
-    TfPesquisarGrupo dlg(nullptr, fdm);
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_GRUPO"), edIdGrupo)) VerificaGrupo();
-  });
-  connect(btnPesquisaConta, &QToolButton::clicked, this, [this] {
-    if (!EmEdicao()) return;
-    const QString grupo = edIdGrupo->text().trimmed();
-    if (grupo.isEmpty()) {
-      Aviso(QStringLiteral("Informe o ID Grupo!"));
-      edIdGrupo->setFocus();
-      return;
-    }
-    TfPesquisarConta dlg(nullptr, fdm);
-    dlg.AddWhere(QStringLiteral(" and A.ID_GRUPO = ?"), {Inteiro(grupo)});
-    if (EscolheCodigo(this, dlg, QStringLiteral("ID_CONTA"), edIdConta)) VerificaConta();
-  });
 }
 
-void TfLancarTransacoes::FormShow() {
-  {
-    const QSignalBlocker bloqueio(edFiltroAno);
-    edFiltroAno->setValue(QDate::currentDate().year());
-  }
-  TfzRegistro::FormShow();
-  edFiltroProfissional->setFocus();
-}
-
-// ---- lookups --------------------------------------------------------------------
-
-bool TfLancarTransacoes::VerificaProfissional() {
-  return ConsultaNome(this, edIdProfissional, edNoProfissional, QStringLiteral("Profissional \"%1\" não registrado!"),
-                  [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
-                  prvVerificando);
-}
-
-bool TfLancarTransacoes::VerificaFiltroProfissional() {
-  return ConsultaNome(this, edFiltroProfissional, edFiltroNoProfissional,
-                  QStringLiteral("Profissional \"%1\" não registrado!"),
-                  [this](const QString& id) { return fdm->RecuperaProfissional(Inteiro(id), QStringLiteral("NOME")); },
-                  prvVerificando);
-}
-
-bool TfLancarTransacoes::VerificaPessoa() {
-  return ConsultaNome(this, edIdPessoa, edNoPessoa, QStringLiteral("Pessoa \"%1\" não registrada!"),
-                  [this](const QString& id) { return fdm->RecuperaPessoa(Inteiro(id), QStringLiteral("NOME")); },
-                  prvVerificando);
-}
-
-bool TfLancarTransacoes::VerificaGrupo() {
-  return ConsultaNome(this, edIdGrupo, edDeGrupo, QStringLiteral("Grupo \"%1\" não registrado!"),
-                  [this](const QString& id) { return fdm->RecuperaGrupo(Inteiro(id), QStringLiteral("DESCRICAO")); },
-                  prvVerificando);
-}
-
-bool TfLancarTransacoes::VerificaConta() {
-  const bool ok = ConsultaNome(
-      this, edIdConta, edDeConta, QStringLiteral("Conta \"%1\" não registrada!"),
-      [this](const QString& id) {
-        return fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(id), QStringLiteral("DESCRICAO"));
-      },
-      prvVerificando);
-  if (edIdConta->text().trimmed().isEmpty() || !ok) edRubrica->clear();
-  else edRubrica->setText(fdm->RecuperaConta(Inteiro(edIdGrupo->text()), Inteiro(edIdConta->text()),
-                                             QStringLiteral("RUBRICA")));
-  return ok;
-}
+void TfLancarTransacoes::ContaVerificada(bool AOk) { MostraRubricaConta(edRubrica, AOk); }
 
 // ---- list -----------------------------------------------------------------------
-
-void TfLancarTransacoes::AplicaFiltro() {
-  if (EmEdicao()) return;
-  FilterText.clear();
-  FilterParams.clear();
-  const QString prof = edFiltroProfissional->text().trimmed();
-  if (!prof.isEmpty()) {
-    FilterText = QStringLiteral(" and A.ID_PROFISSIONAL = ?");
-    FilterParams << Inteiro(prof);
-    if (edFiltroAno->value() > 0) {
-      FilterText += QStringLiteral(" and A.ANO = ?");
-      FilterParams << edFiltroAno->value();
-    }
-  }
-  AtualizaConsulta();
-}
 
 void TfLancarTransacoes::btnRefreshClick() {
   TfzRegistro::btnRefreshClick();
@@ -372,8 +178,7 @@ void TfLancarTransacoes::btnIncluirClick() {
   TfzRegistro::btnIncluirClick();
   if (CurrentOperation != u"I") return;
   prvVista = {};
-  edIdProfissional->setText(edFiltroProfissional->text().trimmed());
-  edNoProfissional->setText(edFiltroNoProfissional->text());
+  ProfissionalDoFiltro();
   edData->DefineData(QDate::currentDate());
   edIdProfissional->setFocus();
 }

@@ -4,20 +4,17 @@
 // through the data module's cash-book commands, each one update unit that
 // moves the month's cash figure with the posting.
 #include "cashbook/LivroCaixa.h"
-#include "framework/ui/TfzRegistro.h"
+#include "framework/ui/TfzLancamento.h"
 
 #include <QPointer>
 #include <memory>
 
-class QGroupBox;
 class QLineEdit;
-class QSpinBox;
-class QToolButton;
 class TCampoData;
 class TCampoNumerico;
 class TfDAC;
 
-class TfLancarTransacoes : public TfzRegistro {
+class TfLancarTransacoes : public TfzLancamento {
   Q_OBJECT
  public:
   // Opens its own data module on the configured connection.
@@ -26,33 +23,11 @@ class TfLancarTransacoes : public TfzRegistro {
   explicit TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfLancarTransacoes() override;
 
-  TfDAC* fdm = nullptr;
-
-  // Filter bar: the professional and the year of the postings listed.
-  QLineEdit* edFiltroProfissional = nullptr;
-  QToolButton* btnFiltroProfissional = nullptr;
-  QLineEdit* edFiltroNoProfissional = nullptr;
-  // 0 (shown empty) lists every year.
-  QSpinBox* edFiltroAno = nullptr;
-
-  QGroupBox* grpRegistro = nullptr;
-  QLineEdit* edIdProfissional = nullptr;
-  QToolButton* btnPesquisaProfissional = nullptr;
-  QLineEdit* edNoProfissional = nullptr;
   QLineEdit* edNuTransacao = nullptr;
   QLineEdit* edRubrica = nullptr;
   QLineEdit* edNuRPA = nullptr;
   QLineEdit* edNuObrigacao = nullptr;
-  QLineEdit* edIdPessoa = nullptr;
-  QToolButton* btnPesquisaPessoa = nullptr;
-  QLineEdit* edNoPessoa = nullptr;
   TCampoData* edData = nullptr;
-  QLineEdit* edIdGrupo = nullptr;
-  QToolButton* btnPesquisaGrupo = nullptr;
-  QLineEdit* edDeGrupo = nullptr;
-  QLineEdit* edIdConta = nullptr;
-  QToolButton* btnPesquisaConta = nullptr;
-  QLineEdit* edDeConta = nullptr;
   QLineEdit* edHistorico = nullptr;
   QLineEdit* edDocumento = nullptr;
   TCampoNumerico* edValor = nullptr;
@@ -66,22 +41,12 @@ class TfLancarTransacoes : public TfzRegistro {
   // button stays disabled and this only gives the refusals.
   void btnReportClick() override;
 
-  // Lookups of the typed ids into their name boxes; false (with the message
-  // shown and the focus back on the field) when the id is not registered.
-  bool VerificaProfissional();
-  bool VerificaPessoa();
-  bool VerificaGrupo();
-  bool VerificaConta();
-  bool VerificaFiltroProfissional();
-  // Lists the filter's professional (and year); every posting without one.
-  void AplicaFiltro();
-
   // The posting as the alteration found it; the save is refused when the
   // stored row no longer matches it.
   const TTransacaoVista& VistaAlteracao() const { return prvVista; }
 
  protected:
-  void FormShow() override;
+  void ContaVerificada(bool AOk) override;
 
  private:
   void Monta();
@@ -92,7 +57,6 @@ class TfLancarTransacoes : public TfzRegistro {
   void DefineChaveEditavel(bool AEditavel);
 
   TTransacaoVista prvVista;
-  bool prvVerificando = false;
 };
 
 // The open posting window, if any.

@@ -404,16 +404,16 @@ QStringList TfzRegistro::ChavesLinhaAtual() const {
   return out;
 }
 
+TRegistroTabela TfzRegistro::Registro() const {
+  TRegistroTabela r;
+  r.Consulta = QueryText;
+  r.Tabela = DescritorDataSet(NomeDataSet())->TabelaUpdate;
+  for (const QString& campo : CamposChave()) r.ColunasChave << ChaveQualificada(campo);
+  return r;
+}
+
 std::unique_ptr<TfxQuery> TfzRegistro::AbreLinha(const QStringList& AChaves, FbTipoTransacao ATrans) {
-  const QStringList campos = CamposChave();
-  QString sql = QueryText;
-  QVariantList params;
-  for (int i = 0; i < campos.size(); ++i) {
-    sql += QStringLiteral(" and %1 = ?").arg(ChaveQualificada(campos[i]));
-    params << (i < AChaves.size() ? QVariant(AChaves[i]) : QVariant());
-  }
-  const TDataSetDescritor* d = DescritorDataSet(NomeDataSet());
-  return Dac()->GetUpdateDataSet(sql, d->TabelaUpdate, ATrans, params);
+  return AbreRegistro(*Dac(), Registro(), AChaves, ATrans);
 }
 
 // ---- reading the controls ------------------------------------------------------------
@@ -594,11 +594,7 @@ void TfzRegistro::btnExcluirClick() {
   CurrentOperation = QStringLiteral("E");
   const QStringList chaves = ChavesLinhaAtual();
   try {
-    FbUnidadeAtualizacao unidade(Dac()->UpdateTransaction());
-    auto q = AbreLinha(chaves);
-    if (!q->IsEmpty()) q->Delete();
-    q.reset();  // its cursor closes before the commit
-    unidade.Confirma();
+    ExcluiRegistro(*Dac(), Registro(), chaves);
   } catch (const FbError& e) {
     MostraErroBanco(e);
     QueryBookmark = chaves;
@@ -619,16 +615,15 @@ bool TfzRegistro::btnSalvarClick() {
   const bool chaveAuto = inclusao && !prvCampoAuto.isEmpty();
   int ultimaChave = 0;
   try {
-    FbUnidadeAtualizacao unidade(Dac()->UpdateTransaction());
-    if (chaveAuto)
-      ultimaChave = Dac()->InsereComProximaChave(
-          QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto), {}, [&](int AChave) {
-            valores.insert(prvCampoAuto, AChave);
-            EscreveRegistro(valores);
-          });
-    else
-      EscreveRegistro(valores);
-    unidade.Confirma();
+    GravaEmUnidade(*Dac(), [&] {
+      if (chaveAuto)
+        ultimaChave = GravaComProximaChave(*Dac(), prvTabelaAuto, prvCampoAuto, [&](int AChave) {
+          valores.insert(prvCampoAuto, AChave);
+          EscreveRegistro(valores);
+        });
+      else
+        EscreveRegistro(valores);
+    });
   } catch (const FbError& e) {
     // The unit has rolled back; the window keeps the user's input.
     // Another user's uncommitted change of the row held it until he saved.
@@ -658,8 +653,7 @@ QStringList TfzRegistro::GravaRegistro() {
   QString erro;
   if (!LeControles(valores, &erro)) throw std::runtime_error(erro.toStdString());
   if (CurrentOperation == u"I" && !prvCampoAuto.isEmpty() && !valores.value(prvCampoAuto).isValid()) {
-    const int chave = Dac()->ProximaChave(QStringLiteral(" select max(%1) from %2 ").arg(prvCampoAuto, prvTabelaAuto),
-                                          FbTipoTransacao::Atualizacao);
+    const int chave = ProximaChaveTabela(*Dac(), prvTabelaAuto, prvCampoAuto);
     valores.insert(prvCampoAuto, chave);
     DefineTextoCampo(prvCampoAuto, QString::number(chave));
   }

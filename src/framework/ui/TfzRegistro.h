@@ -3,6 +3,7 @@
 // rows (Incluir, Alterar, Excluir, Salvar, Cancelar, Repetir Inclusão). The
 // detail controls are bound to the dataset's fields; a save writes the row in
 // the window's update transaction and commits it as its last step.
+#include "data/RegistroTabela.h"
 #include "framework/ui/TfzPesquisa.h"
 
 #include <QHash>
@@ -130,6 +131,8 @@ class TfzRegistro : public TfzPesquisa {
   // message shown) when one does not convert.
   bool LeControles(QMap<QString, QVariant>& AValores, QString* AErro);
   void EscreveRegistro(const QMap<QString, QVariant>& AValores);
+  // The table, select text and key columns of the rows this window edits.
+  TRegistroTabela Registro() const;
   // The row of AChaves read through the transaction ATrans.
   std::unique_ptr<TfxQuery> AbreLinha(const QStringList& AChaves, FbTipoTransacao ATrans = FbTipoTransacao::Atualizacao);
   // The texts the bound controls show, by field.

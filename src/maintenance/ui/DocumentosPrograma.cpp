@@ -1,6 +1,7 @@
 #include "maintenance/ui/DocumentosPrograma.h"
 
 #include "data/TfxDAC.h"
+#include "data/VersaoBanco.h"
 #include "framework/Erro.h"
 #include "framework/ktFuncs.h"
 #include "maintenance/InformacoesPrograma.h"
@@ -28,9 +29,7 @@ QString LeDocumento(const QString& ANome) {
 QString VersaoServidorFirebird() {
   try {
     TfxDAC dac;
-    const QString v =
-        dac.ComandoSelect(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE"),
-                          FbTipoTransacao::Leitura);
+    const QString v = VersaoMotorFirebird(dac);
     return v.isEmpty() ? QStringLiteral("não informada") : v;
   } catch (const std::exception& e) {
     return QStringLiteral("não disponível (%1)").arg(MensagemDe(e));

@@ -3,24 +3,21 @@
 // year, coloured by direction and state, their inclusion and alteration
 // while pending, their deletion with the postings of a realised one, and
 // their realisation through the receive and pay dialogs.
-#include "framework/ui/TfzRegistro.h"
+#include "framework/ui/TfzLancamento.h"
 #include "obligations/Obrigacoes.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
-class QToolButton;
 class TCampoData;
 class TCampoNumerico;
 class TfDAC;
 class TfRealizarObrigacao;
 
-class TfRegistrarObrigacoes : public TfzRegistro {
+class TfRegistrarObrigacoes : public TfzLancamento {
   Q_OBJECT
  public:
   // Opens its own data module on the configured connection.
@@ -29,31 +26,10 @@ class TfRegistrarObrigacoes : public TfzRegistro {
   explicit TfRegistrarObrigacoes(std::unique_ptr<TfDAC> ADac, QWidget* AParent = nullptr);
   ~TfRegistrarObrigacoes() override;
 
-  TfDAC* fdm = nullptr;
-
-  QLineEdit* edFiltroProfissional = nullptr;
-  QToolButton* btnFiltroProfissional = nullptr;
-  QLineEdit* edFiltroNoProfissional = nullptr;
-  // 0 (shown empty) lists every year.
-  QSpinBox* edFiltroAno = nullptr;
-
-  QGroupBox* grpRegistro = nullptr;
   QPushButton* btnRealizar = nullptr;
-  QLineEdit* edIdProfissional = nullptr;
-  QToolButton* btnPesquisaProfissional = nullptr;
-  QLineEdit* edNoProfissional = nullptr;
   QLineEdit* edNuObrigacao = nullptr;
   QLineEdit* edRubrica = nullptr;
-  QLineEdit* edIdPessoa = nullptr;
-  QToolButton* btnPesquisaPessoa = nullptr;
-  QLineEdit* edNoPessoa = nullptr;
   TCampoData* edDtVencimento = nullptr;
-  QLineEdit* edIdGrupo = nullptr;
-  QToolButton* btnPesquisaGrupo = nullptr;
-  QLineEdit* edDeGrupo = nullptr;
-  QLineEdit* edIdConta = nullptr;
-  QToolButton* btnPesquisaConta = nullptr;
-  QLineEdit* edDeConta = nullptr;
   QLineEdit* edHistorico = nullptr;
   QLineEdit* edDocumento = nullptr;
   TCampoNumerico* edValor = nullptr;
@@ -74,14 +50,10 @@ class TfRegistrarObrigacoes : public TfzRegistro {
   void btnRefreshClick() override;
   void btnRealizarClick();
 
-  bool VerificaProfissional();
-  bool VerificaPessoa();
-  bool VerificaGrupo();
-  bool VerificaConta();
-  bool VerificaFiltroProfissional();
-
  protected:
   void FormShow() override;
+  void FiltroMudou() override;
+  void ContaVerificada(bool AOk) override;
 
  private:
   void Monta();
@@ -89,7 +61,6 @@ class TfRegistrarObrigacoes : public TfzRegistro {
   TObrigacao ObrigacaoDosControles() const;
   // The row as the alteration found it.
   TObrigacao prvVista;
-  bool prvVerificando = false;
 };
 
 // The open obligation register, if any.

@@ -233,14 +233,12 @@ bool TfCadastrarConta::SalvaInclusao() {
     edRubrica->clear();
   };
   try {
-    FbUnidadeAtualizacao unidade(fdm->UpdateTransaction());
     QStringList chaves;
-    fdm->InsereComProximaChave(SelectMaxConta(), {grupo}, [&](int ANumero) {
+    IncluiConta(*fdm, grupo, [&](int ANumero) {
       edIdConta->setText(QString::number(ANumero));
       edRubrica->setText(RubricaConta(grupo, ANumero));
       chaves = GravaRegistro();
     });
-    unidade.Confirma();
     ConcluiGravacao(chaves);
     if (RepeteInclusao()) btnIncluirClick();
     return true;

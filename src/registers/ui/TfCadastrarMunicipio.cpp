@@ -289,41 +289,37 @@ void TfCadastrarFeriado::FormShow() {
 void TfCadastrarFeriado::CarregaLista() {
   gridFeriados->clearContents();
   gridFeriados->setRowCount(0);
-  QString sql;
-  QVariantList params{Municipio()};
+  std::vector<TFeriado> feriados;
   if (prvListaFixa) {
     gridFeriados->setColumnCount(3);
     gridFeriados->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Dia"), QStringLiteral("Nome")});
-    sql = QStringLiteral(" select MES, DIA, NOME from FERIADO   where ID_MUNICIPIO = ?    and ANO          = 4000 "
-                         "  order by ANO, MES, DIA ");
   } else {
     gridFeriados->setColumnCount(2);
     gridFeriados->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Nome")});
-    sql = QStringLiteral(" select DATA, NOME from FERIADO   where ID_MUNICIPIO = ?    and ANO          < 4000 "
-                         "    and ANO          = ?  order by DATA ");
-    params << edAnoConsulta->value();
   }
   try {
-    auto q = fdm->GetSelectDataSet(sql, FbTipoTransacao::Leitura, params);
-    for (q->First(); !q->Eof(); q->Next()) {
-      const int linha = gridFeriados->rowCount();
-      gridFeriados->insertRow(linha);
-      if (prvListaFixa) {
-        for (int c = 0; c < 2; ++c) {
-          auto* item = new QTableWidgetItem(ZerosEsquerda(q->Value(c).toInt(), 2));
-          item->setData(Qt::UserRole, q->Value(c).toInt());
-          gridFeriados->setItem(linha, c, item);
-        }
-        gridFeriados->setItem(linha, 2, new QTableWidgetItem(q->Value(2).toString().trimmed()));
-      } else {
-        auto* item = new QTableWidgetItem(DataParaTexto(q->Value(0).toDate()));
-        item->setData(Qt::UserRole, q->Value(0).toDate());
-        gridFeriados->setItem(linha, 0, item);
-        gridFeriados->setItem(linha, 1, new QTableWidgetItem(q->Value(1).toString().trimmed()));
-      }
-    }
+    feriados = prvListaFixa ? FeriadosFixos(*fdm, Municipio()) : FeriadosMoveis(*fdm, Municipio(), edAnoConsulta->value());
   } catch (const FbError& e) {
     MensagemErro(e.Mensagem());
+  }
+  for (const TFeriado& f : feriados) {
+    const int linha = gridFeriados->rowCount();
+    gridFeriados->insertRow(linha);
+    if (prvListaFixa) {
+      const int partes[] = {f.Mes, f.Dia};
+      for (int c = 0; c < 2; ++c) {
+        auto* item = new QTableWidgetItem(ZerosEsquerda(partes[c], 2));
+        item->setData(Qt::UserRole, partes[c]);
+        gridFeriados->setItem(linha, c, item);
+      }
+      gridFeriados->setItem(linha, 2, new QTableWidgetItem(f.Nome));
+    } else {
+      const QDate data(f.Ano, f.Mes, f.Dia);
+      auto* item = new QTableWidgetItem(DataParaTexto(data));
+      item->setData(Qt::UserRole, data);
+      gridFeriados->setItem(linha, 0, item);
+      gridFeriados->setItem(linha, 1, new QTableWidgetItem(f.Nome));
+    }
   }
   if (gridFeriados->rowCount() > 0) gridFeriados->setCurrentCell(0, 0);
 }

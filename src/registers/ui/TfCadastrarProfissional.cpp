@@ -303,13 +303,7 @@ void TfParametrizarProfissional::FormShow() {
   if (!edIdMunicipio->text().trimmed().isEmpty()) {
     bool ok = false;
     const int id = edIdMunicipio->text().trimmed().toInt(&ok);
-    if (ok) {
-      const QVariantList m = fdm->GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"), {id},
-                                                     QStringLiteral("NOME;UF;CEP"), FbTipoTransacao::Leitura);
-      edNomeMunicipio->setText(m.value(0).toString().trimmed());
-      edUF->setText(m.value(1).toString().trimmed());
-      edCEP->setText(m.value(2).toString().trimmed());
-    }
+    if (ok) MostraMunicipio(LeMunicipio(*fdm, id));
   }
 }
 
@@ -325,6 +319,13 @@ void TfParametrizarProfissional::edIdMunicipioButtonClick() {
   }
 }
 
+void TfParametrizarProfissional::MostraMunicipio(const std::optional<TMunicipio>& AMunicipio) {
+  const TMunicipio m = AMunicipio.value_or(TMunicipio{});
+  edNomeMunicipio->setText(m.Nome);
+  edUF->setText(m.UF);
+  edCEP->setText(m.CEP);
+}
+
 bool TfParametrizarProfissional::edIdMunicipioExit() {
   const QString texto = edIdMunicipio->text().trimmed();
   if (texto.isEmpty()) {
@@ -335,13 +336,7 @@ bool TfParametrizarProfissional::edIdMunicipioExit() {
   }
   bool ok = false;
   const int id = texto.toInt(&ok);
-  QVariantList m;
-  if (ok)
-    m = fdm->GetTableValueLista(QStringLiteral("MUNICIPIO"), QStringLiteral("ID_MUNICIPIO"), {id},
-                                QStringLiteral("NOME;UF;CEP"), FbTipoTransacao::Leitura);
-  edNomeMunicipio->setText(m.value(0).toString().trimmed());
-  edUF->setText(m.value(1).toString().trimmed());
-  edCEP->setText(m.value(2).toString().trimmed());
+  MostraMunicipio(ok ? LeMunicipio(*fdm, id) : std::nullopt);
   if (edNomeMunicipio->text().isEmpty()) {
     MensagemAviso(QStringLiteral("Município \"%1\" não registrado!").arg(texto));
     edIdMunicipio->setFocus();

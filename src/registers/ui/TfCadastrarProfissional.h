@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
+#include <optional>
+
+struct TMunicipio;
 
 class QComboBox;
 class QGroupBox;
@@ -120,6 +123,9 @@ class TfParametrizarProfissional : public QDialog {
   void showEvent(QShowEvent* AEvento) override;
 
  private:
+  // Name, state and postcode of the municipality; cleared for none.
+  void MostraMunicipio(const std::optional<TMunicipio>& AMunicipio);
+
   std::unique_ptr<TfDAC> prvProprio;
 };
 
