@@ -12,6 +12,8 @@
 #include "framework/ui/TfzLancamento.h"
 #include "obligations/ui/TfRegistrarObrigacoes.h"
 
+#include "framework/Preferencias.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -26,7 +28,7 @@ class ConsultasLancamentoTest : public ObrigacoesBase {
     ObrigacoesBase::SetUp();
     AmbienteForm().LayoutFile = dir2_.filePath(QStringLiteral("rzPreferences.ini"));
     AmbienteForm().ProfilesFolder = dir2_.path() + u'/';
-    AmbienteForm().PreferencesFile = dir2_.filePath(QStringLiteral("uxPreferences.ini"));
+    Preferencias().DefineArquivo(dir2_.filePath(QStringLiteral("uxPreferences.ini")));
     anterior_ = DefineManipuladorMensagem([this](const PedidoMensagem& p) {
       mensagens_ << p.Texto;
       return int(mbOK);
