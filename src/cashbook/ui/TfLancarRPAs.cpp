@@ -162,27 +162,7 @@ void TfLancarRPAs::ContaVerificada(bool AOk) {
 
 // ---- list -----------------------------------------------------------------------
 
-void TfLancarRPAs::btnRefreshClick() {
-  TfzRegistro::btnRefreshClick();
-  // The last filter used in any list window fills the boxes left empty.
-  if (edFiltroProfissional->text().trimmed().isEmpty()) {
-    const int guardado = Preferencias().ProfissionalFiltro();
-    if (guardado > 0) {
-      edFiltroProfissional->setText(QString::number(guardado));
-      if (!VerificaFiltroProfissional()) return;
-    }
-  }
-  if (edFiltroAno->value() == 0) {
-    const int ano = Preferencias().Ano(AnoFiltro::RPA);
-    const QSignalBlocker bloqueio(edFiltroAno);
-    if (ano > 0) edFiltroAno->setValue(ano);
-  }
-  const QString prof = edFiltroProfissional->text().trimmed();
-  if (prof.isEmpty()) return;
-  AplicaFiltro();
-  Preferencias().DefineProfissionalFiltro(prof.toInt());
-  Preferencias().DefineAno(AnoFiltro::RPA, edFiltroAno->value());
-}
+void TfLancarRPAs::btnRefreshClick() { AtualizaComFiltroGuardado(AnoFiltro::RPA); }
 
 void TfLancarRPAs::btnReportClick() {
   if (!btnReport->isEnabled()) return;

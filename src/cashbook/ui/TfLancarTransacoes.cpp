@@ -130,27 +130,7 @@ void TfLancarTransacoes::ContaVerificada(bool AOk) { MostraRubricaConta(edRubric
 
 // ---- list -----------------------------------------------------------------------
 
-void TfLancarTransacoes::btnRefreshClick() {
-  TfzRegistro::btnRefreshClick();
-  // The last filter used in any list window fills the boxes left empty.
-  if (edFiltroProfissional->text().trimmed().isEmpty()) {
-    const int guardado = Preferencias().ProfissionalFiltro();
-    if (guardado > 0) {
-      edFiltroProfissional->setText(QString::number(guardado));
-      if (!VerificaFiltroProfissional()) return;
-    }
-  }
-  if (edFiltroAno->value() == 0) {
-    const int ano = Preferencias().Ano(AnoFiltro::Transacao);
-    const QSignalBlocker bloqueio(edFiltroAno);
-    if (ano > 0) edFiltroAno->setValue(ano);
-  }
-  const QString prof = edFiltroProfissional->text().trimmed();
-  if (prof.isEmpty()) return;
-  AplicaFiltro();
-  Preferencias().DefineProfissionalFiltro(prof.toInt());
-  Preferencias().DefineAno(AnoFiltro::Transacao, edFiltroAno->value());
-}
+void TfLancarTransacoes::btnRefreshClick() { AtualizaComFiltroGuardado(AnoFiltro::Transacao); }
 
 // ---- edit cycle -----------------------------------------------------------------
 

@@ -93,6 +93,29 @@ void TfzLancamento::AplicaFiltro() {
   AtualizaConsulta();
 }
 
+void TfzLancamento::AtualizaComFiltroGuardado(AnoFiltro AAno) {
+  TfzRegistro::btnRefreshClick();
+  if (EmEdicao()) return;
+  // The last filter used in any list window fills the boxes left empty.
+  if (edFiltroProfissional->text().trimmed().isEmpty()) {
+    const int guardado = Preferencias().ProfissionalFiltro();
+    if (guardado > 0) {
+      edFiltroProfissional->setText(QString::number(guardado));
+      if (!VerificaFiltroProfissional()) return;
+    }
+  }
+  if (edFiltroAno->value() == 0) {
+    const int ano = Preferencias().Ano(AAno);
+    const QSignalBlocker bloqueio(edFiltroAno);
+    if (ano > 0) edFiltroAno->setValue(ano);
+  }
+  const QString prof = edFiltroProfissional->text().trimmed();
+  if (prof.isEmpty()) return;
+  AplicaFiltro();
+  Preferencias().DefineProfissionalFiltro(Inteiro(prof));
+  Preferencias().DefineAno(AAno, edFiltroAno->value());
+}
+
 void TfzLancamento::FormShow() {
   {
     const QSignalBlocker bloqueio(edFiltroAno);

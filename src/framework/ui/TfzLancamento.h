@@ -5,6 +5,7 @@
 // read-only name; an id left unregistered is refused with the focus back on
 // its box). The windows of transactions, RPAs and obligations derive from
 // it and lay out their own rows with its builders.
+#include "framework/Preferencias.h"
 #include "framework/ui/TfzRegistro.h"
 
 #include <initializer_list>
@@ -95,6 +96,10 @@ class TfzLancamento : public TfzRegistro {
   static int Inteiro(const QString& ATexto);
   // A new row starts with the filter's professional.
   void ProfissionalDoFiltro();
+  // Atualizar of a posting list: the last professional and year stored (of
+  // AAno's list) fill the filter boxes left empty, the list is filtered and
+  // the filter used is stored.
+  void AtualizaComFiltroGuardado(AnoFiltro AAno);
 
   // The filter's year is this year; the filter takes the focus.
   void FormShow() override;

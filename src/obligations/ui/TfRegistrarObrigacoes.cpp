@@ -24,13 +24,6 @@
 
 QPointer<TfRegistrarObrigacoes> fRegistrarObrigacoes;
 
-namespace {
-
-int Inteiro(const QString& ATexto) { return ATexto.trimmed().toInt(); }
-
-
-}  // namespace
-
 TfRegistrarObrigacoes::TfRegistrarObrigacoes(QWidget* AParent)
     : TfRegistrarObrigacoes(std::make_unique<TfDAC>(), AParent) {}
 
@@ -126,27 +119,7 @@ void TfRegistrarObrigacoes::ContaVerificada(bool AOk) {
 
 // ---- list -----------------------------------------------------------------------
 
-void TfRegistrarObrigacoes::btnRefreshClick() {
-  TfzRegistro::btnRefreshClick();
-  if (EmEdicao()) return;
-  FilterText.clear();
-  FilterParams.clear();
-  const int guardado = Preferencias().ProfissionalFiltro();
-  if (edFiltroProfissional->text().trimmed().isEmpty() && guardado > 0) {
-    edFiltroProfissional->setText(QString::number(guardado));
-    VerificaFiltroProfissional();
-  }
-  const int ano = Preferencias().Ano(AnoFiltro::Obrigacao);
-  if (edFiltroAno->value() == 0 && ano > 0) {
-    const QSignalBlocker bloqueio(edFiltroAno);
-    edFiltroAno->setValue(ano);
-  }
-  const QString prof = edFiltroProfissional->text().trimmed();
-  if (prof.isEmpty()) return;
-  AplicaFiltro();
-  Preferencias().DefineProfissionalFiltro(Inteiro(prof));
-  Preferencias().DefineAno(AnoFiltro::Obrigacao, edFiltroAno->value());
-}
+void TfRegistrarObrigacoes::btnRefreshClick() { AtualizaComFiltroGuardado(AnoFiltro::Obrigacao); }
 
 // ---- edit cycle -----------------------------------------------------------------
 
