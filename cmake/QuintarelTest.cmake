@@ -6,6 +6,11 @@
 include(GoogleTest)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
+# Test programs carry line tables only (enough for a backtrace that names
+# file and line): full debug information of every test doubled their compile
+# time. The programs keep the build type's debug information.
+set(QUINTAREL_TESTES_DEBUG $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+
 # The test programs share one precompiled header per kind (with or without
 # windows). It is compiled by a tiny program of its own, with the flags every
 # test program has and none of the definitions that some add.
@@ -19,7 +24,7 @@ function(quintarel_pch_testes name family qtlibs)
     file(CONFIGURE OUTPUT ${fonte} CONTENT "int main() { return 0; }\n")
     add_executable(${dono} EXCLUDE_FROM_ALL ${fonte})
     target_link_libraries(${dono} PRIVATE ${qtlibs} GTest::gtest GTest::gmock)
-    target_compile_options(${dono} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    target_compile_options(${dono} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_DEBUG})
     quintarel_pch(${dono} ${family})
   endif()
   quintarel_pch(${name} ${family})
@@ -42,7 +47,7 @@ function(quintarel_add_test name)
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${qtlib} GTest::gtest GTest::gmock)
   # Qt's test library defines the program's own folders, which would keep the
   # programs from sharing one precompiled header; no test uses them.
-  target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_DEBUG})
   if(QT_GUI)
     quintarel_pch_testes(${name} TEST_GUI "${qtlib}")
   else()

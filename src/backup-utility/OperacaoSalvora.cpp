@@ -67,7 +67,7 @@ QString TOperacaoSalvora::BaseTemporariaRestore(const QString& ABase) {
 }
 
 void TOperacaoSalvora::Adiciona(const QString& ALinha) {
-  log_ << ALinha;
+  prvLog << ALinha;
   if (Linha) Linha(ALinha);
 }
 
@@ -88,7 +88,7 @@ TResultadoSalvora TOperacaoSalvora::Conclui(const QString& AOperacao, const QStr
   QSaveFile f(AArquivoLog);
   bool gravado = f.open(QIODevice::WriteOnly | QIODevice::Text);
   if (gravado) {
-    f.write(log_.join(QLatin1Char('\n')).toUtf8());
+    f.write(prvLog.join(QLatin1Char('\n')).toUtf8());
     f.write("\n");
     gravado = f.commit();
   }
@@ -100,7 +100,7 @@ TResultadoSalvora TOperacaoSalvora::Conclui(const QString& AOperacao, const QStr
 }
 
 TResultadoSalvora TOperacaoSalvora::Backup(const TPedidoSalvora& APedido) {
-  log_.clear();
+  prvLog.clear();
   Adiciona(QStringLiteral("Backup iniciado em %1!").arg(Hoje()));
   Adiciona(Nativo(APedido.Arquivo));
   Adiciona(QString());
@@ -138,7 +138,7 @@ QMap<QString, qint64> TOperacaoSalvora::ContagensRestore(const QStringList& ALin
 }
 
 void TOperacaoSalvora::ConfereRestaurada(const TPedidoSalvora& APedido, const QString& ABase) {
-  const QMap<QString, qint64> esperadas = ContagensRestore(log_);
+  const QMap<QString, qint64> esperadas = ContagensRestore(prvLog);
   FbParametrosConexao p;
   p.Database = ABase;
   if (APedido.Conexao.Tcp()) {
@@ -186,7 +186,7 @@ void TOperacaoSalvora::ConfereRestaurada(const TPedidoSalvora& APedido, const QS
 }
 
 TResultadoSalvora TOperacaoSalvora::Restore(const TPedidoSalvora& APedido) {
-  log_.clear();
+  prvLog.clear();
   Adiciona(QStringLiteral("Restore iniciado em %1!").arg(Hoje()));
   Adiciona(Nativo(APedido.Base));
   Adiciona(QString());

@@ -37,7 +37,7 @@ class TOperacaoSalvora {
 
   TResultadoSalvora Backup(const TPedidoSalvora& APedido);
   TResultadoSalvora Restore(const TPedidoSalvora& APedido);
-  const QStringList& LinhasLog() const { return log_; }
+  const QStringList& LinhasLog() const { return prvLog; }
 
   // Rows per table that a restore's verbose output reports.
   static QMap<QString, qint64> ContagensRestore(const QStringList& ALinhas);
@@ -51,7 +51,7 @@ class TOperacaoSalvora {
   TResultadoSalvora Conclui(const QString& AOperacao, const QString& AArquivoLog, const QString& AErro);
   void ConfereRestaurada(const TPedidoSalvora& APedido, const QString& ABase);
 
-  QStringList log_;
+  QStringList prvLog;
 };
 
 // The user's text for a failure of the service manager or of the files.

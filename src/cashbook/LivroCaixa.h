@@ -13,6 +13,7 @@
 
 #include "data/FbClient.h"
 #include "framework/Dinheiro.h"
+#include "framework/Direcao.h"
 #include "framework/Erro.h"
 
 class TfDAC;
@@ -33,11 +34,6 @@ struct TRegConta {
   bool Existe() const { return IdGrupo != 0; }
 };
 
-// True when a posting of this rubric brings money in: the first character is
-// "1", "2" or "5". Every other rubric (also "4.002") takes money out.
-bool RubricaCredito(const QString& ARubrica);
-// The same partition by the group number (1, 2 and 5 are credits).
-bool GrupoCredito(int AIdGrupo);
 
 // A posting as the window showed it when the user began to alter or delete
 // it. The command is refused when the stored row no longer matches.

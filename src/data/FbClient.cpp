@@ -148,7 +148,7 @@ struct FbComandoPreparado {
 // ---------------------------------------------------------------- errors
 
 FbError::FbError(const QString& AMensagem, QVector<qint64> ACodigos, int ASqlCode)
-    : Erro(AMensagem), codigos_(std::move(ACodigos)), sqlcode_(ASqlCode) {}
+    : Erro(AMensagem), prvCodigos(std::move(ACodigos)), prvSqlcode(ASqlCode) {}
 
 FbError FbError::DoStatus(IStatus* AStatus) {
   QVector<qint64> codigos;
@@ -255,9 +255,9 @@ std::unique_ptr<FbAttachment> FbAttachment::Cria(const FbParametrosConexao& APar
 
 std::unique_ptr<FbAttachment> FbAttachment::Abre(const FbParametrosConexao& AParams, bool ACria, int APageSize) {
   std::unique_ptr<FbAttachment> a(new FbAttachment);
-  a->params_ = AParams;
+  a->prvParams = AParams;
   const QByteArray addr = QFile::encodeName(AParams.Endereco());
-  a->att_ = Chama([&](ThrowStatusWrapper* st) {
+  a->prvAtt = Chama([&](ThrowStatusWrapper* st) {
     const FbRef<IXpbBuilder> dpb = MontaDpb(st, AParams, ACria, APageSize);
     const unsigned len = dpb->getBufferLength(st);
     const unsigned char* buf = dpb->getBuffer(st);
@@ -277,15 +277,15 @@ FbAttachment::~FbAttachment() {
 }
 
 void FbAttachment::Desconecta() {
-  const QList<FbResultSet*> abertos = cursores_;
+  const QList<FbResultSet*> abertos = prvCursores;
   for (FbResultSet* c : abertos) c->Close();
-  cursores_.clear();
-  for (const auto& c : cache_) LiberaComando(c->stmt);
-  cache_.clear();
-  indiceCache_.clear();
-  if (!att_) return;
-  IAttachment* att = att_;
-  att_ = nullptr;
+  prvCursores.clear();
+  for (const auto& c : prvCache) LiberaComando(c->stmt);
+  prvCache.clear();
+  prvIndiceCache.clear();
+  if (!prvAtt) return;
+  IAttachment* att = prvAtt;
+  prvAtt = nullptr;
   try {
     Chama([&](ThrowStatusWrapper* st) { att->detach(st); });
   } catch (...) {
@@ -295,55 +295,55 @@ void FbAttachment::Desconecta() {
 }
 
 void FbAttachment::DefineLimiteCache(int ALimite) {
-  limiteCache_ = std::max(1, ALimite);
+  prvLimiteCache = std::max(1, ALimite);
   PodaCache(nullptr);
 }
 
 FbComandoPreparado& FbAttachment::Prepara(FbTransaction& ATrans, const QString& ASQL) {
-  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  for (auto it = indiceCache_.constFind(ASQL); it != indiceCache_.cend() && it.key() == ASQL; ++it) {
+  if (!prvAtt) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  for (auto it = prvIndiceCache.constFind(ASQL); it != prvIndiceCache.cend() && it.key() == ASQL; ++it) {
     Preparado* p = it.value();
     if (p->cursorAberto) continue;
-    p->uso = ++relogioCache_;
+    p->uso = ++prvRelogioCache;
     return *p;
   }
   const QByteArray sql = FbParaWin1252(ASQL);
   auto novo = std::make_unique<Preparado>();
   novo->stmt.Reinicia(Chama([&](ThrowStatusWrapper* st) {
-    return att_->prepare(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect,
+    return prvAtt->prepare(st, ATrans.Handle(), 0, sql.constData(), prvParams.SqlDialect,
                          IStatement::PREPARE_PREFETCH_METADATA);
   }));
   novo->sql = ASQL;
-  novo->uso = ++relogioCache_;
+  novo->uso = ++prvRelogioCache;
   Preparado& p = *novo;
-  cache_.push_back(std::move(novo));
-  indiceCache_.insert(ASQL, &p);
+  prvCache.push_back(std::move(novo));
+  prvIndiceCache.insert(ASQL, &p);
   PodaCache(&p);
   return p;
 }
 
 void FbAttachment::PodaCache(const FbComandoPreparado* AManter) {
-  while (cache_.size() > static_cast<size_t>(limiteCache_)) {
-    auto alvo = cache_.end();
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+  while (prvCache.size() > static_cast<size_t>(prvLimiteCache)) {
+    auto alvo = prvCache.end();
+    for (auto it = prvCache.begin(); it != prvCache.end(); ++it) {
       const Preparado* p = it->get();
       if (p->cursorAberto || p == AManter) continue;
-      if (alvo == cache_.end() || p->uso < (*alvo)->uso) alvo = it;
+      if (alvo == prvCache.end() || p->uso < (*alvo)->uso) alvo = it;
     }
-    if (alvo == cache_.end()) return;  // every other statement has an open cursor
-    indiceCache_.remove((*alvo)->sql, alvo->get());
+    if (alvo == prvCache.end()) return;  // every other statement has an open cursor
+    prvIndiceCache.remove((*alvo)->sql, alvo->get());
     LiberaComando((*alvo)->stmt);
-    cache_.erase(alvo);
+    prvCache.erase(alvo);
   }
 }
 
 void FbAttachment::CursorFechado(FbComandoPreparado* AComando) {
   AComando->cursorAberto = false;
   if (AComando->descartado) {
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+    for (auto it = prvCache.begin(); it != prvCache.end(); ++it) {
       if (it->get() != AComando) continue;
       LiberaComando((*it)->stmt);
-      cache_.erase(it);
+      prvCache.erase(it);
       break;
     }
     return;
@@ -352,9 +352,9 @@ void FbAttachment::CursorFechado(FbComandoPreparado* AComando) {
 }
 
 void FbAttachment::DescartaCache() {
-  indiceCache_.clear();
+  prvIndiceCache.clear();
   std::vector<std::unique_ptr<Preparado>> ocupados;
-  for (auto& c : cache_) {
+  for (auto& c : prvCache) {
     if (c->cursorAberto) {
       c->descartado = true;
       ocupados.push_back(std::move(c));
@@ -362,7 +362,7 @@ void FbAttachment::DescartaCache() {
       LiberaComando(c->stmt);
     }
   }
-  cache_ = std::move(ocupados);
+  prvCache = std::move(ocupados);
 }
 
 QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt, const QVariantList& AParams,
@@ -492,7 +492,7 @@ QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt, 
         case SQL_BLOB: {
           const QByteArray dados =
               v.typeId() == QMetaType::QByteArray ? v.toByteArray() : FbParaWin1252(v.toString());
-          const ISC_QUAD id = GravaBlob(att_, ATrans.Handle(), dados);
+          const ISC_QUAD id = GravaBlob(prvAtt, ATrans.Handle(), dados);
           std::memcpy(p, &id, sizeof id);
           break;
         }
@@ -531,12 +531,12 @@ qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const Q
 }
 
 void FbAttachment::ExecutaImediato(FbTransaction& ATrans, const QString& ASQL) {
-  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  if (!prvAtt) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
   // Metadata may change: statements prepared before are dropped.
   DescartaCache();
   const QByteArray sql = FbParaWin1252(ASQL);
   Chama([&](ThrowStatusWrapper* st) {
-    att_->execute(st, ATrans.Handle(), 0, sql.constData(), params_.SqlDialect, nullptr, nullptr, nullptr,
+    prvAtt->execute(st, ATrans.Handle(), 0, sql.constData(), prvParams.SqlDialect, nullptr, nullptr, nullptr,
                   nullptr);
   });
 }
@@ -552,7 +552,7 @@ QVector<FbColuna> FbAttachment::DescreveColunas(FbTransaction& ATrans, const QSt
 // ---------------------------------------------------------------- transaction
 
 FbTransaction::FbTransaction(FbAttachment& AAttachment, FbTipoTransacao ATipo, int ALockTimeout)
-    : att_(AAttachment), tipo_(ATipo), lockTimeout_(ALockTimeout) {}
+    : prvAtt(AAttachment), prvTipo(ATipo), prvLockTimeout(ALockTimeout) {}
 
 FbTransaction::~FbTransaction() {
   try {
@@ -562,87 +562,87 @@ FbTransaction::~FbTransaction() {
 }
 
 void FbTransaction::Start() {
-  if (tra_) return;
-  if (!att_.Handle()) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  tra_ = Chama([&](ThrowStatusWrapper* st) {
+  if (prvTra) return;
+  if (!prvAtt.Handle()) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  prvTra = Chama([&](ThrowStatusWrapper* st) {
     const FbRef<IXpbBuilder> tpb(Util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
     tpb->insertTag(st, isc_tpb_read_committed);
     tpb->insertTag(st, isc_tpb_rec_version);
-    if (tipo_ == FbTipoTransacao::Leitura) {
+    if (prvTipo == FbTipoTransacao::Leitura) {
       tpb->insertTag(st, isc_tpb_read);
       tpb->insertTag(st, isc_tpb_nowait);
     } else {
       tpb->insertTag(st, isc_tpb_write);
       tpb->insertTag(st, isc_tpb_wait);
-      tpb->insertInt(st, isc_tpb_lock_timeout, lockTimeout_);
+      tpb->insertInt(st, isc_tpb_lock_timeout, prvLockTimeout);
     }
-    return att_.Handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+    return prvAtt.Handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
   });
 }
 
 ITransaction* FbTransaction::Handle() {
   Start();
-  return tra_;
+  return prvTra;
 }
 
 void FbTransaction::Commit() {
-  if (!tra_) return;
-  Chama([&](ThrowStatusWrapper* st) { tra_->commit(st); });
-  tra_ = nullptr;
+  if (!prvTra) return;
+  Chama([&](ThrowStatusWrapper* st) { prvTra->commit(st); });
+  prvTra = nullptr;
 }
 
 // ---------------------------------------------------------------- unit of work
 
-FbUnidadeAtualizacao::FbUnidadeAtualizacao(FbTransaction& ATrans) : trans_(ATrans) { trans_.Start(); }
+FbUnidadeAtualizacao::FbUnidadeAtualizacao(FbTransaction& ATrans) : prvTrans(ATrans) { prvTrans.Start(); }
 
 FbUnidadeAtualizacao::~FbUnidadeAtualizacao() {
-  if (confirmada_) return;
+  if (prvConfirmada) return;
   try {
-    trans_.Rollback();
+    prvTrans.Rollback();
   } catch (...) {
   }
 }
 
 void FbUnidadeAtualizacao::Confirma() {
-  trans_.Commit();
-  confirmada_ = true;
+  prvTrans.Commit();
+  prvConfirmada = true;
 }
 
 void FbTransaction::CommitRetaining() {
-  if (!tra_) return;
-  Chama([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
+  if (!prvTra) return;
+  Chama([&](ThrowStatusWrapper* st) { prvTra->commitRetaining(st); });
 }
 
 void FbTransaction::Rollback() {
-  if (!tra_) return;
-  FbRef<ITransaction> t(tra_);
-  tra_ = nullptr;
+  if (!prvTra) return;
+  FbRef<ITransaction> t(prvTra);
+  prvTra = nullptr;
   Chama([&](ThrowStatusWrapper* st) { t->rollback(st); });
   t.Solta();  // a successful rollback releases the interface
 }
 
 void FbTransaction::RollbackRetaining() {
-  if (!tra_) return;
-  Chama([&](ThrowStatusWrapper* st) { tra_->rollbackRetaining(st); });
+  if (!prvTra) return;
+  Chama([&](ThrowStatusWrapper* st) { prvTra->rollbackRetaining(st); });
 }
 
 // ---------------------------------------------------------------- result set
 
 FbResultSet::FbResultSet(FbTransaction& ATrans, FbRef<IResultSet> ARs, FbRef<IMessageMetadata> AMeta,
                          FbComandoPreparado* AComando)
-    : trans_(&ATrans), att_(&ATrans.Attachment()), rs_(std::move(ARs)), meta_(std::move(AMeta)),
-      comando_(AComando) {
+    : prvTrans(&ATrans), prvAtt(&ATrans.Attachment()), prvRs(std::move(ARs)), prvMeta(std::move(AMeta)),
+      prvComando(AComando) {
   // Until the cursor closes its statement is neither handed out nor released.
-  if (comando_) comando_->cursorAberto = true;
-  att_->cursores_.append(this);
+  if (prvComando) prvComando->cursorAberto = true;
+  prvAtt->prvCursores.append(this);
   try {
     Chama([&](ThrowStatusWrapper* st) {
-      colunas_ = DescreveMensagem(st, meta_.get());
-      for (unsigned i = 0; i < static_cast<unsigned>(colunas_.size()); ++i) {
-        offsets_ << meta_->getOffset(st, i);
-        nullOffsets_ << meta_->getNullOffset(st, i);
+      prvColunas = DescreveMensagem(st, prvMeta.get());
+      for (unsigned i = 0; i < static_cast<unsigned>(prvColunas.size()); ++i) {
+        prvOffsets << prvMeta->getOffset(st, i);
+        prvNullOffsets << prvMeta->getNullOffset(st, i);
       }
-      buffer_.resize(static_cast<int>(meta_->getMessageLength(st)));
+      prvBuffer.resize(static_cast<int>(prvMeta->getMessageLength(st)));
     });
   } catch (...) {
     Close();
@@ -651,12 +651,12 @@ FbResultSet::FbResultSet(FbTransaction& ATrans, FbRef<IResultSet> ARs, FbRef<IMe
 }
 
 FbResultSet::FbResultSet(FbResultSet&& o) noexcept
-    : trans_(o.trans_), att_(o.att_), rs_(std::move(o.rs_)), meta_(std::move(o.meta_)),
-      comando_(std::exchange(o.comando_, nullptr)), colunas_(std::move(o.colunas_)),
-      offsets_(std::move(o.offsets_)), nullOffsets_(std::move(o.nullOffsets_)), buffer_(std::move(o.buffer_)) {
-  if (att_) {
-    const qsizetype i = att_->cursores_.indexOf(&o);
-    if (i >= 0) att_->cursores_[i] = this;
+    : prvTrans(o.prvTrans), prvAtt(o.prvAtt), prvRs(std::move(o.prvRs)), prvMeta(std::move(o.prvMeta)),
+      prvComando(std::exchange(o.prvComando, nullptr)), prvColunas(std::move(o.prvColunas)),
+      prvOffsets(std::move(o.prvOffsets)), prvNullOffsets(std::move(o.prvNullOffsets)), prvBuffer(std::move(o.prvBuffer)) {
+  if (prvAtt) {
+    const qsizetype i = prvAtt->prvCursores.indexOf(&o);
+    if (i >= 0) prvAtt->prvCursores[i] = this;
   }
 }
 
@@ -670,9 +670,9 @@ FbResultSet::~FbResultSet() {
 void FbResultSet::Close() {
   // The attachment is touched only while the cursor is open: a disconnect
   // closes every cursor first, so a closed one may outlive it.
-  if (rs_) {
-    if (att_) att_->cursores_.removeOne(this);
-    FbRef<IResultSet> rs = std::move(rs_);
+  if (prvRs) {
+    if (prvAtt) prvAtt->prvCursores.removeOne(this);
+    FbRef<IResultSet> rs = std::move(prvRs);
     try {
       Chama([&](ThrowStatusWrapper* st) { rs->close(st); });
       rs.Solta();  // a successful close releases the interface
@@ -681,37 +681,37 @@ void FbResultSet::Close() {
     }
   }
   // Only now, with its cursor closed, may the statement run again.
-  if (FbComandoPreparado* c = std::exchange(comando_, nullptr); c && att_) att_->CursorFechado(c);
-  meta_.Reinicia();
+  if (FbComandoPreparado* c = std::exchange(prvComando, nullptr); c && prvAtt) prvAtt->CursorFechado(c);
+  prvMeta.Reinicia();
 }
 
 bool FbResultSet::Next() {
-  if (!rs_) return false;
-  const int r = Chama([&](ThrowStatusWrapper* st) { return rs_->fetchNext(st, buffer_.data()); });
+  if (!prvRs) return false;
+  const int r = Chama([&](ThrowStatusWrapper* st) { return prvRs->fetchNext(st, prvBuffer.data()); });
   if (r == IStatus::RESULT_OK) return true;
   Close();
   return false;
 }
 
 int FbResultSet::IndiceColuna(const QString& ANome) const {
-  for (int i = 0; i < colunas_.size(); ++i)
-    if (colunas_[i].Nome.compare(ANome, Qt::CaseInsensitive) == 0) return i;
+  for (int i = 0; i < prvColunas.size(); ++i)
+    if (prvColunas[i].Nome.compare(ANome, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 QVector<QVariant> FbResultSet::Linha() const {
   QVector<QVariant> out;
-  out.reserve(colunas_.size());
-  for (int i = 0; i < colunas_.size(); ++i) out << Valor(i);
+  out.reserve(prvColunas.size());
+  for (int i = 0; i < prvColunas.size(); ++i) out << Valor(i);
   return out;
 }
 
 QVariant FbResultSet::Valor(int AIndice) const {
-  if (AIndice < 0 || AIndice >= colunas_.size()) return QVariant();
-  const char* base = buffer_.constData();
-  if (*reinterpret_cast<const short*>(base + nullOffsets_[AIndice]) != 0) return QVariant();
-  const char* p = base + offsets_[AIndice];
-  const FbColuna& c = colunas_[AIndice];
+  if (AIndice < 0 || AIndice >= prvColunas.size()) return QVariant();
+  const char* base = prvBuffer.constData();
+  if (*reinterpret_cast<const short*>(base + prvNullOffsets[AIndice]) != 0) return QVariant();
+  const char* p = base + prvOffsets[AIndice];
+  const FbColuna& c = prvColunas[AIndice];
   auto escala = [&](double x) {
     for (int s = c.Escala; s < 0; ++s) x /= 10.0;
     return x;
@@ -782,7 +782,7 @@ QVariant FbResultSet::Valor(int AIndice) const {
     case SQL_BLOB: {
       ISC_QUAD id;
       std::memcpy(&id, p, sizeof id);
-      const QByteArray dados = LeBlob(trans_->Attachment().Handle(), trans_->Handle(), id);
+      const QByteArray dados = LeBlob(prvTrans->Attachment().Handle(), prvTrans->Handle(), id);
       return c.SubTipo == 1 ? QVariant(FbDeWin1252(dados)) : QVariant(dados);
     }
     default:

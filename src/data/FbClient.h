@@ -46,31 +46,31 @@ template <typename T>
 class FbRef {
  public:
   FbRef() = default;
-  explicit FbRef(T* AInterface) noexcept : p_(AInterface) {}
+  explicit FbRef(T* AInterface) noexcept : prvP(AInterface) {}
   ~FbRef() { Reinicia(); }
   FbRef(const FbRef&) = delete;
   FbRef& operator=(const FbRef&) = delete;
-  FbRef(FbRef&& AOutro) noexcept : p_(AOutro.Solta()) {}
+  FbRef(FbRef&& AOutro) noexcept : prvP(AOutro.Solta()) {}
   FbRef& operator=(FbRef&& AOutro) noexcept {
     if (this != &AOutro) Reinicia(AOutro.Solta());
     return *this;
   }
 
-  T* get() const noexcept { return p_; }
-  T* operator->() const noexcept { return p_; }
-  explicit operator bool() const noexcept { return p_ != nullptr; }
+  T* get() const noexcept { return prvP; }
+  T* operator->() const noexcept { return prvP; }
+  explicit operator bool() const noexcept { return prvP != nullptr; }
   T* Solta() noexcept {
-    T* p = p_;
-    p_ = nullptr;
+    T* p = prvP;
+    prvP = nullptr;
     return p;
   }
   void Reinicia(T* AInterface = nullptr) noexcept {
-    if (p_) FbLibera(p_);
-    p_ = AInterface;
+    if (prvP) FbLibera(prvP);
+    prvP = AInterface;
   }
 
  private:
-  T* p_ = nullptr;
+  T* prvP = nullptr;
 };
 
 // Engine error codes the program tells apart.
@@ -98,16 +98,16 @@ class FbError : public Erro {
   static FbError DoStatus(Firebird::IStatus* AStatus);
 
   // First engine error code, 0 when the error did not come from the engine.
-  qint64 Codigo() const { return codigos_.isEmpty() ? 0 : codigos_.first(); }
+  qint64 Codigo() const { return prvCodigos.isEmpty() ? 0 : prvCodigos.first(); }
   // Every engine error code of the status vector, in order.
-  const QVector<qint64>& Codigos() const { return codigos_; }
-  bool Contem(qint64 ACodigo) const { return codigos_.contains(ACodigo); }
-  int SqlCode() const { return sqlcode_; }
-  bool DoMotor() const { return !codigos_.isEmpty(); }
+  const QVector<qint64>& Codigos() const { return prvCodigos; }
+  bool Contem(qint64 ACodigo) const { return prvCodigos.contains(ACodigo); }
+  int SqlCode() const { return prvSqlcode; }
+  bool DoMotor() const { return !prvCodigos.isEmpty(); }
 
  private:
-  QVector<qint64> codigos_;
-  int sqlcode_ = 0;
+  QVector<qint64> prvCodigos;
+  int prvSqlcode = 0;
 };
 
 struct FbParametrosConexao {
@@ -149,20 +149,20 @@ class FbTransaction {
   FbTransaction& operator=(const FbTransaction&) = delete;
 
   void Start();
-  bool Active() const { return tra_ != nullptr; }
+  bool Active() const { return prvTra != nullptr; }
   void Commit();
   void CommitRetaining();
   void Rollback();
   void RollbackRetaining();
-  FbTipoTransacao Tipo() const { return tipo_; }
-  FbAttachment& Attachment() const { return att_; }
+  FbTipoTransacao Tipo() const { return prvTipo; }
+  FbAttachment& Attachment() const { return prvAtt; }
   Firebird::ITransaction* Handle();  // starts the transaction when needed
 
  private:
-  FbAttachment& att_;
-  FbTipoTransacao tipo_;
-  int lockTimeout_;
-  Firebird::ITransaction* tra_ = nullptr;
+  FbAttachment& prvAtt;
+  FbTipoTransacao prvTipo;
+  int prvLockTimeout;
+  Firebird::ITransaction* prvTra = nullptr;
 };
 
 // One unit of work over an update transaction: starts the transaction (or
@@ -181,12 +181,12 @@ class FbUnidadeAtualizacao {
   // Commits; throws FbError when the commit fails (the destructor then rolls
   // back).
   void Confirma();
-  bool Confirmada() const { return confirmada_; }
-  FbTransaction& Transacao() const { return trans_; }
+  bool Confirmada() const { return prvConfirmada; }
+  FbTransaction& Transacao() const { return prvTrans; }
 
  private:
-  FbTransaction& trans_;
-  bool confirmada_ = false;
+  FbTransaction& prvTrans;
+  bool prvConfirmada = false;
 };
 
 // An open cursor. Values are decoded to QVariant: integers as qlonglong,
@@ -200,8 +200,8 @@ class FbResultSet {
   ~FbResultSet();
 
   bool Next();  // false after the last row
-  int ColumnCount() const { return colunas_.size(); }
-  const QVector<FbColuna>& Colunas() const { return colunas_; }
+  int ColumnCount() const { return prvColunas.size(); }
+  const QVector<FbColuna>& Colunas() const { return prvColunas; }
   int IndiceColuna(const QString& ANome) const;  // -1 when absent; case-insensitive
   QVariant Valor(int AIndice) const;
   QVector<QVariant> Linha() const;
@@ -212,14 +212,14 @@ class FbResultSet {
   FbResultSet(FbTransaction& ATrans, FbRef<Firebird::IResultSet> ARs, FbRef<Firebird::IMessageMetadata> AMeta,
               FbComandoPreparado* AComando);
 
-  FbTransaction* trans_ = nullptr;
-  FbAttachment* att_ = nullptr;
-  FbRef<Firebird::IResultSet> rs_;
-  FbRef<Firebird::IMessageMetadata> meta_;
-  FbComandoPreparado* comando_ = nullptr;  // the cached statement the cursor runs on
-  QVector<FbColuna> colunas_;
-  QVector<unsigned> offsets_, nullOffsets_;
-  QByteArray buffer_;
+  FbTransaction* prvTrans = nullptr;
+  FbAttachment* prvAtt = nullptr;
+  FbRef<Firebird::IResultSet> prvRs;
+  FbRef<Firebird::IMessageMetadata> prvMeta;
+  FbComandoPreparado* prvComando = nullptr;  // the cached statement the cursor runs on
+  QVector<FbColuna> prvColunas;
+  QVector<unsigned> prvOffsets, prvNullOffsets;
+  QByteArray prvBuffer;
 };
 
 class FbAttachment {
@@ -244,9 +244,9 @@ class FbAttachment {
   QVector<FbColuna> DescreveColunas(FbTransaction& ATrans, const QString& ASQL);
 
   void Desconecta();
-  bool Conectado() const { return att_ != nullptr; }
-  Firebird::IAttachment* Handle() const { return att_; }
-  const FbParametrosConexao& Parametros() const { return params_; }
+  bool Conectado() const { return prvAtt != nullptr; }
+  Firebird::IAttachment* Handle() const { return prvAtt; }
+  const FbParametrosConexao& Parametros() const { return prvParams; }
 
   // Prepared statements are kept for reuse, keyed by their SQL text. A
   // statement with an open cursor is never handed out again nor released: a
@@ -254,8 +254,8 @@ class FbAttachment {
   // idle statements are released, least recently used first.
   static constexpr int LimiteCachePadrao = 256;
   void DefineLimiteCache(int ALimite);
-  int LimiteCache() const { return limiteCache_; }
-  int ComandosPreparados() const { return static_cast<int>(cache_.size()); }
+  int LimiteCache() const { return prvLimiteCache; }
+  int ComandosPreparados() const { return static_cast<int>(prvCache.size()); }
 
  private:
   using Preparado = FbComandoPreparado;
@@ -276,15 +276,15 @@ class FbAttachment {
                           FbRef<Firebird::IMessageMetadata>& AMeta);
 
   friend class FbResultSet;
-  Firebird::IAttachment* att_ = nullptr;
-  FbParametrosConexao params_;
+  Firebird::IAttachment* prvAtt = nullptr;
+  FbParametrosConexao prvParams;
   // Cursors still open: a disconnect closes them first, so a dataset that
   // outlives its connection never touches a released attachment.
-  QList<FbResultSet*> cursores_;
-  std::vector<std::unique_ptr<Preparado>> cache_;
-  QMultiHash<QString, Preparado*> indiceCache_;
-  quint64 relogioCache_ = 0;
-  int limiteCache_ = LimiteCachePadrao;
+  QList<FbResultSet*> prvCursores;
+  std::vector<std::unique_ptr<Preparado>> prvCache;
+  QMultiHash<QString, Preparado*> prvIndiceCache;
+  quint64 prvRelogioCache = 0;
+  int prvLimiteCache = LimiteCachePadrao;
 };
 
 // Money at the database boundary: money columns are DOUBLE PRECISION. An

@@ -214,33 +214,33 @@ class AnalisadorInsert {
  public:
   explicit AnalisadorInsert(QVector<Token> ATokens) : t_(std::move(ATokens)) {}
 
-  bool Fim() const { return pos_ >= t_.size(); }
+  bool Fim() const { return prvPos >= t_.size(); }
   void Palavra(const char* APalavra) {
-    if (Fim() || t_[pos_].tipo != Token::Identificador || t_[pos_].valor != QLatin1String(APalavra))
+    if (Fim() || t_[prvPos].tipo != Token::Identificador || t_[prvPos].valor != QLatin1String(APalavra))
       throw std::invalid_argument(QStringLiteral("esperado %1").arg(QLatin1String(APalavra)).toStdString());
-    ++pos_;
+    ++prvPos;
   }
   bool ESimbolo(QChar ASimbolo) const {
-    return !Fim() && t_[pos_].tipo == Token::Simbolo && t_[pos_].valor == QString(ASimbolo);
+    return !Fim() && t_[prvPos].tipo == Token::Simbolo && t_[prvPos].valor == QString(ASimbolo);
   }
   void Simbolo(QChar ASimbolo) {
     if (!ESimbolo(ASimbolo))
       throw std::invalid_argument(QStringLiteral("esperado '%1'").arg(ASimbolo).toStdString());
-    ++pos_;
+    ++prvPos;
   }
   QString Identificador() {
-    if (Fim() || t_[pos_].tipo != Token::Identificador) throw std::invalid_argument("esperado um nome");
-    return t_[pos_++].valor;
+    if (Fim() || t_[prvPos].tipo != Token::Identificador) throw std::invalid_argument("esperado um nome");
+    return t_[prvPos++].valor;
   }
   QVariant Literal() {
     bool negativo = false;
     if (ESimbolo(u'-') || ESimbolo(u'+')) {
-      negativo = t_[pos_].valor == QLatin1String("-");
-      ++pos_;
-      if (Fim() || t_[pos_].tipo != Token::Numero) throw std::invalid_argument("esperado um número");
+      negativo = t_[prvPos].valor == QLatin1String("-");
+      ++prvPos;
+      if (Fim() || t_[prvPos].tipo != Token::Numero) throw std::invalid_argument("esperado um número");
     }
     if (Fim()) throw std::invalid_argument("esperado um valor");
-    const Token& tk = t_[pos_++];
+    const Token& tk = t_[prvPos++];
     switch (tk.tipo) {
       case Token::Numero: {
         bool ok = false;
@@ -261,7 +261,7 @@ class AnalisadorInsert {
 
  private:
   QVector<Token> t_;
-  qsizetype pos_ = 0;
+  qsizetype prvPos = 0;
 };
 
 bool CabeEmWin1252(const QString& ATexto) {
@@ -421,7 +421,7 @@ qint64 ChaveFeriado(qint64 AMun, int AAno, int AMes, int ADia) {
 // ---- public --------------------------------------------------------------
 
 ErroArquivoReferencia::ErroArquivoReferencia(Tipo ATipo, int ALinha, const QString& AMensagem)
-    : Erro(AMensagem), tipo_(ATipo), linha_(ALinha) {}
+    : Erro(AMensagem), prvTipo(ATipo), prvLinha(ALinha) {}
 
 const TDefinicaoArquivoReferencia& DefinicaoArquivoReferencia(TTabelaReferencia ATabela) {
   for (const auto& d : Definicoes())

@@ -102,12 +102,12 @@ class ErroArquivoReferencia : public Erro {
  public:
   enum class Tipo { Leitura, Identificacao, Cabecalho, Registro };
   ErroArquivoReferencia(Tipo ATipo, int ALinha, const QString& AMensagem);
-  Tipo Motivo() const { return tipo_; }
-  int Linha() const { return linha_; }
+  Tipo Motivo() const { return prvTipo; }
+  int Linha() const { return prvLinha; }
 
  private:
-  Tipo tipo_;
-  int linha_;
+  Tipo prvTipo;
+  int prvLinha;
 };
 
 // ---- Reading (no database) -------------------------------------------------

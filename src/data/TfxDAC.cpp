@@ -120,29 +120,29 @@ TfxDACManager& TfxDACManager::Instancia() {
 }
 
 bool TfxDACManager::IniciaConexao() {
-  if (ativo_) ativo_ = false;
+  if (prvAtivo) prvAtivo = false;
   FbPreparaAmbiente(ContextoDados().ExeFolder);
   // The connection file is read again at each connection; here it only has
   // to be usable.
   ExigeArquivoConexao(ContextoDados().ConnectionFile);
-  ativo_ = true;
+  prvAtivo = true;
   return true;
 }
 
 bool TfxDACManager::FechaConexao() {
-  if (!ativo_) return true;
-  const QList<TfxDAC*> modulos = modulos_;
+  if (!prvAtivo) return true;
+  const QList<TfxDAC*> modulos = prvModulos;
   for (TfxDAC* d : modulos) d->Desconecta();
   return true;
 }
 
-void TfxDACManager::Registra(TfxDAC* ADac) { modulos_.append(ADac); }
-void TfxDACManager::Remove(TfxDAC* ADac) { modulos_.removeAll(ADac); }
+void TfxDACManager::Registra(TfxDAC* ADac) { prvModulos.append(ADac); }
+void TfxDACManager::Remove(TfxDAC* ADac) { prvModulos.removeAll(ADac); }
 
 // ---------------------------------------------------------------- module
 
 TfxDAC::TfxDAC(QObject* AParent) : QObject(AParent) {
-  configurado_ = true;
+  prvConfigurado = true;
   IniciaConexao();
   TfxDACManager::Instancia().Registra(this);
 }
@@ -162,11 +162,11 @@ TfxDAC::~TfxDAC() {
 
 void TfxDAC::Desconecta() {
   // An update transaction still open is rolled back, never committed.
-  if (update_) update_->Rollback();
-  if (default_) default_->Commit();
-  update_.reset();
-  default_.reset();
-  if (att_) att_->Desconecta();
+  if (prvUpdate) prvUpdate->Rollback();
+  if (prvDefault) prvDefault->Commit();
+  prvUpdate.reset();
+  prvDefault.reset();
+  if (prvAtt) prvAtt->Desconecta();
 }
 
 bool TfxDAC::Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado) {
@@ -175,12 +175,12 @@ bool TfxDAC::Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado) {
     if (!QFileInfo(pasta).isDir())
       throw ErroConexao(
           QStringLiteral("A pasta da base de dados não existe:\r\n%1").arg(QDir::toNativeSeparators(pasta)));
-    att_ = FbAttachment::Cria(AParams);
+    prvAtt = FbAttachment::Cria(AParams);
   } else {
-    att_ = FbAttachment::Conecta(AParams);
+    prvAtt = FbAttachment::Conecta(AParams);
   }
-  default_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Leitura);
-  update_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Atualizacao, cfg_.LockTimeout);
+  prvDefault = std::make_unique<FbTransaction>(*prvAtt, FbTipoTransacao::Leitura);
+  prvUpdate = std::make_unique<FbTransaction>(*prvAtt, FbTipoTransacao::Atualizacao, prvCfg.LockTimeout);
   return true;
 }
 
@@ -220,12 +220,12 @@ std::unique_ptr<FbAttachment> AbreConfigurada(const TConfiguracaoConexao& ACfg) 
 
 bool TfxDAC::IniciaConexao() {
   if (Conectado()) return true;
-  cfg_ = TConfiguracaoConexao::Le(ContextoDados().ConnectionFile);
-  ContextoDados().VendorLib = cfg_.VendorLib;
-  if (cfg_.ConnectionName.isEmpty()) return true;
-  att_ = AbreConfigurada(cfg_);
-  default_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Leitura);
-  update_ = std::make_unique<FbTransaction>(*att_, FbTipoTransacao::Atualizacao, cfg_.LockTimeout);
+  prvCfg = TConfiguracaoConexao::Le(ContextoDados().ConnectionFile);
+  ContextoDados().VendorLib = prvCfg.VendorLib;
+  if (prvCfg.ConnectionName.isEmpty()) return true;
+  prvAtt = AbreConfigurada(prvCfg);
+  prvDefault = std::make_unique<FbTransaction>(*prvAtt, FbTipoTransacao::Leitura);
+  prvUpdate = std::make_unique<FbTransaction>(*prvAtt, FbTipoTransacao::Atualizacao, prvCfg.LockTimeout);
   return true;
 }
 
@@ -236,15 +236,15 @@ void TfxDAC::VerificaConexao() {
 }
 
 FbAttachment& TfxDAC::Attachment() {
-  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  return *att_;
+  if (!prvAtt) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  return *prvAtt;
 }
 
 // ---------------------------------------------------------------- transactions
 
 FbTransaction& TfxDAC::Transacao(FbTipoTransacao ATipo) {
-  if (!att_) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  return ATipo == FbTipoTransacao::Atualizacao ? *update_ : *default_;
+  if (!prvAtt) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  return ATipo == FbTipoTransacao::Atualizacao ? *prvUpdate : *prvDefault;
 }
 
 qint64 TfxDAC::GetNextTransaction() {
@@ -283,12 +283,12 @@ void TfxScript::Executa() {
     const QString& c = comandos[i];
     const QString primeira = c.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
     if (ddl.contains(primeira)) {
-      att_.ExecutaImediato(trans_, c);
-      trans_.CommitRetaining();
+      prvAtt.ExecutaImediato(prvTrans, c);
+      prvTrans.CommitRetaining();
     } else if (primeira == QLatin1String("COMMIT")) {
-      trans_.CommitRetaining();
+      prvTrans.CommitRetaining();
     } else {
-      att_.Executa(trans_, c);
+      prvAtt.Executa(prvTrans, c);
     }
   }
 }

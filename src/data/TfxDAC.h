@@ -43,7 +43,7 @@ struct TConfiguracaoConexao {
 // following statements see the objects they create.
 class TfxScript {
  public:
-  TfxScript(FbAttachment& AAttachment, FbTransaction& ATrans) : att_(AAttachment), trans_(ATrans) {}
+  TfxScript(FbAttachment& AAttachment, FbTransaction& ATrans) : prvAtt(AAttachment), prvTrans(ATrans) {}
   QString Texto;
   // Reports "statement i of n" while running.
   std::function<void(int, int)> Progresso;
@@ -53,8 +53,8 @@ class TfxScript {
   void Executa();
 
  private:
-  FbAttachment& att_;
-  FbTransaction& trans_;
+  FbAttachment& prvAtt;
+  FbTransaction& prvTrans;
 };
 
 class TfxDACManager {
@@ -66,14 +66,14 @@ class TfxDACManager {
   bool IniciaConexao();
   // Closes every open connection of the program; true.
   bool FechaConexao();
-  bool Ativo() const { return ativo_; }
+  bool Ativo() const { return prvAtivo; }
 
   void Registra(class TfxDAC* ADac);
   void Remove(class TfxDAC* ADac);
 
  private:
-  bool ativo_ = false;
-  QList<class TfxDAC*> modulos_;
+  bool prvAtivo = false;
+  QList<class TfxDAC*> prvModulos;
 };
 
 class TfxDAC : public QObject {
@@ -98,15 +98,15 @@ class TfxDAC : public QObject {
   // gone when it returns, so it may run off the user-interface thread.
   // Throws ErroConexao.
   static void VerificaConexao();
-  bool Conectado() const { return att_ && att_->Conectado(); }
+  bool Conectado() const { return prvAtt && prvAtt->Conectado(); }
   void Desconecta();
 
   // ---- transactions -----------------------------------------------------
   // Writes go through an FbUnidadeAtualizacao over UpdateTransaction().
   qint64 GetNextTransaction();
   FbTransaction& Transacao(FbTipoTransacao ATipo);
-  FbTransaction& DefaultTransaction() { return *default_; }
-  FbTransaction& UpdateTransaction() { return *update_; }
+  FbTransaction& DefaultTransaction() { return *prvDefault; }
+  FbTransaction& UpdateTransaction() { return *prvUpdate; }
 
   // ---- running SQL -------------------------------------------------------
   std::unique_ptr<TfxQuery> InstanciaQuery(FbTipoTransacao ATrans, bool AStart);
@@ -165,16 +165,16 @@ class TfxDAC : public QObject {
   bool ExecutaLocate(TfxQuery& ADataSet, const QString& AKeyNames, const QString& AKeyValues) const;
 
   FbAttachment& Attachment();
-  const TConfiguracaoConexao& Configuracao() const { return cfg_; }
+  const TConfiguracaoConexao& Configuracao() const { return prvCfg; }
 
  private:
   bool Conecta(const FbParametrosConexao& AParams, bool ACriaEmbarcado);
   QVariantList PrimeiraLinha(const QString& ASQL, FbTipoTransacao ATrans, const QVariantList& AParams);
 
-  TConfiguracaoConexao cfg_;
-  bool configurado_ = false;
-  std::unique_ptr<FbAttachment> att_;
-  std::unique_ptr<FbTransaction> default_, update_;
+  TConfiguracaoConexao prvCfg;
+  bool prvConfigurado = false;
+  std::unique_ptr<FbAttachment> prvAtt;
+  std::unique_ptr<FbTransaction> prvDefault, prvUpdate;
   QList<QPair<QString, QString>> tsSelectText;
 };
 

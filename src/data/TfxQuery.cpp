@@ -21,85 +21,85 @@ QVariant ValorGravacao(const FbColuna& AColuna, const QVariant& AValor) {
   return Dinheiro::DeReais(v).Reais();
 }
 
-TfxQuery::TfxQuery(FbAttachment& AAttachment, FbTransaction& ATrans) : att_(AAttachment), trans_(ATrans) {}
+TfxQuery::TfxQuery(FbAttachment& AAttachment, FbTransaction& ATrans) : prvAtt(AAttachment), prvTrans(ATrans) {}
 
 TfxQuery::~TfxQuery() { Close(); }
 
 void TfxQuery::Open() {
   Close();
-  cursor_.emplace(att_.Abre(trans_, SQL, Params));
-  colunas_ = cursor_->Colunas();
-  estado_ = Estado::Navegando;
+  prvCursor.emplace(prvAtt.Abre(prvTrans, SQL, Params));
+  prvColunas = prvCursor->Colunas();
+  prvEstado = Estado::Navegando;
   FetchMore(1);
-  atual_ = linhas_.isEmpty() ? -1 : 0;
+  prvAtual = prvLinhas.isEmpty() ? -1 : 0;
 }
 
 void TfxQuery::Close() {
-  cursor_.reset();
-  linhas_.clear();
-  edicao_.clear();
-  atual_ = -1;
-  estado_ = Estado::Inativo;
+  prvCursor.reset();
+  prvLinhas.clear();
+  prvEdicao.clear();
+  prvAtual = -1;
+  prvEstado = Estado::Inativo;
 }
 
 
 int TfxQuery::FetchMore(int AQuantidade) {
   int lidas = 0;
-  while (cursor_ && lidas < AQuantidade) {
-    if (!cursor_->Next()) {
-      cursor_.reset();
+  while (prvCursor && lidas < AQuantidade) {
+    if (!prvCursor->Next()) {
+      prvCursor.reset();
       break;
     }
-    linhas_ << cursor_->Linha();
+    prvLinhas << prvCursor->Linha();
     ++lidas;
   }
   return lidas;
 }
 
 void TfxQuery::FetchAll() {
-  while (cursor_) FetchMore(1024);
+  while (prvCursor) FetchMore(1024);
 }
 
 int TfxQuery::RecordCount() {
   FetchAll();
-  return linhas_.size();
+  return prvLinhas.size();
 }
 
-bool TfxQuery::Eof() const { return atual_ < 0 || atual_ >= linhas_.size(); }
+bool TfxQuery::Eof() const { return prvAtual < 0 || prvAtual >= prvLinhas.size(); }
 
-bool TfxQuery::IsEmpty() const { return linhas_.isEmpty(); }
+bool TfxQuery::IsEmpty() const { return prvLinhas.isEmpty(); }
 
-void TfxQuery::First() { atual_ = linhas_.isEmpty() ? -1 : 0; }
+void TfxQuery::First() { prvAtual = prvLinhas.isEmpty() ? -1 : 0; }
 
 void TfxQuery::Next() {
-  if (atual_ < 0) return;
-  if (atual_ + 1 >= linhas_.size()) FetchMore(64);
+  if (prvAtual < 0) return;
+  if (prvAtual + 1 >= prvLinhas.size()) FetchMore(64);
   // Past the last row the dataset is at its end.
-  atual_ = std::min<int>(atual_ + 1, linhas_.size());
+  prvAtual = std::min<int>(prvAtual + 1, prvLinhas.size());
 }
 
 void TfxQuery::Last() {
   FetchAll();
-  atual_ = linhas_.size() - 1;
+  prvAtual = prvLinhas.size() - 1;
 }
 
 bool TfxQuery::MoveTo(int ALinha) {
-  while (ALinha >= linhas_.size() && cursor_) FetchMore(256);
-  if (ALinha < 0 || ALinha >= linhas_.size()) return false;
-  atual_ = ALinha;
+  while (ALinha >= prvLinhas.size() && prvCursor) FetchMore(256);
+  if (ALinha < 0 || ALinha >= prvLinhas.size()) return false;
+  prvAtual = ALinha;
   return true;
 }
 
 int TfxQuery::FieldIndex(const QString& ANome) const {
-  for (int i = 0; i < colunas_.size(); ++i)
-    if (colunas_[i].Nome.compare(ANome, Qt::CaseInsensitive) == 0) return i;
+  for (int i = 0; i < prvColunas.size(); ++i)
+    if (prvColunas[i].Nome.compare(ANome, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 QVariant TfxQuery::Value(int ACampo) const {
-  if (estado_ == Estado::Editando || estado_ == Estado::Inserindo) return edicao_.value(ACampo);
+  if (prvEstado == Estado::Editando || prvEstado == Estado::Inserindo) return prvEdicao.value(ACampo);
   if (Eof()) return QVariant();
-  return linhas_[atual_].value(ACampo);
+  return prvLinhas[prvAtual].value(ACampo);
 }
 
 QVariant TfxQuery::FieldByName(const QString& ANome) const {
@@ -109,8 +109,8 @@ QVariant TfxQuery::FieldByName(const QString& ANome) const {
 }
 
 QVariant TfxQuery::ValueAt(int ALinha, int ACampo) const {
-  if (ALinha < 0 || ALinha >= linhas_.size()) return QVariant();
-  return linhas_[ALinha].value(ACampo);
+  if (ALinha < 0 || ALinha >= prvLinhas.size()) return QVariant();
+  return prvLinhas[ALinha].value(ACampo);
 }
 
 // ---------------------------------------------------------------- editing
@@ -118,39 +118,39 @@ QVariant TfxQuery::ValueAt(int ALinha, int ACampo) const {
 void TfxQuery::SetUpdateTable(const QString& ATabela, const QStringList& AChaves) {
   ExigeIdentificador(ATabela);
   for (const QString& k : AChaves) ExigeIdentificador(k);
-  tabela_ = ATabela.trimmed().toUpper();
-  chaves_.clear();
-  for (const QString& k : AChaves) chaves_ << k.trimmed().toUpper();
+  prvTabela = ATabela.trimmed().toUpper();
+  prvChaves.clear();
+  for (const QString& k : AChaves) prvChaves << k.trimmed().toUpper();
 }
 
 bool TfxQuery::Gravavel(int ACampo) const {
-  if (ACampo < 0 || ACampo >= colunas_.size()) return false;
-  const FbColuna& c = colunas_[ACampo];
-  return !tabela_.isEmpty() && c.Relacao.compare(tabela_, Qt::CaseInsensitive) == 0 && !c.Campo.isEmpty();
+  if (ACampo < 0 || ACampo >= prvColunas.size()) return false;
+  const FbColuna& c = prvColunas[ACampo];
+  return !prvTabela.isEmpty() && c.Relacao.compare(prvTabela, Qt::CaseInsensitive) == 0 && !c.Campo.isEmpty();
 }
 
 void TfxQuery::ExigeAtivo() const {
-  if (estado_ == Estado::Inativo) throw FbError(QStringLiteral("O conjunto de dados não está aberto."));
+  if (prvEstado == Estado::Inativo) throw FbError(QStringLiteral("O conjunto de dados não está aberto."));
 }
 
 void TfxQuery::ExigeTabela() const {
-  if (tabela_.isEmpty() || chaves_.isEmpty())
+  if (prvTabela.isEmpty() || prvChaves.isEmpty())
     throw FbError(QStringLiteral("O conjunto de dados não pode ser alterado."));
 }
 
 void TfxQuery::Insert() {
   ExigeAtivo();
   ExigeTabela();
-  edicao_ = QVector<QVariant>(colunas_.size());
-  estado_ = Estado::Inserindo;
+  prvEdicao = QVector<QVariant>(prvColunas.size());
+  prvEstado = Estado::Inserindo;
 }
 
 void TfxQuery::Edit() {
   ExigeAtivo();
   ExigeTabela();
   if (Eof()) throw FbError(QStringLiteral("Não há registro para alterar."));
-  edicao_ = linhas_[atual_];
-  estado_ = Estado::Editando;
+  prvEdicao = prvLinhas[prvAtual];
+  prvEstado = Estado::Editando;
 }
 
 void TfxQuery::SetFieldValue(const QString& ANome, const QVariant& AValor) {
@@ -160,21 +160,21 @@ void TfxQuery::SetFieldValue(const QString& ANome, const QVariant& AValor) {
 }
 
 void TfxQuery::SetValue(int ACampo, const QVariant& AValor) {
-  if (estado_ != Estado::Editando && estado_ != Estado::Inserindo)
+  if (prvEstado != Estado::Editando && prvEstado != Estado::Inserindo)
     throw FbError(QStringLiteral("O conjunto de dados não está em edição."));
-  if (ACampo < 0 || ACampo >= edicao_.size()) return;
-  edicao_[ACampo] = AValor;
+  if (ACampo < 0 || ACampo >= prvEdicao.size()) return;
+  prvEdicao[ACampo] = AValor;
 }
 
 int TfxQuery::IndiceChave(const QString& AChave) const {
-  for (int i = 0; i < colunas_.size(); ++i)
-    if (Gravavel(i) && colunas_[i].Campo.compare(AChave, Qt::CaseInsensitive) == 0) return i;
+  for (int i = 0; i < prvColunas.size(); ++i)
+    if (Gravavel(i) && prvColunas[i].Campo.compare(AChave, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 QVariantList TfxQuery::ValoresChave(const QVector<QVariant>& ALinha) const {
   QVariantList out;
-  for (const QString& k : chaves_) {
+  for (const QString& k : prvChaves) {
     const int i = IndiceChave(k);
     if (i < 0) throw FbError(QStringLiteral("A coluna chave %1 não está na consulta.").arg(k));
     out << ALinha.value(i);
@@ -184,53 +184,53 @@ QVariantList TfxQuery::ValoresChave(const QVector<QVariant>& ALinha) const {
 
 QString TfxQuery::CondicaoChave() const {
   QStringList partes;
-  for (const QString& k : chaves_) partes << k + QStringLiteral(" = ?");
+  for (const QString& k : prvChaves) partes << k + QStringLiteral(" = ?");
   return partes.join(QStringLiteral(" and "));
 }
 
 void TfxQuery::Post() {
-  if (estado_ == Estado::Inserindo) {
+  if (prvEstado == Estado::Inserindo) {
     QStringList cols, marcas;
     QVariantList valores;
-    for (int i = 0; i < colunas_.size(); ++i) {
+    for (int i = 0; i < prvColunas.size(); ++i) {
       if (!Gravavel(i)) continue;
-      cols << colunas_[i].Campo;
+      cols << prvColunas[i].Campo;
       marcas << QStringLiteral("?");
-      edicao_[i] = ValorGravacao(colunas_[i], edicao_[i]);
-      valores << edicao_[i];
+      prvEdicao[i] = ValorGravacao(prvColunas[i], prvEdicao[i]);
+      valores << prvEdicao[i];
     }
-    att_.Executa(trans_,
-                 QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela_, cols.join(u','), marcas.join(u',')),
+    prvAtt.Executa(prvTrans,
+                 QStringLiteral("insert into %1 (%2) values (%3)").arg(prvTabela, cols.join(u','), marcas.join(u',')),
                  valores);
-    const int pos = atual_ < 0 ? static_cast<int>(linhas_.size()) : atual_ + 1;
-    linhas_.insert(std::min<int>(pos, linhas_.size()), edicao_);
-    atual_ = std::min<int>(pos, linhas_.size() - 1);
-  } else if (estado_ == Estado::Editando) {
-    AtualizaLinha(atual_, edicao_);
+    const int pos = prvAtual < 0 ? static_cast<int>(prvLinhas.size()) : prvAtual + 1;
+    prvLinhas.insert(std::min<int>(pos, prvLinhas.size()), prvEdicao);
+    prvAtual = std::min<int>(pos, prvLinhas.size() - 1);
+  } else if (prvEstado == Estado::Editando) {
+    AtualizaLinha(prvAtual, prvEdicao);
   } else {
     return;
   }
-  edicao_.clear();
-  estado_ = Estado::Navegando;
+  prvEdicao.clear();
+  prvEstado = Estado::Navegando;
 }
 
 void TfxQuery::AtualizaLinha(int ALinha, const QVector<QVariant>& AValores) {
   ExigeTabela();
-  if (ALinha < 0 || ALinha >= linhas_.size()) return;
+  if (ALinha < 0 || ALinha >= prvLinhas.size()) return;
   QStringList sets;
   QVariantList valores;
   QVector<QVariant> gravada = AValores;
-  for (int i = 0; i < colunas_.size(); ++i) {
+  for (int i = 0; i < prvColunas.size(); ++i) {
     if (!Gravavel(i)) continue;
-    sets << colunas_[i].Campo + QStringLiteral(" = ?");
-    if (i < gravada.size()) gravada[i] = ValorGravacao(colunas_[i], gravada[i]);
+    sets << prvColunas[i].Campo + QStringLiteral(" = ?");
+    if (i < gravada.size()) gravada[i] = ValorGravacao(prvColunas[i], gravada[i]);
     valores << gravada.value(i);
   }
-  valores << ValoresChave(linhas_[ALinha]);
-  const qint64 n = att_.Executa(
-      trans_, QStringLiteral("update %1 set %2 where %3").arg(tabela_, sets.join(u','), CondicaoChave()), valores);
+  valores << ValoresChave(prvLinhas[ALinha]);
+  const qint64 n = prvAtt.Executa(
+      prvTrans, QStringLiteral("update %1 set %2 where %3").arg(prvTabela, sets.join(u','), CondicaoChave()), valores);
   if (n == 0) throw FbError(QStringLiteral("O registro foi excluído ou alterado por outro usuário."));
-  linhas_[ALinha] = gravada;
+  prvLinhas[ALinha] = gravada;
 }
 
 bool TfxQuery::GravaAlteracoes(const QVector<QVariant>& AOriginal, const QHash<int, QVariant>& AAlteracoes) {
@@ -239,48 +239,48 @@ bool TfxQuery::GravaAlteracoes(const QVector<QVariant>& AOriginal, const QHash<i
   if (Eof()) return false;
   QStringList sets;
   QVariantList valores;
-  QVector<QVariant> gravada = linhas_[atual_];
+  QVector<QVariant> gravada = prvLinhas[prvAtual];
   for (auto it = AAlteracoes.cbegin(); it != AAlteracoes.cend(); ++it) {
     if (!Gravavel(it.key())) continue;
-    const QVariant v = ValorGravacao(colunas_[it.key()], it.value());
-    sets << colunas_[it.key()].Campo + QStringLiteral(" = ?");
+    const QVariant v = ValorGravacao(prvColunas[it.key()], it.value());
+    sets << prvColunas[it.key()].Campo + QStringLiteral(" = ?");
     valores << v;
     gravada[it.key()] = v;
   }
   // The key as read, then every other stored column as read.
   QStringList condicao{CondicaoChave()};
   valores << ValoresChave(AOriginal);
-  for (int i = 0; i < colunas_.size(); ++i) {
-    const FbColuna& c = colunas_[i];
-    if (!Gravavel(i) || chaves_.contains(c.Campo.trimmed().toUpper())) continue;
+  for (int i = 0; i < prvColunas.size(); ++i) {
+    const FbColuna& c = prvColunas[i];
+    if (!Gravavel(i) || prvChaves.contains(c.Campo.trimmed().toUpper())) continue;
     if (c.Tipo == SQL_BLOB || c.Tipo == SQL_TIMESTAMP || c.Tipo == SQL_ARRAY) continue;
     condicao << c.Campo + QStringLiteral(" is not distinct from ?");
     valores << AOriginal.value(i);
   }
   if (sets.isEmpty()) {
     // Nothing to write: the row only has to be as it was.
-    sets << chaves_.first() + QStringLiteral(" = ") + chaves_.first();
+    sets << prvChaves.first() + QStringLiteral(" = ") + prvChaves.first();
   }
-  const qint64 n = att_.Executa(
-      trans_,
-      QStringLiteral("update %1 set %2 where %3").arg(tabela_, sets.join(u','), condicao.join(QStringLiteral(" and "))),
+  const qint64 n = prvAtt.Executa(
+      prvTrans,
+      QStringLiteral("update %1 set %2 where %3").arg(prvTabela, sets.join(u','), condicao.join(QStringLiteral(" and "))),
       valores);
   if (n == 0) return false;
-  linhas_[atual_] = gravada;
+  prvLinhas[prvAtual] = gravada;
   return true;
 }
 
 void TfxQuery::Cancel() {
-  if (estado_ == Estado::Editando || estado_ == Estado::Inserindo) estado_ = Estado::Navegando;
-  edicao_.clear();
+  if (prvEstado == Estado::Editando || prvEstado == Estado::Inserindo) prvEstado = Estado::Navegando;
+  prvEdicao.clear();
 }
 
 void TfxQuery::Delete() {
   ExigeAtivo();
   ExigeTabela();
   if (Eof()) return;
-  att_.Executa(trans_, QStringLiteral("delete from %1 where %2").arg(tabela_, CondicaoChave()),
-               ValoresChave(linhas_[atual_]));
-  linhas_.removeAt(atual_);
-  if (atual_ >= linhas_.size()) atual_ = linhas_.size() - 1;
+  prvAtt.Executa(prvTrans, QStringLiteral("delete from %1 where %2").arg(prvTabela, CondicaoChave()),
+               ValoresChave(prvLinhas[prvAtual]));
+  prvLinhas.removeAt(prvAtual);
+  if (prvAtual >= prvLinhas.size()) prvAtual = prvLinhas.size() - 1;
 }

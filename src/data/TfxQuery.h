@@ -34,9 +34,9 @@ class TfxQuery {
   void Open();
   void Close();
 
-  bool Active() const { return estado_ != Estado::Inativo; }
-  Estado State() const { return estado_; }
-  FbTransaction& Transaction() const { return trans_; }
+  bool Active() const { return prvEstado != Estado::Inativo; }
+  Estado State() const { return prvEstado; }
+  FbTransaction& Transaction() const { return prvTrans; }
 
   // Navigation over the fetched rows (more are fetched as needed).
   bool Eof() const;
@@ -45,16 +45,16 @@ class TfxQuery {
   void Next();
   void Last();
   bool MoveTo(int ALinha);
-  int RecNo() const { return atual_; }  // 0-based current row, -1 without rows
+  int RecNo() const { return prvAtual; }  // 0-based current row, -1 without rows
   // Rows fetched so far; FetchAll makes it the row count.
-  int Fetched() const { return linhas_.size(); }
-  bool CanFetchMore() const { return cursor_.has_value(); }
+  int Fetched() const { return prvLinhas.size(); }
+  bool CanFetchMore() const { return prvCursor.has_value(); }
   int FetchMore(int AQuantidade);
   void FetchAll();
   int RecordCount();
 
-  int FieldCount() const { return colunas_.size(); }
-  const QVector<FbColuna>& Fields() const { return colunas_; }
+  int FieldCount() const { return prvColunas.size(); }
+  const QVector<FbColuna>& Fields() const { return prvColunas; }
   int FieldIndex(const QString& ANome) const;
   QVariant Value(int ACampo) const;
   QVariant FieldByName(const QString& ANome) const;
@@ -64,8 +64,8 @@ class TfxQuery {
   // Table written to and its key columns; columns of other tables and
   // computed columns are never written.
   void SetUpdateTable(const QString& ATabela, const QStringList& AChaves);
-  const QString& UpdateTable() const { return tabela_; }
-  const QStringList& KeyFields() const { return chaves_; }
+  const QString& UpdateTable() const { return prvTabela; }
+  const QStringList& KeyFields() const { return prvChaves; }
   // True when the column comes from the update table and can be written.
   bool Gravavel(int ACampo) const;
 
@@ -92,14 +92,14 @@ class TfxQuery {
   QString CondicaoChave() const;
   int IndiceChave(const QString& AChave) const;
 
-  FbAttachment& att_;
-  FbTransaction& trans_;
-  Estado estado_ = Estado::Inativo;
-  std::optional<FbResultSet> cursor_;
-  QVector<FbColuna> colunas_;
-  QVector<QVector<QVariant>> linhas_;
-  int atual_ = -1;
-  QString tabela_;
-  QStringList chaves_;
-  QVector<QVariant> edicao_;  // row being edited or inserted
+  FbAttachment& prvAtt;
+  FbTransaction& prvTrans;
+  Estado prvEstado = Estado::Inativo;
+  std::optional<FbResultSet> prvCursor;
+  QVector<FbColuna> prvColunas;
+  QVector<QVector<QVariant>> prvLinhas;
+  int prvAtual = -1;
+  QString prvTabela;
+  QStringList prvChaves;
+  QVector<QVariant> prvEdicao;  // row being edited or inserted
 };

@@ -223,7 +223,7 @@ void CriaIndices(TfxDAC& ADac) {
 }  // namespace
 
 ErroPassoEsquema::ErroPassoEsquema(int APasso, const QString& AMensagem)
-    : Erro(AMensagem), passo_(APasso) {}
+    : Erro(AMensagem), prvPasso(APasso) {}
 
 const TScriptsEsquema& TScriptsEsquema::Padrao() {
   static const TScriptsEsquema scripts = [] {

@@ -27,10 +27,10 @@ struct TScriptsEsquema {
 class ErroPassoEsquema : public Erro {
  public:
   ErroPassoEsquema(int APasso, const QString& AMensagem);
-  int Passo() const { return passo_; }
+  int Passo() const { return prvPasso; }
 
  private:
-  int passo_;
+  int prvPasso;
 };
 
 struct TResultadoVersao {

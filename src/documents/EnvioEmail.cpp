@@ -240,29 +240,29 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
 }
 
 TEnvioEmail::TEnvioEmail(ConfiguracaoSmtp AConfig, MensagemEmail AMensagem, const QString& ASenha)
-    : config_(std::move(AConfig)), mensagem_(std::move(AMensagem)), senha_(ASenha.toUtf8()) {}
+    : prvConfig(std::move(AConfig)), prvMensagem(std::move(AMensagem)), prvSenha(ASenha.toUtf8()) {}
 
-TEnvioEmail::~TEnvioEmail() { senha_.fill('\0'); }
+TEnvioEmail::~TEnvioEmail() { prvSenha.fill('\0'); }
 
 void TEnvioEmail::Executa() {
   AcompanhamentoEnvio a;
   a.Situacao = [this](const QString& s) { emit Situacao(s); };
   a.Progresso = [this](qint64 e, qint64 t) { emit Progresso(e, t); };
-  a.Cancelar = &cancelar_;
+  a.Cancelar = &prvCancelar;
   bool ok = false;
   QString texto;
   try {
-    const QByteArray mime = MontaMensagemMime(mensagem_, QDateTime::currentDateTime(), [this](const QString& n) {
+    const QByteArray mime = MontaMensagemMime(prvMensagem, QDateTime::currentDateTime(), [this](const QString& n) {
       emit Situacao(QStringLiteral("Anexando documentos: ") + n);
     });
-    QStringList destinos = mensagem_.Destinatarios;
-    destinos += mensagem_.Copias;
-    EnviaEmail(config_, senha_, mensagem_.Remetente, destinos, mime, a);
+    QStringList destinos = prvMensagem.Destinatarios;
+    destinos += prvMensagem.Copias;
+    EnviaEmail(prvConfig, prvSenha, prvMensagem.Remetente, destinos, mime, a);
     ok = true;
     texto = QStringLiteral("Mensagem enviada!");
   } catch (const std::exception& e) {
     texto = MensagemDe(e);
   }
-  senha_.fill('\0');
+  prvSenha.fill('\0');
   emit Concluido(ok, texto);
 }

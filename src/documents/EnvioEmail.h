@@ -32,11 +32,11 @@ enum class FalhaEnvio {
 
 class ErroEnvioEmail : public Erro {
  public:
-  ErroEnvioEmail(FalhaEnvio AFalha, const QString& AMensagem) : Erro(AMensagem), falha_(AFalha) {}
-  FalhaEnvio Falha() const { return falha_; }
+  ErroEnvioEmail(FalhaEnvio AFalha, const QString& AMensagem) : Erro(AMensagem), prvFalha(AFalha) {}
+  FalhaEnvio Falha() const { return prvFalha; }
 
  private:
-  FalhaEnvio falha_;
+  FalhaEnvio prvFalha;
 };
 
 struct ConfiguracaoSmtp {
@@ -78,7 +78,7 @@ class TEnvioEmail : public QObject {
   ~TEnvioEmail() override;
 
   // Thread-safe: asks the sending to stop.
-  void Cancela() { cancelar_ = true; }
+  void Cancela() { prvCancelar = true; }
 
  public slots:
   void Executa();
@@ -90,8 +90,8 @@ class TEnvioEmail : public QObject {
   void Concluido(bool AEnviado, const QString& AMensagem);
 
  private:
-  ConfiguracaoSmtp config_;
-  MensagemEmail mensagem_;
-  QByteArray senha_;
-  std::atomic<bool> cancelar_{false};
+  ConfiguracaoSmtp prvConfig;
+  MensagemEmail prvMensagem;
+  QByteArray prvSenha;
+  std::atomic<bool> prvCancelar{false};
 };

@@ -125,9 +125,9 @@ Dinheiro Dinheiro::Percentual(double APercentual) const { return DeReais(Reais()
 
 Dinheiro Dinheiro::Vezes(double AFator) const { return DeReais(Reais() * AFator); }
 
-QString Dinheiro::Formata() const { return FormataEscalado(centavos_, 2); }
+QString Dinheiro::Formata() const { return FormataEscalado(prvCentavos, 2); }
 
 QString Dinheiro::FormataMoeda() const {
-  if (centavos_ < 0) return QStringLiteral("(R$ ") + (-*this).Formata() + u')';
+  if (prvCentavos < 0) return QStringLiteral("(R$ ") + (-*this).Formata() + u')';
   return QStringLiteral("R$ ") + Formata();
 }

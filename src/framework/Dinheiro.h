@@ -26,13 +26,13 @@ class Dinheiro {
   // anything else gives nullopt.
   static std::optional<Dinheiro> Le(const QString& ATexto);
 
-  constexpr qint64 Centavos() const { return centavos_; }
+  constexpr qint64 Centavos() const { return prvCentavos; }
   // The value in reais for a DOUBLE PRECISION column.
-  double Reais() const { return static_cast<double>(centavos_) / 100.0; }
+  double Reais() const { return static_cast<double>(prvCentavos) / 100.0; }
 
-  constexpr bool Zero() const { return centavos_ == 0; }
-  constexpr bool Positivo() const { return centavos_ > 0; }
-  constexpr bool Negativo() const { return centavos_ < 0; }
+  constexpr bool Zero() const { return prvCentavos == 0; }
+  constexpr bool Positivo() const { return prvCentavos > 0; }
+  constexpr bool Negativo() const { return prvCentavos < 0; }
 
   // APercentual % of the amount (11 means 11 %), rounded by Arredonda.
   Dinheiro Percentual(double APercentual) const;
@@ -44,17 +44,17 @@ class Dinheiro {
   // "R$ 1.234,56"; a negative amount "(R$ 1.234,56)".
   QString FormataMoeda() const;
 
-  constexpr Dinheiro operator+(Dinheiro AOutro) const { return Dinheiro(centavos_ + AOutro.centavos_); }
-  constexpr Dinheiro operator-(Dinheiro AOutro) const { return Dinheiro(centavos_ - AOutro.centavos_); }
-  constexpr Dinheiro operator-() const { return Dinheiro(-centavos_); }
-  constexpr Dinheiro operator*(qint64 AVezes) const { return Dinheiro(centavos_ * AVezes); }
-  constexpr Dinheiro& operator+=(Dinheiro AOutro) { centavos_ += AOutro.centavos_; return *this; }
-  constexpr Dinheiro& operator-=(Dinheiro AOutro) { centavos_ -= AOutro.centavos_; return *this; }
+  constexpr Dinheiro operator+(Dinheiro AOutro) const { return Dinheiro(prvCentavos + AOutro.prvCentavos); }
+  constexpr Dinheiro operator-(Dinheiro AOutro) const { return Dinheiro(prvCentavos - AOutro.prvCentavos); }
+  constexpr Dinheiro operator-() const { return Dinheiro(-prvCentavos); }
+  constexpr Dinheiro operator*(qint64 AVezes) const { return Dinheiro(prvCentavos * AVezes); }
+  constexpr Dinheiro& operator+=(Dinheiro AOutro) { prvCentavos += AOutro.prvCentavos; return *this; }
+  constexpr Dinheiro& operator-=(Dinheiro AOutro) { prvCentavos -= AOutro.prvCentavos; return *this; }
   constexpr auto operator<=>(const Dinheiro&) const = default;
 
  private:
-  constexpr explicit Dinheiro(qint64 ACentavos) : centavos_(ACentavos) {}
-  qint64 centavos_ = 0;
+  constexpr explicit Dinheiro(qint64 ACentavos) : prvCentavos(ACentavos) {}
+  qint64 prvCentavos = 0;
 };
 
 // Reads a number in the Brazilian form: optional sign, digits (thousands

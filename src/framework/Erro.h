@@ -8,16 +8,16 @@
 class Erro : public std::runtime_error {
  public:
   explicit Erro(const QString& AMensagem)
-      : std::runtime_error(AMensagem.toStdString()), mensagem_(AMensagem) {}
+      : std::runtime_error(AMensagem.toStdString()), prvMensagem(AMensagem) {}
   explicit Erro(const std::string& AMensagem)
-      : std::runtime_error(AMensagem), mensagem_(QString::fromStdString(AMensagem)) {}
+      : std::runtime_error(AMensagem), prvMensagem(QString::fromStdString(AMensagem)) {}
   explicit Erro(const char* AMensagem) : Erro(std::string(AMensagem)) {}
 
   // The text for the user.
-  const QString& Mensagem() const { return mensagem_; }
+  const QString& Mensagem() const { return prvMensagem; }
 
  private:
-  QString mensagem_;
+  QString prvMensagem;
 };
 
 // The user's text of any exception: the message of an Erro, the UTF-8 text of

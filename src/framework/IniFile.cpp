@@ -18,7 +18,7 @@ bool IsSectionHeader(const QString& ALine, QString* AName) {
 }
 }  // namespace
 
-IniFile::IniFile(QString APath) : path_(std::move(APath)) {}
+IniFile::IniFile(QString APath) : prvPath(std::move(APath)) {}
 
 bool IniFile::ParseKey(const QString& ALine, QString* AKey, QString* AValue) {
   const QString t = ALine.trimmed();
@@ -32,9 +32,9 @@ bool IniFile::ParseKey(const QString& ALine, QString* AKey, QString* AValue) {
 }
 
 bool IniFile::Carrega() {
-  lines_.clear();
-  encoding_ = Encoding::Utf8;
-  QFile f(path_);
+  prvLines.clear();
+  prvEncoding = Encoding::Utf8;
+  QFile f(prvPath);
   if (!f.exists()) {
     Reindex();
     return true;
@@ -46,13 +46,13 @@ bool IniFile::Carrega() {
   QByteArray data = f.readAll();
   QString text;
   if (data.startsWith("\xEF\xBB\xBF")) {
-    encoding_ = Encoding::Utf8Bom;
+    prvEncoding = Encoding::Utf8Bom;
     text = QString::fromUtf8(data.mid(3));
   } else {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     text = utf8.decode(data);
     if (utf8.hasError()) {
-      encoding_ = Encoding::Windows1252;
+      prvEncoding = Encoding::Windows1252;
       QStringDecoder cp1252("windows-1252");
       text = cp1252.decode(data);
     }
@@ -61,42 +61,42 @@ bool IniFile::Carrega() {
   text.replace(u'\r', u'\n');
   if (text.endsWith(u'\n')) text.chop(1);
   if (!text.isEmpty() || !data.isEmpty()) {
-    for (const QString& line : text.split(u'\n')) lines_.push_back(line);
+    for (const QString& line : text.split(u'\n')) prvLines.push_back(line);
   }
   Reindex();
   return true;
 }
 
 void IniFile::Reindex() {
-  sections_.clear();
-  sections_.push_back(Section{QString(), -1, -1});
-  for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+  prvSections.clear();
+  prvSections.push_back(Section{QString(), -1, -1});
+  for (int i = 0; i < static_cast<int>(prvLines.size()); ++i) {
     QString name;
-    if (IsSectionHeader(lines_[i], &name)) {
-      sections_.push_back(Section{name, i, i});
-    } else if (!lines_[i].trimmed().isEmpty()) {
-      sections_.back().last = i;
+    if (IsSectionHeader(prvLines[i], &name)) {
+      prvSections.push_back(Section{name, i, i});
+    } else if (!prvLines[i].trimmed().isEmpty()) {
+      prvSections.back().last = i;
     }
   }
 }
 
 int IniFile::FindSection(const QString& ASecao) const {
   const QString wanted = ASecao.trimmed();
-  for (int s = 1; s < static_cast<int>(sections_.size()); ++s) {
-    if (sections_[s].name.compare(wanted, Qt::CaseInsensitive) == 0) return s;
+  for (int s = 1; s < static_cast<int>(prvSections.size()); ++s) {
+    if (prvSections[s].name.compare(wanted, Qt::CaseInsensitive) == 0) return s;
   }
   return -1;
 }
 
 int IniFile::FindKeyLine(int ASection, const QString& AChave) const {
   const QString wanted = AChave.trimmed();
-  const int begin = sections_[ASection].header + 1;
-  const int end = ASection + 1 < static_cast<int>(sections_.size())
-                      ? sections_[ASection + 1].header
-                      : static_cast<int>(lines_.size());
+  const int begin = prvSections[ASection].header + 1;
+  const int end = ASection + 1 < static_cast<int>(prvSections.size())
+                      ? prvSections[ASection + 1].header
+                      : static_cast<int>(prvLines.size());
   for (int i = begin; i < end; ++i) {
     QString key, value;
-    if (ParseKey(lines_[i], &key, &value) && key.compare(wanted, Qt::CaseInsensitive) == 0)
+    if (ParseKey(prvLines[i], &key, &value) && key.compare(wanted, Qt::CaseInsensitive) == 0)
       return i;
   }
   return -1;
@@ -108,7 +108,7 @@ std::optional<QString> IniFile::Valor(const QString& ASecao, const QString& ACha
   const int line = FindKeyLine(s, AChave);
   if (line < 0) return std::nullopt;
   QString key, value;
-  ParseKey(lines_[line], &key, &value);
+  ParseKey(prvLines[line], &key, &value);
   return value;
 }
 
@@ -129,20 +129,20 @@ void IniFile::DefineValor(const QString& ASecao, const QString& AChave, const QS
   const QString entry = chave + u'=' + AValor;
   int s = FindSection(secao);
   if (s < 0) {
-    if (!lines_.empty() && !lines_.back().trimmed().isEmpty()) lines_.push_back(QString());
-    lines_.push_back(u'[' + secao + u']');
-    lines_.push_back(entry);
+    if (!prvLines.empty() && !prvLines.back().trimmed().isEmpty()) prvLines.push_back(QString());
+    prvLines.push_back(u'[' + secao + u']');
+    prvLines.push_back(entry);
     Reindex();
     return;
   }
   const int line = FindKeyLine(s, chave);
   if (line >= 0) {
     QString key, value;
-    ParseKey(lines_[line], &key, &value);
-    lines_[line] = key + u'=' + AValor;  // keeps the spelling of the existing key
+    ParseKey(prvLines[line], &key, &value);
+    prvLines[line] = key + u'=' + AValor;  // keeps the spelling of the existing key
     return;
   }
-  lines_.insert(lines_.begin() + sections_[s].last + 1, entry);
+  prvLines.insert(prvLines.begin() + prvSections[s].last + 1, entry);
   Reindex();
 }
 
@@ -151,7 +151,7 @@ bool IniFile::RemoveChave(const QString& ASecao, const QString& AChave) {
   if (s < 0) return false;
   const int line = FindKeyLine(s, AChave);
   if (line < 0) return false;
-  lines_.erase(lines_.begin() + line);
+  prvLines.erase(prvLines.begin() + line);
   Reindex();
   return true;
 }
@@ -159,17 +159,17 @@ bool IniFile::RemoveChave(const QString& ASecao, const QString& AChave) {
 bool IniFile::RemoveSecao(const QString& ASecao) {
   const int s = FindSection(ASecao);
   if (s < 0) return false;
-  const int begin = sections_[s].header;
-  const int end = s + 1 < static_cast<int>(sections_.size()) ? sections_[s + 1].header
-                                                             : static_cast<int>(lines_.size());
-  lines_.erase(lines_.begin() + begin, lines_.begin() + end);
+  const int begin = prvSections[s].header;
+  const int end = s + 1 < static_cast<int>(prvSections.size()) ? prvSections[s + 1].header
+                                                             : static_cast<int>(prvLines.size());
+  prvLines.erase(prvLines.begin() + begin, prvLines.begin() + end);
   Reindex();
   return true;
 }
 
 QStringList IniFile::Secoes() const {
   QStringList out;
-  for (int s = 1; s < static_cast<int>(sections_.size()); ++s) out << sections_[s].name;
+  for (int s = 1; s < static_cast<int>(prvSections.size()); ++s) out << prvSections[s].name;
   return out;
 }
 
@@ -177,12 +177,12 @@ QStringList IniFile::Chaves(const QString& ASecao) const {
   QStringList out;
   const int s = FindSection(ASecao);
   if (s < 0) return out;
-  const int begin = sections_[s].header + 1;
-  const int end = s + 1 < static_cast<int>(sections_.size()) ? sections_[s + 1].header
-                                                             : static_cast<int>(lines_.size());
+  const int begin = prvSections[s].header + 1;
+  const int end = s + 1 < static_cast<int>(prvSections.size()) ? prvSections[s + 1].header
+                                                             : static_cast<int>(prvLines.size());
   for (int i = begin; i < end; ++i) {
     QString key, value;
-    if (!ParseKey(lines_[i], &key, &value)) continue;
+    if (!ParseKey(prvLines[i], &key, &value)) continue;
     bool seen = false;
     for (const QString& k : out) seen = seen || k.compare(key, Qt::CaseInsensitive) == 0;
     if (!seen) out << key;
@@ -192,12 +192,12 @@ QStringList IniFile::Chaves(const QString& ASecao) const {
 
 bool IniFile::Grava() {
   QString text;
-  for (const QString& line : lines_) {
+  for (const QString& line : prvLines) {
     text += line;
     text += QLatin1String("\r\n");
   }
   QByteArray data;
-  switch (encoding_) {
+  switch (prvEncoding) {
     case Encoding::Utf8Bom:
       data = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
       break;
@@ -211,7 +211,7 @@ bool IniFile::Grava() {
       break;
     }
   }
-  QSaveFile f(path_);
+  QSaveFile f(prvPath);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(data) != data.size()) {
     f.cancelWriting();

@@ -27,7 +27,7 @@ class IniFile {
   QStringList Secoes() const;
   QStringList Chaves(const QString& ASecao) const;
 
-  const QString& Caminho() const { return path_; }
+  const QString& Caminho() const { return prvPath; }
 
  private:
   enum class Encoding { Utf8, Utf8Bom, Windows1252 };
@@ -41,8 +41,8 @@ class IniFile {
   int FindKeyLine(int ASection, const QString& AChave) const;
   void Reindex();
 
-  QString path_;
-  std::vector<QString> lines_;
-  std::vector<Section> sections_;
-  Encoding encoding_ = Encoding::Utf8;
+  QString prvPath;
+  std::vector<QString> prvLines;
+  std::vector<Section> prvSections;
+  Encoding prvEncoding = Encoding::Utf8;
 };

@@ -30,11 +30,11 @@ enum class FalhaTransferencia {
 class ErroTransferencia : public Erro {
  public:
   ErroTransferencia(FalhaTransferencia AFalha, const QString& AMensagem)
-      : Erro(AMensagem), falha_(AFalha) {}
-  FalhaTransferencia Falha() const { return falha_; }
+      : Erro(AMensagem), prvFalha(AFalha) {}
+  FalhaTransferencia Falha() const { return prvFalha; }
 
  private:
-  FalhaTransferencia falha_;
+  FalhaTransferencia prvFalha;
 };
 
 struct OpcoesTransferencia {

@@ -132,10 +132,10 @@ class LeitorZlib {
   explicit LeitorZlib(const QByteArray& ADados) : saida_(kPedaco, '\0') {
     zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ADados.constData()));
     zs_.avail_in = static_cast<uInt>(ADados.size());
-    iniciado_ = inflateInit2(&zs_, 15 + 32) == Z_OK;
+    prvIniciado = inflateInit2(&zs_, 15 + 32) == Z_OK;
   }
   ~LeitorZlib() {
-    if (iniciado_) inflateEnd(&zs_);
+    if (prvIniciado) inflateEnd(&zs_);
   }
   LeitorZlib(const LeitorZlib&) = delete;
   LeitorZlib& operator=(const LeitorZlib&) = delete;
@@ -145,9 +145,9 @@ class LeitorZlib {
   bool Le(qint64 ATamanho, const std::function<void(const char*, qint64)>& AConsumidor) {
     while (ATamanho > 0) {
       if (!Preenche()) return false;
-      const qint64 n = qMin<qint64>(ATamanho, fim_ - pos_);
-      if (AConsumidor) AConsumidor(saida_.constData() + pos_, n);
-      pos_ += n;
+      const qint64 n = qMin<qint64>(ATamanho, fim_ - prvPos);
+      if (AConsumidor) AConsumidor(saida_.constData() + prvPos, n);
+      prvPos += n;
       ATamanho -= n;
     }
     return true;
@@ -167,8 +167,8 @@ class LeitorZlib {
 
  private:
   bool Preenche() {
-    while (pos_ >= fim_) {
-      if (terminado_ || corrompido_ || !iniciado_) return false;
+    while (prvPos >= fim_) {
+      if (terminado_ || corrompido_ || !prvIniciado) return false;
       zs_.next_out = reinterpret_cast<Bytef*>(saida_.data());
       zs_.avail_out = kPedaco;
       const int ret = inflate(&zs_, Z_NO_FLUSH);
@@ -178,7 +178,7 @@ class LeitorZlib {
         // Z_BUF_ERROR: no input left (a truncated stream); others: corrupt.
         corrompido_ = true;
       }
-      pos_ = 0;
+      prvPos = 0;
       fim_ = kPedaco - zs_.avail_out;
       if (fim_ == 0 && ret == Z_OK && zs_.avail_in == 0) corrompido_ = true;
     }
@@ -187,9 +187,9 @@ class LeitorZlib {
 
   z_stream zs_{};
   QByteArray saida_;
-  qint64 pos_ = 0;
+  qint64 prvPos = 0;
   qint64 fim_ = 0;
-  bool iniciado_ = false;
+  bool prvIniciado = false;
   bool terminado_ = false;
   bool corrompido_ = false;
 };
@@ -325,12 +325,12 @@ bool DescompactaArquivo(const QString& AContainer, const QString& ADestino, bool
 namespace {
 class EscritorZlib {
  public:
-  explicit EscritorZlib(QIODevice& ASaida) : saida_(ASaida), buffer_(kPedaco, '\0') {
+  explicit EscritorZlib(QIODevice& ASaida) : saida_(ASaida), prvBuffer(kPedaco, '\0') {
     ok_ = deflateInit(&zs_, Z_DEFAULT_COMPRESSION) == Z_OK;
-    iniciado_ = ok_;
+    prvIniciado = ok_;
   }
   ~EscritorZlib() {
-    if (iniciado_) deflateEnd(&zs_);
+    if (prvIniciado) deflateEnd(&zs_);
   }
   EscritorZlib(const EscritorZlib&) = delete;
   EscritorZlib& operator=(const EscritorZlib&) = delete;
@@ -357,21 +357,21 @@ class EscritorZlib {
     if (!ok_) return false;
     int ret = Z_OK;
     do {
-      zs_.next_out = reinterpret_cast<Bytef*>(buffer_.data());
+      zs_.next_out = reinterpret_cast<Bytef*>(prvBuffer.data());
       zs_.avail_out = kPedaco;
       ret = deflate(&zs_, AFlush);
       if (ret == Z_STREAM_ERROR) return ok_ = false;
       const qint64 n = kPedaco - zs_.avail_out;
-      if (n > 0 && saida_.write(buffer_.constData(), n) != n) return ok_ = false;
+      if (n > 0 && saida_.write(prvBuffer.constData(), n) != n) return ok_ = false;
     } while (zs_.avail_out == 0 || (AFlush == Z_FINISH && ret != Z_STREAM_END));
     return true;
   }
 
   QIODevice& saida_;
-  QByteArray buffer_;
+  QByteArray prvBuffer;
   z_stream zs_{};
   bool ok_ = false;
-  bool iniciado_ = false;
+  bool prvIniciado = false;
 };
 }  // namespace
 

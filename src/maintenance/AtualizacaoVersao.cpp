@@ -314,19 +314,19 @@ ContextoAtualizacao ContextoAtualizacaoPrograma(const QString& AProduto, const Q
 }
 
 AtualizadorVersao::AtualizadorVersao(ContextoAtualizacao AContexto, FuncaoBaixa ABaixa)
-    : ctx_(std::move(AContexto)), baixa_(std::move(ABaixa)) {}
+    : prvCtx(std::move(AContexto)), prvBaixa(std::move(ABaixa)) {}
 
 VersaoPublicada AtualizadorVersao::Verifica() {
-  QDir().mkpath(ctx_.PastaDownload);
-  const QString local = Remove(QDir(ctx_.PastaDownload).filePath(ctx_.ArquivoVersao));
+  QDir().mkpath(prvCtx.PastaDownload);
+  const QString local = Remove(QDir(prvCtx.PastaDownload).filePath(prvCtx.ArquivoVersao));
   try {
-    baixa_(ctx_.EnderecoBase + ctx_.ArquivoVersao, local);
+    prvBaixa(prvCtx.EnderecoBase + prvCtx.ArquivoVersao, local);
   } catch (const std::exception& e) {
     QFile::remove(local);
     throw Erro(QStringLiteral("Não foi possível verificar a versão!\n%1").arg(MensagemDe(e)));
   }
   try {
-    VersaoPublicada v = LeArquivoVersao(local, ctx_.Produto);
+    VersaoPublicada v = LeArquivoVersao(local, prvCtx.Produto);
     QFile::remove(local);
     return v;
   } catch (...) {
@@ -336,25 +336,25 @@ VersaoPublicada AtualizadorVersao::Verifica() {
 }
 
 ComparacaoVersao AtualizadorVersao::Compara(const VersaoPublicada& AVersao) const {
-  return ComparaVersoes(AVersao.Release, ctx_.VersaoInstalada);
+  return ComparaVersoes(AVersao.Release, prvCtx.VersaoInstalada);
 }
 
 QString AtualizadorVersao::NomePacote(const VersaoPublicada& AVersao) const {
-  return ctx_.Tipo == TipoInstalacao::PacoteDebian ? AVersao.PacoteDeb : AVersao.Pacote;
+  return prvCtx.Tipo == TipoInstalacao::PacoteDebian ? AVersao.PacoteDeb : AVersao.Pacote;
 }
 
 QString AtualizadorVersao::BaixaPacote(const VersaoPublicada& AVersao) {
   if (Compara(AVersao) == ComparacaoVersao::MaisAntiga)
     throw Erro(QStringLiteral("A versão publicada (%1) é anterior à instalada (%2). Nada foi instalado.")
-                   .arg(AVersao.Version, ctx_.VersaoInstalada));
-  const bool deb = ctx_.Tipo == TipoInstalacao::PacoteDebian;
+                   .arg(AVersao.Version, prvCtx.VersaoInstalada));
+  const bool deb = prvCtx.Tipo == TipoInstalacao::PacoteDebian;
   const QString nome = NomePacote(AVersao);
   if (nome.isEmpty())
     throw Erro(QStringLiteral("Não há pacote Debian publicado para esta versão. Nada foi instalado."));
-  QDir().mkpath(ctx_.PastaDownload);
-  const QString local = Remove(QDir(ctx_.PastaDownload).filePath(nome));
+  QDir().mkpath(prvCtx.PastaDownload);
+  const QString local = Remove(QDir(prvCtx.PastaDownload).filePath(nome));
   try {
-    baixa_(ctx_.EnderecoBase + nome, local);
+    prvBaixa(prvCtx.EnderecoBase + nome, local);
   } catch (const std::exception& e) {
     QFile::remove(local);
     throw Erro(QStringLiteral("Não foi possível concluir o download!\n%1\nNada foi instalado.").arg(MensagemDe(e)));
@@ -367,19 +367,19 @@ QString AtualizadorVersao::BaixaPacote(const VersaoPublicada& AVersao) {
 void AtualizadorVersao::InstalaPasta(const QString& APacote, const FuncaoFechaCopias& AFechaCopias) {
   QString pasta;
   try {
-    pasta = ExtraiPacoteSeguro(APacote, ctx_.PastaDownload);
+    pasta = ExtraiPacoteSeguro(APacote, prvCtx.PastaDownload);
   } catch (...) {
     QFile::remove(APacote);
     throw;
   }
   auto limpa = [&pasta] { QDir(pasta).removeRecursively(); };
   try {
-    if (!ctx_.NomePrograma.isEmpty() && !QFileInfo(QDir(pasta).filePath(ctx_.NomePrograma)).isFile())
-      throw Erro(QStringLiteral("O pacote não contém o programa %1. Nada foi instalado.").arg(ctx_.NomePrograma));
+    if (!prvCtx.NomePrograma.isEmpty() && !QFileInfo(QDir(pasta).filePath(prvCtx.NomePrograma)).isFile())
+      throw Erro(QStringLiteral("O pacote não contém o programa %1. Nada foi instalado.").arg(prvCtx.NomePrograma));
     if (AFechaCopias && AFechaCopias() > 0)
       throw Erro(QStringLiteral("Há outras cópias do programa abertas nesta instalação. Feche-as e tente novamente.\n"
                                 "Nada foi instalado."));
-    SubstituiProgramas(pasta, ctx_.PastaPrograma);
+    SubstituiProgramas(pasta, prvCtx.PastaPrograma);
   } catch (...) {
     limpa();
     // A package that cannot be installed is not kept to be tried again.

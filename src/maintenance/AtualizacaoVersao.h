@@ -115,11 +115,11 @@ class AtualizadorVersao {
   // install, as an argument list).
   void InstalaDebian(const QString& APacote, const FuncaoFechaCopias& AFechaCopias,
                      const FuncaoExecuta& AExecuta);
-  const ContextoAtualizacao& Contexto() const { return ctx_; }
+  const ContextoAtualizacao& Contexto() const { return prvCtx; }
 
  private:
-  ContextoAtualizacao ctx_;
-  FuncaoBaixa baixa_;
+  ContextoAtualizacao prvCtx;
+  FuncaoBaixa prvBaixa;
 };
 
 // Runs a program and waits for it (QProcess with an argument list).

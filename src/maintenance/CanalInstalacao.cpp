@@ -21,12 +21,12 @@ const QByteArray kRecusado = "RECUSADO\n";
 CanalInstalacao::CanalInstalacao(const QString& APastaInstalacao, std::function<bool()> AAoPedirFechamento,
                                  QString AIdentidade, QObject* AParent)
     : QObject(AParent),
-      pasta_(PastaCanais(APastaInstalacao)),
-      identidade_(AIdentidade.isEmpty() ? QString::number(QCoreApplication::applicationPid()) : AIdentidade),
-      aoPedir_(std::move(AAoPedirFechamento)) {}
+      prvPasta(PastaCanais(APastaInstalacao)),
+      prvIdentidade(AIdentidade.isEmpty() ? QString::number(QCoreApplication::applicationPid()) : AIdentidade),
+      prvAoPedir(std::move(AAoPedirFechamento)) {}
 
 CanalInstalacao::~CanalInstalacao() {
-  if (servidor_) servidor_->close();
+  if (prvServidor) prvServidor->close();
 }
 
 QString CanalInstalacao::PastaCanais(const QString& APastaInstalacao) {
@@ -38,21 +38,21 @@ QString CanalInstalacao::PastaCanais(const QString& APastaInstalacao) {
 }
 
 bool CanalInstalacao::Inicia() {
-  if (servidor_) return servidor_->isListening();
-  QDir().mkpath(pasta_);
+  if (prvServidor) return prvServidor->isListening();
+  QDir().mkpath(prvPasta);
   // Only this user may reach the sockets.
-  QFile::setPermissions(pasta_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  if (QFileInfo(pasta_).ownerId() != getuid()) return false;
-  const QString nome = QDir(pasta_).filePath(identidade_);
+  QFile::setPermissions(prvPasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (QFileInfo(prvPasta).ownerId() != getuid()) return false;
+  const QString nome = QDir(prvPasta).filePath(prvIdentidade);
   QLocalServer::removeServer(nome);
-  servidor_ = new QLocalServer(this);
-  servidor_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(servidor_, &QLocalServer::newConnection, this, &CanalInstalacao::Atende);
-  return servidor_->listen(nome);
+  prvServidor = new QLocalServer(this);
+  prvServidor->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(prvServidor, &QLocalServer::newConnection, this, &CanalInstalacao::Atende);
+  return prvServidor->listen(nome);
 }
 
 void CanalInstalacao::Atende() {
-  while (QLocalSocket* s = servidor_->nextPendingConnection()) {
+  while (QLocalSocket* s = prvServidor->nextPendingConnection()) {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QLocalSocket::readyRead, this, [this, s] {
       if (!s->canReadLine()) return;
@@ -61,7 +61,7 @@ void CanalInstalacao::Atende() {
         return;
       }
       QPointer<QLocalSocket> guarda(s);
-      const bool fecha = aoPedir_ && aoPedir_();
+      const bool fecha = prvAoPedir && prvAoPedir();
       if (!guarda) return;
       s->write(fecha ? kAceito : kRecusado);
       s->flush();

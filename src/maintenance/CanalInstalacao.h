@@ -20,7 +20,7 @@ class CanalInstalacao : public QObject {
 
   // Starts listening; false when the socket cannot be created.
   bool Inicia();
-  QString Identidade() const { return identidade_; }
+  QString Identidade() const { return prvIdentidade; }
 
   // The folder of the sockets of an installation.
   static QString PastaCanais(const QString& APastaInstalacao);
@@ -31,10 +31,10 @@ class CanalInstalacao : public QObject {
 
  private:
   void Atende();
-  QString pasta_;
-  QString identidade_;
-  std::function<bool()> aoPedir_;
-  QLocalServer* servidor_ = nullptr;
+  QString prvPasta;
+  QString prvIdentidade;
+  std::function<bool()> prvAoPedir;
+  QLocalServer* prvServidor = nullptr;
 };
 
 // The channel of the running program: started once, closing the program

@@ -7,17 +7,17 @@
 FerramentasExternas::FerramentasExternas(const QString& AToolsPath) {
   const QStringList partes = AToolsPath.split(u'\\', Qt::SkipEmptyParts);  // Software, Vornsoft, name, Tools
   if (partes.size() < 4) return;
-  organizacao_ = partes[1];
-  aplicacao_ = partes[2];
-  grupo_ = partes[3];
-  valido_ = true;
+  prvOrganizacao = partes[1];
+  prvAplicacao = partes[2];
+  prvGrupo = partes[3];
+  prvValido = true;
 }
 
 QList<Ferramenta> FerramentasExternas::Le() const {
   QList<Ferramenta> r;
-  if (!valido_) return r;
-  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, organizacao_, aplicacao_);
-  reg.beginGroup(grupo_);
+  if (!prvValido) return r;
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, prvOrganizacao, prvAplicacao);
+  reg.beginGroup(prvGrupo);
   for (int n = 0; n < Limite; ++n) {
     const QString titulo = reg.value(QStringLiteral("Key%1").arg(n)).toString();
     if (titulo.isEmpty()) continue;
@@ -27,9 +27,9 @@ QList<Ferramenta> FerramentasExternas::Le() const {
 }
 
 int FerramentasExternas::Adiciona(const QString& ATitulo, const QString& ACaminho) {
-  if (!valido_) return -1;
-  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, organizacao_, aplicacao_);
-  reg.beginGroup(grupo_);
+  if (!prvValido) return -1;
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, prvOrganizacao, prvAplicacao);
+  reg.beginGroup(prvGrupo);
   for (int n = 0; n < Limite; ++n) {
     if (!reg.value(QStringLiteral("Key%1").arg(n)).toString().isEmpty()) continue;
     reg.setValue(QStringLiteral("Key%1").arg(n), ATitulo);
@@ -40,24 +40,24 @@ int FerramentasExternas::Adiciona(const QString& ATitulo, const QString& ACaminh
 }
 
 void FerramentasExternas::AlteraCaminho(int ASlot, const QString& ACaminho) {
-  if (!valido_ || ASlot < 0 || ASlot >= Limite) return;
-  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, organizacao_, aplicacao_);
-  reg.beginGroup(grupo_);
+  if (!prvValido || ASlot < 0 || ASlot >= Limite) return;
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, prvOrganizacao, prvAplicacao);
+  reg.beginGroup(prvGrupo);
   reg.setValue(QStringLiteral("Path%1").arg(ASlot), ACaminho);
 }
 
 void FerramentasExternas::Exclui(int ASlot) {
-  if (!valido_ || ASlot < 0 || ASlot >= Limite) return;
-  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, organizacao_, aplicacao_);
-  reg.beginGroup(grupo_);
+  if (!prvValido || ASlot < 0 || ASlot >= Limite) return;
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, prvOrganizacao, prvAplicacao);
+  reg.beginGroup(prvGrupo);
   reg.remove(QStringLiteral("Key%1").arg(ASlot));
   reg.remove(QStringLiteral("Path%1").arg(ASlot));
 }
 
 void FerramentasExternas::Regrava(const QList<Ferramenta>& AFerramentas) {
-  if (!valido_) return;
-  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, organizacao_, aplicacao_);
-  reg.beginGroup(grupo_);
+  if (!prvValido) return;
+  QSettings reg(QSettings::NativeFormat, QSettings::UserScope, prvOrganizacao, prvAplicacao);
+  reg.beginGroup(prvGrupo);
   for (int n = 0; n < Limite; ++n) {
     reg.remove(QStringLiteral("Key%1").arg(n));
     reg.remove(QStringLiteral("Path%1").arg(n));

@@ -28,11 +28,11 @@ class FerramentasExternas {
   // Rewrites the slots 0, 1, ... in the order given, each title with its own
   // path; the other slots are cleared.
   void Regrava(const QList<Ferramenta>& AFerramentas);
-  bool Valido() const { return valido_; }
+  bool Valido() const { return prvValido; }
 
  private:
-  QString organizacao_, aplicacao_, grupo_;
-  bool valido_ = false;
+  QString prvOrganizacao, prvAplicacao, prvGrupo;
+  bool prvValido = false;
 };
 
 // Starts the tool's program with an empty argument list (never through a

@@ -3,28 +3,28 @@
 #include "data/TfxDAC.h"
 
 DataSourceConsulta::DataSourceConsulta(TfxDAC& ADac, QString ASQL, QVariantList AParams)
-    : dac_(ADac), sql_(std::move(ASQL)), params_(std::move(AParams)) {}
+    : prvDac(ADac), prvSql(std::move(ASQL)), prvParams(std::move(AParams)) {}
 
 DataSourceConsulta::~DataSourceConsulta() = default;
 
 void DataSourceConsulta::Busca() {
-  if (query_) return;
-  auto q = dac_.GetSelectDataSet(sql_, FbTipoTransacao::Leitura, params_);
+  if (prvQuery) return;
+  auto q = prvDac.GetSelectDataSet(prvSql, FbTipoTransacao::Leitura, prvParams);
   q->FetchAll();
-  query_ = std::move(q);
+  prvQuery = std::move(q);
 }
 
 bool DataSourceConsulta::Vazia() { return Linhas() == 0; }
 
 int DataSourceConsulta::Linhas() {
   Busca();
-  return query_->Fetched();
+  return prvQuery->Fetched();
 }
 
 QStringList DataSourceConsulta::columns() const {
   QStringList names;
-  if (query_)
-    for (const FbColuna& c : query_->Fields()) names << c.Nome;
+  if (prvQuery)
+    for (const FbColuna& c : prvQuery->Fields()) names << c.Nome;
   return names;
 }
 
@@ -34,14 +34,14 @@ bool DataSourceConsulta::open() {
   } catch (const std::exception&) {
     return false;
   }
-  pos_ = 0;
+  prvPos = 0;
   return true;
 }
 
 bool DataSourceConsulta::next(QVariantList& ARow) {
-  if (!query_ || pos_ >= query_->Fetched()) return false;
+  if (!prvQuery || prvPos >= prvQuery->Fetched()) return false;
   ARow.clear();
-  for (int c = 0; c < query_->FieldCount(); ++c) ARow << query_->ValueAt(pos_, c);
-  ++pos_;
+  for (int c = 0; c < prvQuery->FieldCount(); ++c) ARow << prvQuery->ValueAt(prvPos, c);
+  ++prvPos;
   return true;
 }

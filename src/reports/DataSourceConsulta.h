@@ -17,7 +17,7 @@ class DataSourceConsulta : public ReportDataSource {
   DataSourceConsulta(TfxDAC& ADac, QString ASQL, QVariantList AParams = {});
   ~DataSourceConsulta() override;
 
-  const QString& SQL() const { return sql_; }
+  const QString& SQL() const { return prvSql; }
   // Runs the select (once) and tells whether it returned rows; throws FbError.
   bool Vazia();
   int Linhas();
@@ -29,9 +29,9 @@ class DataSourceConsulta : public ReportDataSource {
  private:
   void Busca();
 
-  TfxDAC& dac_;
-  QString sql_;
-  QVariantList params_;
-  std::unique_ptr<TfxQuery> query_;
-  int pos_ = 0;
+  TfxDAC& prvDac;
+  QString prvSql;
+  QVariantList prvParams;
+  std::unique_ptr<TfxQuery> prvQuery;
+  int prvPos = 0;
 };

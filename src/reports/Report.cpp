@@ -14,13 +14,13 @@
 class ReportLayouter {
  public:
   ReportLayouter(const Report& AReport, int ATotalPages)
-      : r_(AReport), t_(AReport.template_), totalPages_(ATotalPages) {
-    const QPageLayout& pl = AReport.layout_;
+      : r_(AReport), t_(AReport.prvTemplate), totalPages_(ATotalPages) {
+    const QPageLayout& pl = AReport.prvLayout;
     pageSize_ = pl.fullRectPoints().size() * (25.4 / 72.0);
     margins_ = pl.margins(QPageLayout::Millimeter);
     if (t_.masterData) {
-      auto it = r_.data_.find(t_.masterData->dataset);
-      if (it != r_.data_.end()) master_ = &*it;
+      auto it = r_.prvData.find(t_.masterData->dataset);
+      if (it != r_.prvData.end()) master_ = &*it;
     }
     // Aggregates are kept per scope: the report, each group level, the page.
     auto collect = [&](const std::optional<ReportBand>& b) {
@@ -72,7 +72,7 @@ class ReportLayouter {
 
   PreparedReport run() {
     out_.name = t_.name;
-    out_.layout = r_.layout_;
+    out_.layout = r_.prvLayout;
     newPage();
     if (t_.masterData && master_) {
       const int n = int(t_.groups.size());
@@ -160,8 +160,8 @@ class ReportLayouter {
       d = master_;
       row = row_ < 0 ? 0 : row_;
     } else {
-      auto it = r_.data_.find(ds);
-      if (it == r_.data_.end()) return {};
+      auto it = r_.prvData.find(ds);
+      if (it == r_.prvData.end()) return {};
       d = &*it;
     }
     if (row >= int(d->rows.size())) return {};
@@ -174,7 +174,7 @@ class ReportLayouter {
     using Kind = ReportExpression::Part::Kind;
     switch (p.kind) {
       case Kind::Literal: return p.text;
-      case Kind::Variable: return r_.variables_.value(p.text, QString());
+      case Kind::Variable: return r_.prvVariables.value(p.text, QString());
       case Kind::Field: return fieldValue(p.dataset, p.field);
       case Kind::Aggregate: {
         const int k = aggregateIndex(p);
@@ -416,44 +416,44 @@ ReportResult Report::loadTemplate(const QString& APath) {
     return {ReportStatus::TemplateMissing,
             QStringLiteral("Modelo de relatório \"%1\" não encontrado.").arg(QFileInfo(APath).fileName())};
   }
-  if (!template_.load(APath, &error)) return {ReportStatus::TemplateInvalid, error};
-  loaded_ = true;
-  layout_ = template_.pageLayout;
+  if (!prvTemplate.load(APath, &error)) return {ReportStatus::TemplateInvalid, error};
+  prvLoaded = true;
+  prvLayout = prvTemplate.pageLayout;
   return {};
 }
 
 ReportResult Report::loadTemplateFromData(const QByteArray& AXml, const QString& AName) {
   *this = Report();
   QString error;
-  if (!template_.loadFromData(AXml, &error))
+  if (!prvTemplate.loadFromData(AXml, &error))
     return {ReportStatus::TemplateInvalid, QStringLiteral("Modelo de relatório inválido: %1").arg(error)};
-  if (template_.name.isEmpty()) template_.name = AName;
-  loaded_ = true;
-  layout_ = template_.pageLayout;
+  if (prvTemplate.name.isEmpty()) prvTemplate.name = AName;
+  prvLoaded = true;
+  prvLayout = prvTemplate.pageLayout;
   return {};
 }
 
 void Report::setVariable(const QString& AName, const QVariant& AValue) {
-  variables_.insert(AName.toLower(), AValue);
-  prepared_ = false;
+  prvVariables.insert(AName.toLower(), AValue);
+  prvPrepared = false;
 }
 
-QVariant Report::variable(const QString& AName) const { return variables_.value(AName.toLower()); }
+QVariant Report::variable(const QString& AName) const { return prvVariables.value(AName.toLower()); }
 
 void Report::setDataSource(const QString& AName, ReportDataSourcePtr ASource) {
-  sources_.insert(AName.toLower(), std::move(ASource));
-  data_.remove(AName.toLower());
-  prepared_ = false;
+  prvSources.insert(AName.toLower(), std::move(ASource));
+  prvData.remove(AName.toLower());
+  prvPrepared = false;
 }
 
 void Report::setPageLayout(const QPageLayout& ALayout) {
-  layout_ = ALayout;
-  prepared_ = false;
+  prvLayout = ALayout;
+  prvPrepared = false;
 }
 
 ReportResult Report::readData() {
-  for (auto it = sources_.begin(); it != sources_.end(); ++it) {
-    if (data_.contains(it.key())) continue;
+  for (auto it = prvSources.begin(); it != prvSources.end(); ++it) {
+    if (prvData.contains(it.key())) continue;
     Dataset d;
     ReportDataSource& src = **it;
     if (!src.open())
@@ -462,29 +462,29 @@ ReportResult Report::readData() {
     for (int i = 0; i < cols.size(); ++i) d.columns.insert(cols[i].toLower(), i);
     QVariantList row;
     while (src.next(row)) d.rows.push_back(row);
-    data_.insert(it.key(), std::move(d));
+    prvData.insert(it.key(), std::move(d));
   }
   return {};
 }
 
 ReportResult Report::prepare() {
-  prepared_ = false;
-  pages_ = PreparedReport();
-  if (!loaded_) return {ReportStatus::NoTemplate, QStringLiteral("Nenhum modelo de relatório carregado.")};
+  prvPrepared = false;
+  prvPages = PreparedReport();
+  if (!prvLoaded) return {ReportStatus::NoTemplate, QStringLiteral("Nenhum modelo de relatório carregado.")};
   if (ReportResult r = readData(); !r.ok()) return r;
-  if (template_.masterData) {
-    auto it = data_.find(template_.masterData->dataset);
-    if (it == data_.end() || it->rows.empty()) return {ReportStatus::NoData, noDataMessage()};
+  if (prvTemplate.masterData) {
+    auto it = prvData.find(prvTemplate.masterData->dataset);
+    if (it == prvData.end() || it->rows.empty()) return {ReportStatus::NoData, noDataMessage()};
   }
   int total = 0;
-  if (template_.usesTotalPages) total = int(ReportLayouter(*this, 0).run().pages.size());
-  pages_ = ReportLayouter(*this, total).run();
-  prepared_ = true;
+  if (prvTemplate.usesTotalPages) total = int(ReportLayouter(*this, 0).run().pages.size());
+  prvPages = ReportLayouter(*this, total).run();
+  prvPrepared = true;
   return {};
 }
 
 ReportResult Report::exportTo(ReportExportFormat AFormat, const QString& APath) {
-  if (!prepared_)
+  if (!prvPrepared)
     if (ReportResult r = prepare(); !r.ok()) return r;
   // PDF and spreadsheet writers fill their file as they go: they write a
   // side file that replaces the target only when complete. HTML and RTF
@@ -494,10 +494,10 @@ ReportResult Report::exportTo(ReportExportFormat AFormat, const QString& APath) 
   QString error;
   bool ok = false;
   switch (AFormat) {
-    case ReportExportFormat::Pdf: ok = ReportWritePdf(pages_, target, &error); break;
-    case ReportExportFormat::Html: ok = ReportWriteHtml(pages_, target, &error); break;
-    case ReportExportFormat::Rtf: ok = ReportWriteRtf(pages_, target, &error); break;
-    case ReportExportFormat::Xlsx: ok = ReportWriteXlsx(pages_, target, &error); break;
+    case ReportExportFormat::Pdf: ok = ReportWritePdf(prvPages, target, &error); break;
+    case ReportExportFormat::Html: ok = ReportWriteHtml(prvPages, target, &error); break;
+    case ReportExportFormat::Rtf: ok = ReportWriteRtf(prvPages, target, &error); break;
+    case ReportExportFormat::Xlsx: ok = ReportWriteXlsx(prvPages, target, &error); break;
   }
   if (ok && sideFile) {
     QFile::remove(APath);

@@ -35,8 +35,8 @@ class Report {
   // Loads a template file and starts a new document.
   ReportResult loadTemplate(const QString& APath);
   ReportResult loadTemplateFromData(const QByteArray& AXml, const QString& AName = QString());
-  bool hasTemplate() const { return loaded_; }
-  const ReportTemplate& reportTemplate() const { return template_; }
+  bool hasTemplate() const { return prvLoaded; }
+  const ReportTemplate& reportTemplate() const { return prvTemplate; }
 
   // Variables are literal values: texts print exactly as given. A QImage (or
   // a text naming an image file) may serve as the source of an image object.
@@ -45,15 +45,15 @@ class Report {
   void setDataSource(const QString& AName, ReportDataSourcePtr ASource);
 
   // Page set-up; starts as the template's. Changing it invalidates the layout.
-  QPageLayout pageLayout() const { return layout_; }
+  QPageLayout pageLayout() const { return prvLayout; }
   void setPageLayout(const QPageLayout& ALayout);
 
   // Runs the layout (twice when the template shows the total of pages).
   // NoData, with the message "Não existem dados no período!", when the
   // master dataset is empty.
   ReportResult prepare();
-  bool isPrepared() const { return prepared_; }
-  const PreparedReport& pages() const { return pages_; }
+  bool isPrepared() const { return prvPrepared; }
+  const PreparedReport& pages() const { return prvPages; }
 
   // Prepares when needed and writes the file; nothing is written unless the
   // report has data.
@@ -68,14 +68,14 @@ class Report {
   };
   ReportResult readData();
 
-  ReportTemplate template_;
-  bool loaded_ = false;
-  QHash<QString, QVariant> variables_;  // lower-case names
-  QHash<QString, ReportDataSourcePtr> sources_;
-  QHash<QString, Dataset> data_;
-  QPageLayout layout_;
-  PreparedReport pages_;
-  bool prepared_ = false;
+  ReportTemplate prvTemplate;
+  bool prvLoaded = false;
+  QHash<QString, QVariant> prvVariables;  // lower-case names
+  QHash<QString, ReportDataSourcePtr> prvSources;
+  QHash<QString, Dataset> prvData;
+  QPageLayout prvLayout;
+  PreparedReport prvPages;
+  bool prvPrepared = false;
 };
 
 // Renderers of prepared pages (ReportRenderers.cpp and the export files).

@@ -20,26 +20,26 @@ class ReportDataSource {
 
 class MemoryDataSource : public ReportDataSource {
  public:
-  explicit MemoryDataSource(QStringList AColumns) : columns_(std::move(AColumns)) {}
-  void addRow(QVariantList ARow) { rows_.push_back(std::move(ARow)); }
-  void clear() { rows_.clear(); }
-  int rowCount() const { return int(rows_.size()); }
+  explicit MemoryDataSource(QStringList AColumns) : prvColumns(std::move(AColumns)) {}
+  void addRow(QVariantList ARow) { prvRows.push_back(std::move(ARow)); }
+  void clear() { prvRows.clear(); }
+  int rowCount() const { return int(prvRows.size()); }
 
-  QStringList columns() const override { return columns_; }
+  QStringList columns() const override { return prvColumns; }
   bool open() override {
-    pos_ = 0;
+    prvPos = 0;
     return true;
   }
   bool next(QVariantList& ARow) override {
-    if (pos_ >= rows_.size()) return false;
-    ARow = rows_[pos_++];
+    if (prvPos >= prvRows.size()) return false;
+    ARow = prvRows[prvPos++];
     return true;
   }
 
  private:
-  QStringList columns_;
-  std::vector<QVariantList> rows_;
-  size_t pos_ = 0;
+  QStringList prvColumns;
+  std::vector<QVariantList> prvRows;
+  size_t prvPos = 0;
 };
 
 using ReportDataSourcePtr = std::shared_ptr<ReportDataSource>;

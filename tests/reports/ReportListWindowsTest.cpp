@@ -89,7 +89,7 @@ TEST_F(ReportListWindows, PdfOfAPeriodWithRowsIsWrittenAndOpened) {
   EXPECT_EQ(QStringList{esperado}, abertos_);
   EXPECT_TRUE(QFile::exists(esperado));
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
-  EXPECT_EQ("pdf", w->FFormato);
+  EXPECT_EQ("pdf", w->prvFormato);
 }
 
 TEST_F(ReportListWindows, FailuresAreReportedAndNothingIsProduced) {
@@ -155,7 +155,7 @@ TEST_F(ReportListWindows, PrintingByPaymentDateShowsNoMessage) {
   w->ckDialogo->setChecked(true);
   w->edCopias->setValue(2);
   w->btnImprimir->click();
-  EXPECT_EQ("prn", w->FFormato);
+  EXPECT_EQ("prn", w->prvFormato);
   EXPECT_EQ(QStringList{"impressora"}, dialogos_);
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
   const QString impresso = pdfPages(Impresso()).join('\f');

@@ -61,9 +61,9 @@ TfSalvoraMain::TfSalvoraMain(const QString& AAppDir, const QString& AWorkingDir,
 }
 
 TfSalvoraMain::~TfSalvoraMain() {
-  if (tarefa_) {
-    operacao_->Cancelar = true;
-    tarefa_->wait();
+  if (prvTarefa) {
+    prvOperacao->Cancelar = true;
+    prvTarefa->wait();
   }
 }
 
@@ -211,8 +211,8 @@ void TfSalvoraMain::MontaTela() {
 
 void TfSalvoraMain::showEvent(QShowEvent* AEvento) {
   QMainWindow::showEvent(AEvento);
-  if (mostrada_) return;
-  mostrada_ = true;
+  if (prvMostrada) return;
+  prvMostrada = true;
   RestauraPosicao();
   CarregaConfiguracao();
 }
@@ -301,7 +301,7 @@ void TfSalvoraMain::MudaPagina() {
 }
 
 void TfSalvoraMain::Executar() {
-  if (tarefa_) return;
+  if (prvTarefa) return;
   const bool backup = paginas->currentIndex() == PaginaBackup;
   // The folder field's derivation runs as when the focus leaves it.
   if (backup && (edFolderBackup->hasFocus() || edFileBackup->text().trimmed().isEmpty())) DerivaNomesBackup();
@@ -336,26 +336,26 @@ void TfSalvoraMain::Executar() {
     p.Pagina = edPageRestore->currentText().toInt();
   }
 
-  logAtual_ = backup ? LogBackup : LogRestore;
-  logAtual_->clear();
+  prvLogAtual = backup ? LogBackup : LogRestore;
+  prvLogAtual->clear();
   if (!prvAvisoSenha.isEmpty()) AdicionaLinha(QStringLiteral("Aviso: ") + prvAvisoSenha);
-  operacao_ = std::make_shared<TOperacaoSalvora>();
-  operacao_->Linha = [this](const QString& l) {
+  prvOperacao = std::make_shared<TOperacaoSalvora>();
+  prvOperacao->Linha = [this](const QString& l) {
     QMetaObject::invokeMethod(this, [this, l] { AdicionaLinha(l); }, Qt::QueuedConnection);
   };
-  operacao_->ConfirmaSubstituicao = [this](const QString& b) {
+  prvOperacao->ConfirmaSubstituicao = [this](const QString& b) {
     bool sim = false;
     QMetaObject::invokeMethod(this, [this, b, &sim] { sim = ConfirmaSubstituicaoNaJanela(b); },
                               Qt::BlockingQueuedConnection);
     return sim;
   };
-  std::shared_ptr<TOperacaoSalvora> op = operacao_;
-  tarefa_ = QThread::create([this, op, p, backup] {
+  std::shared_ptr<TOperacaoSalvora> op = prvOperacao;
+  prvTarefa = QThread::create([this, op, p, backup] {
     const TResultadoSalvora r = backup ? op->Backup(p) : op->Restore(p);
     QMetaObject::invokeMethod(this, [this, r] { Terminou(r.Ok, r.Mensagem); }, Qt::QueuedConnection);
   });
   Bloqueia(true);
-  tarefa_->start();
+  prvTarefa->start();
 }
 
 bool TfSalvoraMain::ConfirmaSubstituicaoNaJanela(const QString& ABase) {
@@ -366,21 +366,21 @@ bool TfSalvoraMain::ConfirmaSubstituicaoNaJanela(const QString& ABase) {
 }
 
 void TfSalvoraMain::Cancelar() {
-  if (!tarefa_) return;
-  operacao_->Cancelar = true;
+  if (!prvTarefa) return;
+  prvOperacao->Cancelar = true;
   btnCancelar->setEnabled(false);
   AdicionaLinha(QStringLiteral("Cancelamento solicitado. Aguarde..."));
 }
 
 void TfSalvoraMain::AdicionaLinha(const QString& ALinha) {
-  if (logAtual_) logAtual_->appendPlainText(ALinha);
+  if (prvLogAtual) prvLogAtual->appendPlainText(ALinha);
 }
 
 void TfSalvoraMain::Terminou(bool AOk, const QString& AMensagem) {
-  if (tarefa_) {
-    tarefa_->wait();
-    delete tarefa_;
-    tarefa_ = nullptr;
+  if (prvTarefa) {
+    prvTarefa->wait();
+    delete prvTarefa;
+    prvTarefa = nullptr;
   }
   Bloqueia(false);
   GravaConfiguracao();
@@ -477,7 +477,7 @@ void TfSalvoraMain::SalvaPosicao() {
 }
 
 void TfSalvoraMain::closeEvent(QCloseEvent* AEvento) {
-  if (tarefa_) {
+  if (prvTarefa) {
     MensagemAviso(QStringLiteral("Aguarde o fim da operação ou cancele-a antes de sair."));
     AEvento->ignore();
     return;

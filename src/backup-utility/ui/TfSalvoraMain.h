@@ -30,7 +30,7 @@ class TfSalvoraMain : public QMainWindow {
   ~TfSalvoraMain() override;
 
   QString ArquivoConfiguracao() const { return prvSalvoraFile; }
-  bool EmExecucao() const { return tarefa_ != nullptr; }
+  bool EmExecucao() const { return prvTarefa != nullptr; }
 
   void Executar();
   void Cancelar();
@@ -79,8 +79,8 @@ class TfSalvoraMain : public QMainWindow {
   QString prvAppDir, prvSalvoraFile, prvWorkingDir, prvHelpFile;
   QString prvAction, prvApplication, prvProductName;
   QString prvSenha, prvAvisoSenha;
-  bool mostrada_ = false;
-  QThread* tarefa_ = nullptr;
-  std::shared_ptr<TOperacaoSalvora> operacao_;
-  QPointer<QPlainTextEdit> logAtual_;
+  bool prvMostrada = false;
+  QThread* prvTarefa = nullptr;
+  std::shared_ptr<TOperacaoSalvora> prvOperacao;
+  QPointer<QPlainTextEdit> prvLogAtual;
 };

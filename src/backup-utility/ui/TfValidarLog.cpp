@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TfValidarLog::TfValidarLog(const QString& AArquivo, QWidget* AParent) : QDialog(AParent), arquivo_(AArquivo) {
+TfValidarLog::TfValidarLog(const QString& AArquivo, QWidget* AParent) : QDialog(AParent), prvArquivo(AArquivo) {
   setObjectName(QStringLiteral("fValidarLog"));
   setWindowTitle(QStringLiteral("Validar Log"));
   pnlCurrentLog = new QLabel(QDir::toNativeSeparators(AArquivo), this);
@@ -54,7 +54,7 @@ void TfValidarLog::Validar() {
   RzRichEdit->clear();
   TValidacaoLog v;
   try {
-    v = ValidaLog(arquivo_);
+    v = ValidaLog(prvArquivo);
   } catch (const std::exception& e) {
     // The user may fix the file and try again.
     pnlErrorsLog->setText(QStringLiteral("O arquivo de log não pôde ser lido."));

@@ -24,5 +24,5 @@ class TfValidarLog : public QDialog {
   void showEvent(QShowEvent* AEvento) override;
 
  private:
-  QString arquivo_;
+  QString prvArquivo;
 };

@@ -7,6 +7,7 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/CoresGrupo.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
 
@@ -23,36 +24,6 @@
 
 QPointer<TfLancarTransacoes> fLancarTransacoes;
 
-namespace {
-
-const QColor CorCredito(166, 202, 240);  // sky blue
-const QColor CorDebito(192, 220, 192);   // money green
-
-// Paints each posting in the colour of its direction.
-class TCoresTransacao : public QStyledItemDelegate {
- public:
-  explicit TCoresTransacao(TfLancarTransacoes* AJanela) : QStyledItemDelegate(AJanela), prvJanela(AJanela) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* AOpcao, const QModelIndex& AIndice) const override {
-    QStyledItemDelegate::initStyleOption(AOpcao, AIndice);
-    const int grupo = prvJanela->ValorCampo(QStringLiteral("ID_GRUPO"), AIndice.row()).toInt();
-    if (grupo > 0) AOpcao->backgroundBrush = GrupoCredito(grupo) ? CorCredito : CorDebito;
-  }
-
- private:
-  TfLancarTransacoes* prvJanela;
-};
-
-QLabel* Amostra(QWidget* APai, const QColor& ACor) {
-  auto* l = new QLabel(APai);
-  l->setFixedSize(24, 14);
-  l->setStyleSheet(QStringLiteral("background-color: %1; border-right: 2px solid black;").arg(ACor.name()));
-  return l;
-}
-
-}  // namespace
-
 TfLancarTransacoes::TfLancarTransacoes(QWidget* AParent)
     : TfLancarTransacoes(std::make_unique<TfDAC>(), AParent) {}
 
@@ -68,7 +39,7 @@ TfLancarTransacoes::TfLancarTransacoes(std::unique_ptr<TfDAC> ADac, QWidget* APa
                          QStringLiteral("RUBRICA"), QStringLiteral("HISTORICO"), QStringLiteral("DOCUMENTO"),
                          QStringLiteral("VALOR"), QStringLiteral("NU_OBRIGACAO"), QStringLiteral("NU_RPA"),
                          QStringLiteral("NO_PROFISSIONAL")});
-  DBGrid->setItemDelegate(new TCoresTransacao(this));
+  ColoreLinhasPorGrupo(this);
   // The receipt opens the standard receipt of a credit posting.
   btnReport->setToolTip(QStringLiteral("Recibo"));
   btnReport->setProperty("tag", 0);
@@ -83,9 +54,9 @@ void TfLancarTransacoes::Monta() {
 
   // Legend of the row colours.
   auto* legenda = static_cast<QHBoxLayout*>(pnlActions->layout());
-  legenda->addWidget(Amostra(pnlActions, CorCredito));
+  legenda->addWidget(AmostraCor(pnlActions, CorCredito));
   legenda->addWidget(new QLabel(QStringLiteral("Transação a Crédito"), pnlActions));
-  legenda->addWidget(Amostra(pnlActions, CorDebito));
+  legenda->addWidget(AmostraCor(pnlActions, CorDebito));
   legenda->addWidget(new QLabel(QStringLiteral("Transação a Débito"), pnlActions));
   legenda->addStretch();
 

@@ -40,18 +40,18 @@ QString Campo(const QString& ATexto) {
 
 void TModeloAchados::Define(std::vector<TAchadoIntegridade> AAchados) {
   beginResetModel();
-  achados_ = std::move(AAchados);
+  prvAchados = std::move(AAchados);
   endResetModel();
 }
 
 int TModeloAchados::rowCount(const QModelIndex& AParent) const {
-  return AParent.isValid() ? 0 : static_cast<int>(achados_.size());
+  return AParent.isValid() ? 0 : static_cast<int>(prvAchados.size());
 }
 
 int TModeloAchados::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : cColunas; }
 
 QString TModeloAchados::Texto(int ALinha, int AColuna) const {
-  const TAchadoIntegridade& a = achados_.at(static_cast<size_t>(ALinha));
+  const TAchadoIntegridade& a = prvAchados.at(static_cast<size_t>(ALinha));
   switch (AColuna) {
     case cProfissional: return QString::number(a.IdProfissional);
     case cAno: return a.Ano ? QString::number(a.Ano) : QString();
@@ -81,7 +81,7 @@ QVariant TModeloAchados::headerData(int ASecao, Qt::Orientation AOrientacao, int
 // ---- window ---------------------------------------------------------------------------
 
 TfVerificarIntegridade::TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac, QWidget* AParent)
-    : TfzFormBar(AParent), dac_(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
+    : TfzFormBar(AParent), prvDac(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
   setObjectName(QStringLiteral("fVerificarIntegridade"));
   setWindowTitle(QStringLiteral("Verificar Integridade"));
 
@@ -114,10 +114,10 @@ TfVerificarIntegridade::TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac, QWi
   pbOcupado->setTextVisible(false);
   pbOcupado->hide();
 
-  modelo_ = new TModeloAchados(this);
+  prvModelo = new TModeloAchados(this);
   grdAchados = new QTableView(this);
   grdAchados->setObjectName(QStringLiteral("grdAchados"));
-  grdAchados->setModel(modelo_);
+  grdAchados->setModel(prvModelo);
   grdAchados->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdAchados->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdAchados->setAlternatingRowColors(true);
@@ -142,13 +142,13 @@ TfVerificarIntegridade::TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac, QWi
 
 TfVerificarIntegridade::~TfVerificarIntegridade() {
   AguardaTrabalho();
-  delete trabalho_;
+  delete prvTrabalho;
 }
 
 void TfVerificarIntegridade::AguardaTrabalho() {
   // The worker reads through this window's connection: it must end before
   // the connection goes.
-  if (trabalho_) trabalho_->wait();
+  if (prvTrabalho) prvTrabalho->wait();
 }
 
 void TfVerificarIntegridade::closeEvent(QCloseEvent* AEvento) {
@@ -157,44 +157,44 @@ void TfVerificarIntegridade::closeEvent(QCloseEvent* AEvento) {
 }
 
 void TfVerificarIntegridade::Verificar() {
-  if (trabalho_) return;
+  if (prvTrabalho) return;
   btnVerificar->setEnabled(false);
   btnExportar->setEnabled(false);
   lblSituacao->setText(QStringLiteral("Verificando o livro caixa..."));
   pbOcupado->show();
-  resultado_.clear();
-  erro_.clear();
-  FbAttachment* att = &dac_->Attachment();
+  prvResultado.clear();
+  prvErro.clear();
+  FbAttachment* att = &prvDac->Attachment();
   // While the worker runs the window does not touch the connection: its
   // commands are disabled and closing waits for the worker.
-  trabalho_ = QThread::create([this, att] {
+  prvTrabalho = QThread::create([this, att] {
     try {
       FbTransaction leitura(*att, FbTipoTransacao::Leitura);
-      resultado_ = VerificaIntegridade(*att, leitura);
+      prvResultado = VerificaIntegridade(*att, leitura);
       leitura.Commit();
     } catch (const std::exception& e) {
-      erro_ = MensagemDe(e);
+      prvErro = MensagemDe(e);
     }
   });
-  connect(trabalho_, &QThread::finished, this, &TfVerificarIntegridade::Conclui);
-  trabalho_->start();
+  connect(prvTrabalho, &QThread::finished, this, &TfVerificarIntegridade::Conclui);
+  prvTrabalho->start();
 }
 
 void TfVerificarIntegridade::Conclui() {
-  if (!trabalho_) return;
-  trabalho_->wait();
-  trabalho_->deleteLater();
-  trabalho_ = nullptr;
+  if (!prvTrabalho) return;
+  prvTrabalho->wait();
+  prvTrabalho->deleteLater();
+  prvTrabalho = nullptr;
   pbOcupado->hide();
   btnVerificar->setEnabled(true);
-  if (!erro_.isEmpty()) {
-    modelo_->Define({});
+  if (!prvErro.isEmpty()) {
+    prvModelo->Define({});
     lblSituacao->setText(QStringLiteral("A verificação não pôde ser concluída."));
-    MensagemErro(erro_);
+    MensagemErro(prvErro);
   } else {
-    const size_t n = resultado_.size();
-    modelo_->Define(std::move(resultado_));
-    resultado_.clear();
+    const size_t n = prvResultado.size();
+    prvModelo->Define(std::move(prvResultado));
+    prvResultado.clear();
     lblSituacao->setText(n == 0 ? QStringLiteral("Nenhuma inconsistência encontrada no livro caixa.")
                          : n == 1 ? QStringLiteral("1 inconsistência encontrada no livro caixa.")
                                   : QStringLiteral("%1 inconsistências encontradas no livro caixa.").arg(n));
@@ -205,7 +205,7 @@ void TfVerificarIntegridade::Conclui() {
 }
 
 void TfVerificarIntegridade::Exportar() {
-  if (modelo_->rowCount() == 0) return;
+  if (prvModelo->rowCount() == 0) return;
   const QString arquivo = DialogoArquivo ? DialogoArquivo(QDir::home().filePath(QStringLiteral("Integridade.csv")))
                                          : QString();
   if (arquivo.isEmpty()) return;
@@ -222,9 +222,9 @@ void TfVerificarIntegridade::ExportaCsv(const QString& AArquivo) const {
   QStringList linha;
   for (int c = 0; c < cColunas; ++c) linha << Campo(QString::fromUtf16(kCabecalhos[c]));
   texto += linha.join(u';') + QStringLiteral("\r\n");
-  for (int r = 0; r < modelo_->rowCount(); ++r) {
+  for (int r = 0; r < prvModelo->rowCount(); ++r) {
     linha.clear();
-    for (int c = 0; c < cColunas; ++c) linha << Campo(modelo_->Texto(r, c));
+    for (int c = 0; c < cColunas; ++c) linha << Campo(prvModelo->Texto(r, c));
     texto += linha.join(u';') + QStringLiteral("\r\n");
   }
   QSaveFile f(AArquivo);

@@ -25,7 +25,7 @@ class TModeloAchados : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
   void Define(std::vector<TAchadoIntegridade> AAchados);
-  const std::vector<TAchadoIntegridade>& Achados() const { return achados_; }
+  const std::vector<TAchadoIntegridade>& Achados() const { return prvAchados; }
   int rowCount(const QModelIndex& AParent = {}) const override;
   int columnCount(const QModelIndex& AParent = {}) const override;
   QVariant data(const QModelIndex& AIndice, int ARole = Qt::DisplayRole) const override;
@@ -34,7 +34,7 @@ class TModeloAchados : public QAbstractTableModel {
   QString Texto(int ALinha, int AColuna) const;
 
  private:
-  std::vector<TAchadoIntegridade> achados_;
+  std::vector<TAchadoIntegridade> prvAchados;
 };
 
 class TfVerificarIntegridade : public TfzFormBar {
@@ -49,7 +49,7 @@ class TfVerificarIntegridade : public TfzFormBar {
 
   // Starts the check; the window shows that it is busy until it ends.
   void Verificar();
-  bool Verificando() const { return trabalho_ != nullptr; }
+  bool Verificando() const { return prvTrabalho != nullptr; }
   // Asks where to write (DialogoArquivo) and exports the findings there.
   void Exportar();
   // Writes the findings to AArquivo as CSV (";" between fields, decimal
@@ -59,7 +59,7 @@ class TfVerificarIntegridade : public TfzFormBar {
   // The save dialog; a test replaces it. Empty when the user cancels.
   std::function<QString(const QString& ASugestao)> DialogoArquivo;
 
-  const TModeloAchados& Modelo() const { return *modelo_; }
+  const TModeloAchados& Modelo() const { return *prvModelo; }
   QLabel* lblSituacao = nullptr;
   QProgressBar* pbOcupado = nullptr;
   QTableView* grdAchados = nullptr;
@@ -77,10 +77,10 @@ class TfVerificarIntegridade : public TfzFormBar {
   void Conclui();
   void AguardaTrabalho();
 
-  std::unique_ptr<TfxDAC> dac_;
-  TModeloAchados* modelo_ = nullptr;
-  QThread* trabalho_ = nullptr;
+  std::unique_ptr<TfxDAC> prvDac;
+  TModeloAchados* prvModelo = nullptr;
+  QThread* prvTrabalho = nullptr;
   // Written by the worker, read once it has finished.
-  std::vector<TAchadoIntegridade> resultado_;
-  QString erro_;
+  std::vector<TAchadoIntegridade> prvResultado;
+  QString prvErro;
 };

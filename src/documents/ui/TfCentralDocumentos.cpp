@@ -95,10 +95,10 @@ TfCentralDocumentos::~TfCentralDocumentos() {
   // A sending still running is stopped and waited for: it reports to this
   // window and reads nothing of it, but must not outlive the process's use of
   // its thread object.
-  if (envio_) envio_->Cancela();
-  if (thread_) {
-    thread_->quit();
-    thread_->wait();
+  if (prvEnvio) prvEnvio->Cancela();
+  if (prvThread) {
+    prvThread->quit();
+    prvThread->wait();
   }
 }
 
@@ -432,7 +432,7 @@ void TfCentralDocumentos::SelecionaConta(const QString& AAlias) {
 }
 
 void TfCentralDocumentos::EnviarEmail() {
-  if (envio_) return;
+  if (prvEnvio) return;
   pnlLogMensagem->clear();
   if (edEmailDestino->text().trimmed().isEmpty()) {
     MensagemAviso(QStringLiteral("E-mail do destinatário não indicado!"));
@@ -502,41 +502,41 @@ void TfCentralDocumentos::EnviarEmail() {
     m.Anexos << AnexoEmail{nome, PastaTrabalho() + nome};
   }
 
-  thread_ = new QThread(this);
-  envio_ = new TEnvioEmail(std::move(config), std::move(m), edSenha->text());
-  envio_->moveToThread(thread_);
-  connect(thread_, &QThread::started, envio_, &TEnvioEmail::Executa);
-  connect(thread_, &QThread::finished, envio_, &QObject::deleteLater);
-  connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-  connect(envio_, &TEnvioEmail::Situacao, pnlLogMensagem, &QLabel::setText);
-  connect(envio_, &TEnvioEmail::Progresso, this, [this](qint64 AEnviado, qint64 ATotal) {
+  prvThread = new QThread(this);
+  prvEnvio = new TEnvioEmail(std::move(config), std::move(m), edSenha->text());
+  prvEnvio->moveToThread(prvThread);
+  connect(prvThread, &QThread::started, prvEnvio, &TEnvioEmail::Executa);
+  connect(prvThread, &QThread::finished, prvEnvio, &QObject::deleteLater);
+  connect(prvThread, &QThread::finished, prvThread, &QObject::deleteLater);
+  connect(prvEnvio, &TEnvioEmail::Situacao, pnlLogMensagem, &QLabel::setText);
+  connect(prvEnvio, &TEnvioEmail::Progresso, this, [this](qint64 AEnviado, qint64 ATotal) {
     if (ATotal <= 0) return;
     pbEnvio->setMaximum(1000);
     pbEnvio->setValue(static_cast<int>(AEnviado * 1000 / ATotal));
   });
-  connect(envio_, &TEnvioEmail::Concluido, this, &TfCentralDocumentos::ConcluiEnvio);
+  connect(prvEnvio, &TEnvioEmail::Concluido, this, &TfCentralDocumentos::ConcluiEnvio);
   btnEnviarEmail->setEnabled(false);
   btnCancelarEnvio->setEnabled(true);
   pbEnvio->setValue(0);
   pbEnvio->setVisible(true);
-  thread_->start();
+  prvThread->start();
 }
 
 void TfCentralDocumentos::CancelarEnvio() {
-  if (envio_) envio_->Cancela();
+  if (prvEnvio) prvEnvio->Cancela();
 }
 
 void TfCentralDocumentos::ConcluiEnvio(bool AEnviado, const QString& AMensagem) {
   pnlLogMensagem->setText(AEnviado ? AMensagem : QStringLiteral("ERRO: ") + AMensagem);
-  envio_ = nullptr;
+  prvEnvio = nullptr;
   // The worker has reported its end; its thread is stopped and waited for
   // here, so a window closed right after (or during the next sending) never
   // destroys a thread that is still winding down.
-  if (thread_) {
-    thread_->quit();
-    thread_->wait();
+  if (prvThread) {
+    prvThread->quit();
+    prvThread->wait();
   }
-  thread_ = nullptr;
+  prvThread = nullptr;
   btnEnviarEmail->setEnabled(true);
   btnCancelarEnvio->setEnabled(false);
   pbEnvio->setVisible(false);

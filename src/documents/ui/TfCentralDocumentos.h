@@ -68,7 +68,7 @@ class TfCentralDocumentos : public TfzFormBar {
   // Checks the message and starts a sending on its own thread.
   void EnviarEmail();
   void CancelarEnvio();
-  bool Enviando() const { return envio_ != nullptr; }
+  bool Enviando() const { return prvEnvio != nullptr; }
 
   // The current account, as emails.ini holds it.
   QString prvAlias, prvServidorSMTP, prvEmail, prvPorta, prvAutenticacao, prvTLS;
@@ -148,6 +148,6 @@ class TfCentralDocumentos : public TfzFormBar {
   void ConcluiEnvio(bool AEnviado, const QString& AMensagem);
 
   QTreeWidgetItem* prvItemEditado = nullptr;
-  QPointer<QThread> thread_;
-  TEnvioEmail* envio_ = nullptr;
+  QPointer<QThread> prvThread;
+  TEnvioEmail* prvEnvio = nullptr;
 };

@@ -146,8 +146,8 @@ bool TfzForm::EhFilhoMDI() const { return qobject_cast<QMdiSubWindow*>(parentWid
 void TfzForm::showEvent(QShowEvent* AEvento) {
   prvFechando = false;
   QWidget::showEvent(AEvento);
-  if (!mostrado_) {
-    mostrado_ = true;
+  if (!prvMostrado) {
+    prvMostrado = true;
     CarregaLarguras();
     FormShow();
   }
@@ -205,7 +205,7 @@ void TfzForm::FormActivate() {
 
 void TfzForm::changeEvent(QEvent* AEvento) {
   QWidget::changeEvent(AEvento);
-  if (AEvento->type() == QEvent::ActivationChange && !EhFilhoMDI() && isActiveWindow() && mostrado_)
+  if (AEvento->type() == QEvent::ActivationChange && !EhFilhoMDI() && isActiveWindow() && prvMostrado)
     FormActivate();
 }
 
@@ -234,7 +234,7 @@ void TfzForm::closeEvent(QCloseEvent* AEvento) {
 
 void TfzForm::resizeEvent(QResizeEvent* AEvento) {
   QWidget::resizeEvent(AEvento);
-  if (mostrado_) SalvaEstadoMDI();
+  if (prvMostrado) SalvaEstadoMDI();
 }
 
 // ---- placement --------------------------------------------------------------

@@ -86,7 +86,7 @@ class TfzForm : public QWidget {
   void AtivaAba();
   void AplicaPosicaoPreferida();
   void AcompanhaMoldura();
-  bool mostrado_ = false;
+  bool prvMostrado = false;
   bool prvFechando = false;
   QRect prvPosicao;
   friend class TFiltroMoldura;

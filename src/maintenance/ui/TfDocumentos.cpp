@@ -15,7 +15,7 @@ const QString kSemTexto = QStringLiteral("Sem texto disponível...");
 
 TfDocumentos::TfDocumentos(const QString& ANome, const QString& ACaption, const QList<Pagina>& APaginas,
                            QWidget* AParent)
-    : TfzFormBar(AParent), paginas_(APaginas) {
+    : TfzFormBar(AParent), prvPaginas(APaginas) {
   setObjectName(ANome);
   setWindowTitle(ACaption);
   btnImprimir = new QToolButton(this);
@@ -27,7 +27,7 @@ TfDocumentos::TfDocumentos(const QString& ANome, const QString& ACaption, const 
   connect(btnImprimir, &QToolButton::clicked, this, &TfDocumentos::btnImprimirClick);
   pgcDocumentos = new QTabWidget(this);
   pgcDocumentos->setObjectName(QStringLiteral("pgcDocumentos"));
-  for (const Pagina& p : paginas_) {
+  for (const Pagina& p : prvPaginas) {
     auto* t = new QTextBrowser(pgcDocumentos);
     t->setObjectName(p.Nome);
     t->setOpenExternalLinks(true);
@@ -45,8 +45,8 @@ TfDocumentos::TfDocumentos(const QString& ANome, const QString& ACaption, const 
 void TfDocumentos::FormShow() {
   TfzFormBar::FormShow();
   // The documents are read at each showing: a newer copy is seen at once.
-  for (int i = 0; i < paginas_.size(); ++i) {
-    const QString html = paginas_[i].Documento.isEmpty() ? paginas_[i].Html : LeDocumento(paginas_[i].Documento);
+  for (int i = 0; i < prvPaginas.size(); ++i) {
+    const QString html = prvPaginas[i].Documento.isEmpty() ? prvPaginas[i].Html : LeDocumento(prvPaginas[i].Documento);
     if (html.isEmpty()) Textos[i]->setPlainText(kSemTexto);
     else Textos[i]->setHtml(html);
   }
@@ -55,7 +55,7 @@ void TfDocumentos::FormShow() {
 
 QString TfDocumentos::TituloImpressao() const {
   const int i = pgcDocumentos->currentIndex();
-  return i < 0 ? QString() : paginas_[i].TituloImpressao + NomeInstalacao();
+  return i < 0 ? QString() : prvPaginas[i].TituloImpressao + NomeInstalacao();
 }
 
 void TfDocumentos::btnImprimirClick() {

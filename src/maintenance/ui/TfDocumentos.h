@@ -35,7 +35,7 @@ class TfDocumentos : public TfzFormBar {
   void FormShow() override;
 
  private:
-  QList<Pagina> paginas_;
+  QList<Pagina> prvPaginas;
 };
 
 // "Informações Gerais": read-me, licence and the versions in use.

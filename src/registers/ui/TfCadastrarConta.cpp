@@ -3,6 +3,7 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/CoresGrupo.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "registers/RegrasCadastro.h"
 #include "registers/ui/FormularioCadastro.h"
@@ -17,39 +18,6 @@
 #include <QTableView>
 
 QPointer<TfCadastrarConta> fCadastrarConta;
-
-namespace {
-
-const QColor CorReceita(166, 202, 240);  // sky blue
-const QColor CorDespesa(192, 220, 192);  // money green
-
-bool GrupoReceita(int AGrupo) { return AGrupo == 1 || AGrupo == 2 || AGrupo == 5; }
-
-// Paints each row in the colour of its group's direction.
-class TCoresGrupo : public QStyledItemDelegate {
- public:
-  explicit TCoresGrupo(TfCadastrarConta* AJanela) : QStyledItemDelegate(AJanela), prvJanela(AJanela) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* AOpcao, const QModelIndex& AIndice) const override {
-    QStyledItemDelegate::initStyleOption(AOpcao, AIndice);
-    const int grupo = prvJanela->ValorCampo(QStringLiteral("ID_GRUPO"), AIndice.row()).toInt();
-    if (grupo > 0) AOpcao->backgroundBrush = GrupoReceita(grupo) ? CorReceita : CorDespesa;
-  }
-
- private:
-  TfCadastrarConta* prvJanela;
-};
-
-QLabel* Amostra(QWidget* APai, const QColor& ACor) {
-  auto* l = new QLabel(APai);
-  l->setFixedSize(24, 14);
-  l->setStyleSheet(QStringLiteral("background-color: %1; border-right: 2px solid black;").arg(ACor.name()));
-  return l;
-}
-
-
-}  // namespace
 
 TfCadastrarConta::TfCadastrarConta(QWidget* AParent) : TfCadastrarConta(std::make_unique<TfDAC>(), AParent) {}
 
@@ -66,7 +34,7 @@ TfCadastrarConta::TfCadastrarConta(std::unique_ptr<TfDAC> ADac, QWidget* AParent
                          QStringLiteral("DESCRICAO"), QStringLiteral("LIVRO_CAIXA"), QStringLiteral("LIMITE"),
                          QStringLiteral("PERCENTUAL_IR"), QStringLiteral("PERCENTUAL_INSS"), QStringLiteral("ORIGEM"),
                          QStringLiteral("DE_GRUPO")});
-  DBGrid->setItemDelegate(new TCoresGrupo(this));
+  ColoreLinhasPorGrupo(this);
   Monta();
   fCadastrarConta = this;
 }
@@ -75,9 +43,9 @@ TfCadastrarConta::~TfCadastrarConta() = default;
 
 void TfCadastrarConta::Monta() {
   auto* legenda = pnlActions->layout();
-  legenda->addWidget(Amostra(pnlActions, CorReceita));
+  legenda->addWidget(AmostraCor(pnlActions, CorCredito));
   legenda->addWidget(new QLabel(QStringLiteral("Conta de Receita"), pnlActions));
-  legenda->addWidget(Amostra(pnlActions, CorDespesa));
+  legenda->addWidget(AmostraCor(pnlActions, CorDebito));
   legenda->addWidget(new QLabel(QStringLiteral("Conta de Despesa"), pnlActions));
   static_cast<QHBoxLayout*>(legenda)->addStretch();
 

@@ -24,7 +24,7 @@ namespace {
 constexpr double kScreenDpi = 96.0;
 }
 
-ReportPreview::ReportPreview(Report& AReport, QWidget* AParent) : QDialog(AParent), report_(AReport) {
+ReportPreview::ReportPreview(Report& AReport, QWidget* AParent) : QDialog(AParent), prvReport(AReport) {
   setWindowTitle(QStringLiteral("Visualização do relatório"));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   resize(900, 700);
@@ -42,84 +42,84 @@ ReportPreview::ReportPreview(Report& AReport, QWidget* AParent) : QDialog(AParen
   exportButton->setMenu(exportMenu);
   exportButton->setPopupMode(QToolButton::InstantPopup);
   bar->addWidget(exportButton);
-  quickPdf_ = bar->addAction(QStringLiteral("PDF"), this, [this] { exportReport(ReportExportFormat::Pdf); });
-  quickPdf_->setToolTip(QStringLiteral("Exportar para PDF"));
-  quickPdf_->setVisible(false);
+  prvQuickPdf = bar->addAction(QStringLiteral("PDF"), this, [this] { exportReport(ReportExportFormat::Pdf); });
+  prvQuickPdf->setToolTip(QStringLiteral("Exportar para PDF"));
+  prvQuickPdf->setVisible(false);
   bar->addSeparator();
-  first_ = bar->addAction(QStringLiteral("|<"), this, [this] { goToPage(0); });
-  first_->setToolTip(QStringLiteral("Primeira página"));
-  prev_ = bar->addAction(QStringLiteral("<"), this, [this] { goToPage(page_ - 1); });
-  prev_->setToolTip(QStringLiteral("Página anterior"));
-  pageBox_ = new QSpinBox(this);
-  pageBox_->setMinimum(1);
-  bar->addWidget(pageBox_);
-  pageTotal_ = new QLabel(this);
-  bar->addWidget(pageTotal_);
-  next_ = bar->addAction(QStringLiteral(">"), this, [this] { goToPage(page_ + 1); });
-  next_->setToolTip(QStringLiteral("Próxima página"));
-  last_ = bar->addAction(QStringLiteral(">|"), this, [this] { goToPage(pageCount() - 1); });
-  last_->setToolTip(QStringLiteral("Última página"));
+  prvFirst = bar->addAction(QStringLiteral("|<"), this, [this] { goToPage(0); });
+  prvFirst->setToolTip(QStringLiteral("Primeira página"));
+  prvPrev = bar->addAction(QStringLiteral("<"), this, [this] { goToPage(prvPage - 1); });
+  prvPrev->setToolTip(QStringLiteral("Página anterior"));
+  prvPageBox = new QSpinBox(this);
+  prvPageBox->setMinimum(1);
+  bar->addWidget(prvPageBox);
+  prvPageTotal = new QLabel(this);
+  bar->addWidget(prvPageTotal);
+  prvNext = bar->addAction(QStringLiteral(">"), this, [this] { goToPage(prvPage + 1); });
+  prvNext->setToolTip(QStringLiteral("Próxima página"));
+  prvLast = bar->addAction(QStringLiteral(">|"), this, [this] { goToPage(pageCount() - 1); });
+  prvLast->setToolTip(QStringLiteral("Última página"));
   bar->addSeparator();
-  zoomBox_ = new QComboBox(this);
-  zoomBox_->addItem(QStringLiteral("Largura da página"), -1.0);
-  zoomBox_->addItem(QStringLiteral("Página inteira"), -2.0);
-  for (int z : {50, 75, 100, 125, 150, 200, 300}) zoomBox_->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
-  zoomBox_->setCurrentIndex(4);
-  bar->addWidget(zoomBox_);
+  prvZoomBox = new QComboBox(this);
+  prvZoomBox->addItem(QStringLiteral("Largura da página"), -1.0);
+  prvZoomBox->addItem(QStringLiteral("Página inteira"), -2.0);
+  for (int z : {50, 75, 100, 125, 150, 200, 300}) prvZoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
+  prvZoomBox->setCurrentIndex(4);
+  bar->addWidget(prvZoomBox);
   bar->addSeparator();
   bar->addAction(QStringLiteral("Fechar"), this, &QDialog::accept);
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  scroll_->setBackgroundRole(QPalette::Dark);
-  view_ = new QLabel;
-  view_->setAlignment(Qt::AlignCenter);
-  scroll_->setWidget(view_);
+  prvScroll = new QScrollArea(this);
+  prvScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  prvScroll->setBackgroundRole(QPalette::Dark);
+  prvView = new QLabel;
+  prvView->setAlignment(Qt::AlignCenter);
+  prvScroll->setWidget(prvView);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(bar);
-  layout->addWidget(scroll_, 1);
+  layout->addWidget(prvScroll, 1);
 
-  connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) {
-    if (v - 1 != page_) goToPage(v - 1);
+  connect(prvPageBox, &QSpinBox::valueChanged, this, [this](int v) {
+    if (v - 1 != prvPage) goToPage(v - 1);
   });
-  connect(zoomBox_, &QComboBox::activated, this, [this](int i) {
-    const double z = zoomBox_->itemData(i).toDouble();
+  connect(prvZoomBox, &QComboBox::activated, this, [this](int i) {
+    const double z = prvZoomBox->itemData(i).toDouble();
     if (z == -1.0) fitWidth();
     else if (z == -2.0) fitPage();
     else setZoom(z);
   });
 
-  if (!report_.isPrepared()) report_.prepare();
-  exportFolder_ = QDir::homePath();
-  baseName_ = report_.reportTemplate().name;
+  if (!prvReport.isPrepared()) prvReport.prepare();
+  prvExportFolder = QDir::homePath();
+  prvBaseName = prvReport.reportTemplate().name;
   render();
 }
 
-void ReportPreview::setQuickPdfEnabled(bool AEnabled) { quickPdf_->setVisible(AEnabled); }
+void ReportPreview::setQuickPdfEnabled(bool AEnabled) { prvQuickPdf->setVisible(AEnabled); }
 
-int ReportPreview::pageCount() const { return int(report_.pages().pages.size()); }
+int ReportPreview::pageCount() const { return int(prvReport.pages().pages.size()); }
 
 void ReportPreview::goToPage(int APage) {
   const int n = pageCount();
   if (n == 0) return;
-  page_ = std::clamp(APage, 0, n - 1);
+  prvPage = std::clamp(APage, 0, n - 1);
   render();
-  scroll_->verticalScrollBar()->setValue(0);
+  prvScroll->verticalScrollBar()->setValue(0);
 }
 
 void ReportPreview::setZoom(double AZoom) {
-  fit_ = Fit::None;
-  zoom_ = std::clamp(AZoom, 0.1, 8.0);
+  prvFit = Fit::None;
+  prvZoom = std::clamp(AZoom, 0.1, 8.0);
   render();
 }
 
 double ReportPreview::fitZoom(Fit AFit) const {
-  if (pageCount() == 0) return zoom_;
-  const QSizeF mm = report_.pages().pages[page_].size;
-  const QSize avail = scroll_->viewport()->size() - QSize(8, 8);
+  if (pageCount() == 0) return prvZoom;
+  const QSizeF mm = prvReport.pages().pages[prvPage].size;
+  const QSize avail = prvScroll->viewport()->size() - QSize(8, 8);
   const double pxPerMm = kScreenDpi / 25.4;
   const double zw = avail.width() / (mm.width() * pxPerMm);
   const double zh = avail.height() / (mm.height() * pxPerMm);
@@ -127,63 +127,63 @@ double ReportPreview::fitZoom(Fit AFit) const {
 }
 
 void ReportPreview::fitWidth() {
-  fit_ = Fit::Width;
-  zoom_ = fitZoom(fit_);
+  prvFit = Fit::Width;
+  prvZoom = fitZoom(prvFit);
   render();
 }
 
 void ReportPreview::fitPage() {
-  fit_ = Fit::Page;
-  zoom_ = fitZoom(fit_);
+  prvFit = Fit::Page;
+  prvZoom = fitZoom(prvFit);
   render();
 }
 
 void ReportPreview::resizeEvent(QResizeEvent* AEvent) {
   QDialog::resizeEvent(AEvent);
-  if (fit_ != Fit::None) {
-    zoom_ = fitZoom(fit_);
+  if (prvFit != Fit::None) {
+    prvZoom = fitZoom(prvFit);
     render();
   }
 }
 
 bool ReportPreview::applyPageLayout(const QPageLayout& ALayout) {
-  report_.setPageLayout(ALayout);
-  ReportResult r = report_.prepare();
+  prvReport.setPageLayout(ALayout);
+  ReportResult r = prvReport.prepare();
   if (!r.ok()) {
     MensagemErro(r.message);
     return false;
   }
-  page_ = std::min(page_, std::max(0, pageCount() - 1));
-  if (fit_ != Fit::None) zoom_ = fitZoom(fit_);
+  prvPage = std::min(prvPage, std::max(0, pageCount() - 1));
+  if (prvFit != Fit::None) prvZoom = fitZoom(prvFit);
   render();
   return true;
 }
 
 void ReportPreview::pageSetup() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageLayout(report_.pageLayout());
+  printer.setPageLayout(prvReport.pageLayout());
   QPageSetupDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) applyPageLayout(printer.pageLayout());
 }
 
 void ReportPreview::printReport() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageLayout(report_.pageLayout());
+  printer.setPageLayout(prvReport.pageLayout());
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  ReportResult r = ImprimeRelatorio(report_, printer, printer.copyCount());
+  ReportResult r = ImprimeRelatorio(prvReport, printer, printer.copyCount());
   if (!r.ok()) MensagemErro(r.message);
 }
 
 QString ReportPreview::exportReport(ReportExportFormat AFormat) {
   const QString ext = ReportExtension(AFormat);
-  QString proposed = ReportExportPath(exportFolder_, baseName_, AFormat);
-  if (proposed.isEmpty()) proposed = QDir(exportFolder_).filePath(QStringLiteral("Relatorio") + ext);
+  QString proposed = ReportExportPath(prvExportFolder, prvBaseName, AFormat);
+  if (proposed.isEmpty()) proposed = QDir(prvExportFolder).filePath(QStringLiteral("Relatorio") + ext);
   const QString filter = QStringLiteral("*%1").arg(ext);
   QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), proposed, filter);
   if (path.isEmpty()) return {};
   if (!path.endsWith(ext, Qt::CaseInsensitive)) path += ext;
-  ReportResult r = report_.exportTo(AFormat, path);
+  ReportResult r = prvReport.exportTo(AFormat, path);
   if (!r.ok()) {
     MensagemErro(r.message);
     return {};
@@ -195,35 +195,35 @@ QString ReportPreview::exportReport(ReportExportFormat AFormat) {
 void ReportPreview::render() {
   const int n = pageCount();
   if (n == 0) {
-    view_->setText(QStringLiteral("Não existem dados no período!"));
-    view_->adjustSize();
+    prvView->setText(QStringLiteral("Não existem dados no período!"));
+    prvView->adjustSize();
     updateControls();
     return;
   }
   const qreal ratio = devicePixelRatioF();
-  QImage img = ReportPageImage(report_.pages().pages[page_], kScreenDpi * zoom_ * ratio);
+  QImage img = ReportPageImage(prvReport.pages().pages[prvPage], kScreenDpi * prvZoom * ratio);
   img.setDevicePixelRatio(ratio);
-  view_->setPixmap(QPixmap::fromImage(img));
-  view_->resize(img.size() / ratio);
+  prvView->setPixmap(QPixmap::fromImage(img));
+  prvView->resize(img.size() / ratio);
   updateControls();
 }
 
 void ReportPreview::updateControls() {
   const int n = pageCount();
   {
-    const QSignalBlocker block(pageBox_);
-    pageBox_->setMaximum(std::max(1, n));
-    pageBox_->setValue(page_ + 1);
+    const QSignalBlocker block(prvPageBox);
+    prvPageBox->setMaximum(std::max(1, n));
+    prvPageBox->setValue(prvPage + 1);
   }
-  pageTotal_->setText(QStringLiteral(" de %1 ").arg(n));
-  first_->setEnabled(page_ > 0);
-  prev_->setEnabled(page_ > 0);
-  next_->setEnabled(page_ < n - 1);
-  last_->setEnabled(page_ < n - 1);
-  if (fit_ == Fit::None) {
-    const QSignalBlocker block(zoomBox_);
-    const int i = zoomBox_->findData(zoom_);
-    if (i >= 0) zoomBox_->setCurrentIndex(i);
-    else zoomBox_->setEditText(QStringLiteral("%1 %").arg(qRound(zoom_ * 100)));
+  prvPageTotal->setText(QStringLiteral(" de %1 ").arg(n));
+  prvFirst->setEnabled(prvPage > 0);
+  prvPrev->setEnabled(prvPage > 0);
+  prvNext->setEnabled(prvPage < n - 1);
+  prvLast->setEnabled(prvPage < n - 1);
+  if (prvFit == Fit::None) {
+    const QSignalBlocker block(prvZoomBox);
+    const int i = prvZoomBox->findData(prvZoom);
+    if (i >= 0) prvZoomBox->setCurrentIndex(i);
+    else prvZoomBox->setEditText(QStringLiteral("%1 %").arg(qRound(prvZoom * 100)));
   }
 }

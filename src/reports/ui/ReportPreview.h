@@ -19,14 +19,14 @@ class ReportPreview : public QDialog {
   explicit ReportPreview(Report& AReport, QWidget* AParent = nullptr);
 
   // Folder and base name proposed by the export dialogs.
-  void setExportFolder(const QString& AFolder) { exportFolder_ = AFolder; }
-  void setFileBaseName(const QString& ABaseName) { baseName_ = ABaseName; }
+  void setExportFolder(const QString& AFolder) { prvExportFolder = AFolder; }
+  void setFileBaseName(const QString& ABaseName) { prvBaseName = ABaseName; }
   // Shows the quick PDF export button.
   void setQuickPdfEnabled(bool AEnabled);
 
   int pageCount() const;
-  int currentPage() const { return page_; }  // 0-based
-  double zoom() const { return zoom_; }      // 1.0 = 100 %
+  int currentPage() const { return prvPage; }  // 0-based
+  double zoom() const { return prvZoom; }      // 1.0 = 100 %
 
  public slots:
   void goToPage(int APage);
@@ -52,16 +52,16 @@ class ReportPreview : public QDialog {
   void updateControls();
   double fitZoom(Fit AFit) const;
 
-  Report& report_;
-  QString exportFolder_, baseName_;
-  int page_ = 0;
-  double zoom_ = 1.0;
-  Fit fit_ = Fit::None;
-  QScrollArea* scroll_ = nullptr;
-  QLabel* view_ = nullptr;
-  QSpinBox* pageBox_ = nullptr;
-  QLabel* pageTotal_ = nullptr;
-  QComboBox* zoomBox_ = nullptr;
-  QAction* quickPdf_ = nullptr;
-  QAction *first_ = nullptr, *prev_ = nullptr, *next_ = nullptr, *last_ = nullptr;
+  Report& prvReport;
+  QString prvExportFolder, prvBaseName;
+  int prvPage = 0;
+  double prvZoom = 1.0;
+  Fit prvFit = Fit::None;
+  QScrollArea* prvScroll = nullptr;
+  QLabel* prvView = nullptr;
+  QSpinBox* prvPageBox = nullptr;
+  QLabel* prvPageTotal = nullptr;
+  QComboBox* prvZoomBox = nullptr;
+  QAction* prvQuickPdf = nullptr;
+  QAction *prvFirst = nullptr, *prvPrev = nullptr, *prvNext = nullptr, *prvLast = nullptr;
 };

@@ -16,11 +16,11 @@ TfRptContas::TfRptContas(TfReports& AReports, QWidget* AParent) : TfzRptForm(ARe
 void TfRptContas::btnVisualizarClick() {
   TfzRptForm::btnVisualizarClick();
   ExecutaLista(
-      [this] { Reports().ListaContas(QDate::currentDate(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value()); });
+      [this] { Reports().ListaContas(QDate::currentDate(), QStringLiteral("Lista_Contas"), prvFormato, prvDialogar, edCopias->value()); });
 }
 
 void TfRptContas::btnImprimirClick() {
   TfzRptForm::btnImprimirClick();
   ExecutaLista(
-      [this] { Reports().ListaContas(QDate::currentDate(), QStringLiteral("Lista_Contas"), FFormato, FDialogar, edCopias->value()); });
+      [this] { Reports().ListaContas(QDate::currentDate(), QStringLiteral("Lista_Contas"), prvFormato, prvDialogar, edCopias->value()); });
 }

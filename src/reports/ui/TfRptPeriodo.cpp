@@ -127,11 +127,11 @@ QString TfRptPeriodo::NomeArquivo() const {
 void TfRptPeriodo::btnVisualizarClick() {
   if (!ValidaCampos()) return;
   TfzRptForm::btnVisualizarClick();
-  ExecutaLista([this] { Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value()); });
+  ExecutaLista([this] { Executa(NomeArquivo(), prvFormato, prvDialogar, edCopias->value()); });
 }
 
 void TfRptPeriodo::btnImprimirClick() {
   if (!ValidaCampos()) return;
   TfzRptForm::btnImprimirClick();
-  ExecutaLista([this] { Executa(NomeArquivo(), FFormato, FDialogar, edCopias->value()); });
+  ExecutaLista([this] { Executa(NomeArquivo(), prvFormato, prvDialogar, edCopias->value()); });
 }

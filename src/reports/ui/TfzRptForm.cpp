@@ -80,13 +80,13 @@ void TfzRptForm::FormatoClick(QRadioButton* AFormato) {
 
 void TfzRptForm::btnVisualizarClick() {
   for (QRadioButton* rb : {rbFrx, rbPdf, rbHtml, rbXls, rbRtf})
-    if (rb->isChecked()) FFormato = rb->text();
-  FDialogar = ckDialogo->isChecked();
+    if (rb->isChecked()) prvFormato = rb->text();
+  prvDialogar = ckDialogo->isChecked();
 }
 
 void TfzRptForm::btnImprimirClick() {
-  FFormato = QStringLiteral("prn");
-  FDialogar = ckDialogo->isChecked();
+  prvFormato = QStringLiteral("prn");
+  prvDialogar = ckDialogo->isChecked();
 }
 
 void TfzRptForm::ExecutaLista(const std::function<void()>& AOperacao) {

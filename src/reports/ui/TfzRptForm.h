@@ -32,8 +32,8 @@ class TfzRptForm : public TfzForm {
 
   // Set by the button handlers: the chosen format ("prn" when printing) and
   // whether the dialog is shown.
-  QString FFormato;
-  bool FDialogar = false;
+  QString prvFormato;
+  bool prvDialogar = false;
 
  public slots:
   virtual void btnVisualizarClick();

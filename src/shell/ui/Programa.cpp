@@ -86,33 +86,33 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
     return false;
   }
   try {
-    fxDAC_ = std::make_unique<TfxDAC>();
-    fDAC_ = std::make_unique<TfDAC>();
+    prvFxDAC = std::make_unique<TfxDAC>();
+    prvFDAC = std::make_unique<TfDAC>();
     // The report modules live for the whole run.
-    fReports_ = std::make_unique<TfReports>();
+    prvFReports = std::make_unique<TfReports>();
   } catch (const ErroLimiteTransacoes& e) {
-    fDAC_.reset();
-    fxDAC_.reset();
+    prvFDAC.reset();
+    prvFxDAC.reset();
     Encerra(e.Mensagem(), QString());
     return false;
   } catch (const std::exception& e) {
-    fReports_.reset();
-    fDAC_.reset();
-    fxDAC_.reset();
+    prvFReports.reset();
+    prvFDAC.reset();
+    prvFxDAC.reset();
     Encerra(MensagemDe(e), kFimConexao);
     return false;
   }
   InstalaJanelasRelatorio();
-  RegistraJanelasPrograma(*fReports_);
-  main_ = std::make_unique<TfMain>();
+  RegistraJanelasPrograma(*prvFReports);
+  prvMain = std::make_unique<TfMain>();
   return true;
 }
 
 void TPrograma::Finaliza() {
-  if (main_ && main_->isVisible()) main_->close();
-  main_.reset();
-  fReports_.reset();
-  if (fxDAC_ && ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
-  fDAC_.reset();
-  fxDAC_.reset();
+  if (prvMain && prvMain->isVisible()) prvMain->close();
+  prvMain.reset();
+  prvFReports.reset();
+  if (prvFxDAC && ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
+  prvFDAC.reset();
+  prvFxDAC.reset();
 }

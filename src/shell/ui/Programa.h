@@ -17,13 +17,13 @@ class TPrograma {
   // modules and the main window. False when the program must end: then no main window
   // exists. ASplash, when given, shows the progress texts.
   bool Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSplash* ASplash = nullptr);
-  TfMain* Principal() const { return main_.get(); }
+  TfMain* Principal() const { return prvMain.get(); }
   // Frees the modules; an embedded engine's connections are closed.
   void Finaliza();
 
  private:
-  std::unique_ptr<TfxDAC> fxDAC_;
-  std::unique_ptr<TfDAC> fDAC_;
-  std::unique_ptr<TfReports> fReports_;
-  std::unique_ptr<TfMain> main_;
+  std::unique_ptr<TfxDAC> prvFxDAC;
+  std::unique_ptr<TfDAC> prvFDAC;
+  std::unique_ptr<TfReports> prvFReports;
+  std::unique_ptr<TfMain> prvMain;
 };

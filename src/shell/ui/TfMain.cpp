@@ -119,19 +119,19 @@ QIcon IconeImagem(int AImagem) {
 // F1 inside a modal dialog asks the main window for the dialog's help topic.
 class AjudaEmDialogo : public QObject {
  public:
-  explicit AjudaEmDialogo(TfMain* AMain) : QObject(AMain), main_(AMain) { qApp->installEventFilter(this); }
+  explicit AjudaEmDialogo(TfMain* AMain) : QObject(AMain), prvMain(AMain) { qApp->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
     if (AEvento->type() != QEvent::KeyPress || !QApplication::activeModalWidget()) return false;
     const auto* tecla = static_cast<QKeyEvent*>(AEvento);
     if (tecla->key() != Qt::Key_F1 || tecla->modifiers() != Qt::NoModifier) return false;
-    main_->MostraAjuda();
+    prvMain->MostraAjuda();
     return true;
   }
 
  private:
-  TfMain* main_;
+  TfMain* prvMain;
 };
 }  // namespace
 
@@ -153,21 +153,21 @@ TGrupoBarra::TGrupoBarra(const QString& ANome, const QString& ACaption, QWidget*
   f.setBold(true);
   Cabecalho->setFont(f);
   l->addWidget(Cabecalho);
-  itens_ = new QWidget(this);
-  auto* li = new QVBoxLayout(itens_);
+  prvItens = new QWidget(this);
+  auto* li = new QVBoxLayout(prvItens);
   li->setContentsMargins(12, 2, 2, 2);
   li->setSpacing(0);
-  l->addWidget(itens_);
+  l->addWidget(prvItens);
   connect(Cabecalho, &QToolButton::toggled, this, &TGrupoBarra::DefineAberto);
 }
 
 void TGrupoBarra::AdicionaItem(QAction* AAcao) {
-  auto* b = new QToolButton(itens_);
+  auto* b = new QToolButton(prvItens);
   b->setDefaultAction(AAcao);
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  itens_->layout()->addWidget(b);
+  prvItens->layout()->addWidget(b);
 }
 
 bool TGrupoBarra::Aberto() const { return Cabecalho->isChecked(); }
@@ -175,16 +175,16 @@ bool TGrupoBarra::Aberto() const { return Cabecalho->isChecked(); }
 void TGrupoBarra::DefineAberto(bool AAberto) {
   Cabecalho->setChecked(AAberto);
   Cabecalho->setArrowType(AAberto ? Qt::DownArrow : Qt::RightArrow);
-  itens_->setVisible(AAberto);
+  prvItens->setVisible(AAberto);
 }
 
 // ---- main window -------------------------------------------------------------------
 
 void TfMain::RegistraJanela(const QString& AAcao, FabricaJanela AFabrica) {
   Fabricas()[AAcao] = AFabrica;
-  if (fMain && fMain->comandos_.contains(AAcao)) {
-    fMain->comandos_[AAcao].Fabrica = AFabrica;
-    fMain->acoes_[AAcao]->setEnabled(bool(AFabrica));
+  if (fMain && fMain->prvComandos.contains(AAcao)) {
+    fMain->prvComandos[AAcao].Fabrica = AFabrica;
+    fMain->prvAcoes[AAcao]->setEnabled(bool(AFabrica));
   }
 }
 
@@ -193,7 +193,7 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   fMain = this;
   setObjectName(QStringLiteral("fMain"));
   const TVersionInfo& vi = VersionInfo();
-  estiloInicial_ = QApplication::style()->name();
+  prvEstiloInicial = QApplication::style()->name();
   setWindowTitle(vi.ProductName);
   // Every window without a picture of its own shows the program's.
   QApplication::setWindowIcon(Icone(-1));
@@ -235,9 +235,9 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   auto* barra = addToolBar(QStringLiteral("Ferramentas"));
   barra->setObjectName(QStringLiteral("RzToolbar"));
   barra->setMovable(false);
-  barra->addAction(acoes_.value(QStringLiteral("acPreferences")));
-  barra->addAction(acoes_.value(QStringLiteral("acSalvora")));
-  barra->addAction(acoes_.value(QStringLiteral("acCentralDocumentos")));
+  barra->addAction(prvAcoes.value(QStringLiteral("acPreferences")));
+  barra->addAction(prvAcoes.value(QStringLiteral("acSalvora")));
+  barra->addAction(prvAcoes.value(QStringLiteral("acCentralDocumentos")));
   addToolBarBreak();
   auto* barraAbas = addToolBar(QStringLiteral("Janelas"));
   barraAbas->setObjectName(QStringLiteral("RzToolbarTabs"));
@@ -326,10 +326,10 @@ QAction* TfMain::CriaAcao(const QString& ANome, const QString& ACaption, Modo AM
   a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
   a->setProperty("imageIndex", AImagem);
   a->setIcon(Icone(AImagem));
-  acoes_[ANome] = a;
+  prvAcoes[ANome] = a;
   if (AModo != Modo::Outro) {
-    comandos_[ANome] = Comando{ACaption, AModo, AImagem, Fabricas().value(ANome)};
-    if (AModo != Modo::Filho) a->setEnabled(bool(comandos_[ANome].Fabrica));
+    prvComandos[ANome] = Comando{ACaption, AModo, AImagem, Fabricas().value(ANome)};
+    if (AModo != Modo::Filho) a->setEnabled(bool(prvComandos[ANome].Fabrica));
     connect(a, &QAction::triggered, this, [this, ANome] { Executa(ANome); });
   }
   return a;
@@ -417,8 +417,8 @@ void TfMain::CriaMenus() {
                   {"acArranjoHorizontal", "Arranjo Horizontal", 33},
                   {"acArranjoVertical", "Arranjo Vertical", 34}};
   for (const auto& d : arranjos) CriaAcao(QString::fromLatin1(d.Nome), QString::fromLatin1(d.Caption), Modo::Outro, d.Img);
-  connect(acoes_[QStringLiteral("acArranjoCascata")], &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
-  connect(acoes_[QStringLiteral("acArranjoHorizontal")], &QAction::triggered, this, [this] {
+  connect(prvAcoes[QStringLiteral("acArranjoCascata")], &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+  connect(prvAcoes[QStringLiteral("acArranjoHorizontal")], &QAction::triggered, this, [this] {
     // Windows stacked from top to bottom, each as wide as the area.
     const QList<QMdiSubWindow*> js = JanelasDimensionaveis();
     if (js.isEmpty()) return;
@@ -430,7 +430,7 @@ void TfMain::CriaMenus() {
       y += h;
     }
   });
-  connect(acoes_[QStringLiteral("acArranjoVertical")], &QAction::triggered, this, [this] {
+  connect(prvAcoes[QStringLiteral("acArranjoVertical")], &QAction::triggered, this, [this] {
     const QList<QMdiSubWindow*> js = JanelasDimensionaveis();
     if (js.isEmpty()) return;
     const int w = mdiArea->viewport()->width() / js.size();
@@ -446,7 +446,7 @@ void TfMain::CriaMenus() {
     QMenu* m = menuBar()->addMenu(ATitulo);
     for (const QString& i : AItens) {
       if (i == QLatin1String("-")) m->addSeparator();
-      else m->addAction(acoes_.value(i));
+      else m->addAction(prvAcoes.value(i));
     }
     return m;
   };
@@ -463,7 +463,7 @@ void TfMain::CriaMenus() {
   mnuFerramentas = menu(QStringLiteral("Ferramentas"), {"acPreferences", "acSalvora", "acVerificarIntegridade", "-",
                                                          "acAddTools"});
   mnuFerramentas->setObjectName(QStringLiteral("mnuFerramentas"));
-  mnuAddTools = acoes_.value(QStringLiteral("acAddTools"));
+  mnuAddTools = prvAcoes.value(QStringLiteral("acAddTools"));
   menu(QStringLiteral("Documentos"), {"acCentralDocumentos", "acArquivosPDF", "acArquivosHTML", "acArquivosXLS",
                                      "acArquivosDOC", "acArquivosTXT", "acArquivosZIP", "acArquivosTodos"});
   menu(QStringLiteral("Sistema"), {"acImportarAliquotasValores", "-", "acSair"});
@@ -498,7 +498,7 @@ void TfMain::CriaGrupos() {
   };
   for (const auto& g : grupos) {
     auto* grupo = new TGrupoBarra(QString::fromLatin1(g.Nome), QString::fromUtf16(g.Caption), conteudo);
-    for (const QString& i : g.Itens) grupo->AdicionaItem(acoes_.value(i));
+    for (const QString& i : g.Itens) grupo->AdicionaItem(prvAcoes.value(i));
     l->addWidget(grupo);
     Grupos << grupo;
   }
@@ -509,13 +509,13 @@ void TfMain::CriaGrupos() {
 }
 
 void TfMain::CriaTemas() {
-  temas_ = new QActionGroup(this);
-  temas_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  prvTemas = new QActionGroup(this);
+  prvTemas->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   auto adiciona = [this](const QString& ACaption, const QString& AEstilo) {
     QAction* a = mnuTema->addAction(ACaption);
     a->setToolTip(AEstilo);
     a->setCheckable(true);
-    temas_->addAction(a);
+    prvTemas->addAction(a);
     connect(a, &QAction::triggered, this, [this, AEstilo] {
       Preferencias().DefineEstilo(AEstilo);
       prvThemeChanged = true;
@@ -530,14 +530,14 @@ void TfMain::CriaTemas() {
   });
   for (const Tema* t : ordem) adiciona(QString::fromUtf16(t->Caption), QString::fromLatin1(t->Estilo));
   const QString salvo = Preferencias().Estilo();
-  for (QAction* a : temas_->actions()) a->setChecked(a->toolTip() == salvo);
+  for (QAction* a : prvTemas->actions()) a->setChecked(a->toolTip() == salvo);
   AplicaTema(salvo);
 }
 
 void TfMain::AplicaTema(const QString& AEstilo) {
   // Restyles the open windows in place; an unknown style keeps the current look.
   if (AEstilo == QLatin1String("Windows")) {
-    QStyle* s = QStyleFactory::create(estiloInicial_);
+    QStyle* s = QStyleFactory::create(prvEstiloInicial);
     if (!s) return;
     QApplication::setStyle(s);
     QApplication::setPalette(s->standardPalette());
@@ -561,9 +561,9 @@ void TfMain::AplicaTema(const QString& AEstilo) {
 // ---- commands ----------------------------------------------------------------------
 
 void TfMain::Executa(const QString& AAcao) {
-  const auto it = comandos_.constFind(AAcao);
-  if (it == comandos_.constEnd()) {
-    if (QAction* a = acoes_.value(AAcao)) a->trigger();
+  const auto it = prvComandos.constFind(AAcao);
+  if (it == prvComandos.constEnd()) {
+    if (QAction* a = prvAcoes.value(AAcao)) a->trigger();
     return;
   }
   if (it->ModoAbertura == Modo::Filho) {
@@ -579,8 +579,8 @@ void TfMain::Executa(const QString& AAcao) {
 }
 
 void TfMain::AbreJanela(const QString& AAcao) {
-  const Comando c = comandos_.value(AAcao);
-  QPointer<TfzForm>& ref = instancias_[AAcao];
+  const Comando c = prvComandos.value(AAcao);
+  QPointer<TfzForm>& ref = prvInstancias[AAcao];
   switch (c.ModoAbertura) {
     case Modo::Aba: {
       setUpdatesEnabled(false);
@@ -683,7 +683,7 @@ void TfMain::FechaTodas() {
 void TfMain::AtualizaArranjo() {
   const bool ha = !mdiArea->subWindowList().isEmpty();
   for (const char* n : {"acArranjoCascata", "acArranjoHorizontal", "acArranjoVertical"})
-    if (QAction* a = acoes_.value(QString::fromLatin1(n))) a->setEnabled(ha);
+    if (QAction* a = prvAcoes.value(QString::fromLatin1(n))) a->setEnabled(ha);
 }
 
 // ---- documents, help and tools -------------------------------------------------------
@@ -802,8 +802,8 @@ void TfMain::showEvent(QShowEvent* AEvento) {
     prvThemeChanged = false;
     return;
   }
-  if (iniciado_) return;
-  iniciado_ = true;
+  if (prvIniciado) return;
+  prvIniciado = true;
   if (GanchosInicio().VerificaVersao) GanchosInicio().VerificaVersao();
   if (GanchosInicio().ImportaReferencias) GanchosInicio().ImportaReferencias();
   emit AoPrimeiraExibicao();

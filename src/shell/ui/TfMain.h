@@ -31,7 +31,7 @@ class TGrupoBarra : public QWidget {
   QToolButton* Cabecalho = nullptr;
 
  private:
-  QWidget* itens_ = nullptr;
+  QWidget* prvItens = nullptr;
 };
 
 class TfMain : public QMainWindow {
@@ -56,7 +56,7 @@ class TfMain : public QMainWindow {
   void AddTabControl(TfzForm* AForm, int AImage, const QString& AHint);
   // Runs a command by its action name ("acCadastrarPessoas").
   void Executa(const QString& AAcao);
-  QAction* Acao(const QString& AAcao) const { return acoes_.value(AAcao); }
+  QAction* Acao(const QString& AAcao) const { return prvAcoes.value(AAcao); }
   // The work done each time the window is activated.
   void Ativacao();
   // Rebuilds the external tools of the Ferramentas menu.
@@ -114,12 +114,12 @@ class TfMain : public QMainWindow {
   void FechaTodas();
   void AtualizaArranjo();
 
-  QMap<QString, QAction*> acoes_;
-  QMap<QString, Comando> comandos_;
-  QMap<QString, QPointer<TfzForm>> instancias_;
-  QActionGroup* temas_ = nullptr;
-  QString estiloInicial_;
-  bool iniciado_ = false;
+  QMap<QString, QAction*> prvAcoes;
+  QMap<QString, Comando> prvComandos;
+  QMap<QString, QPointer<TfzForm>> prvInstancias;
+  QActionGroup* prvTemas = nullptr;
+  QString prvEstiloInicial;
+  bool prvIniciado = false;
 };
 
 extern TfMain* fMain;

@@ -83,7 +83,7 @@ TConfigDownloadReferencia TConfigDownloadReferencia::Le(const QString& AArquivo)
 }
 
 TfImportarAliquotasValores::TfImportarAliquotasValores(std::unique_ptr<TfxDAC> ADac, QWidget* AParent)
-    : TfzFormBar(AParent), dac_(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
+    : TfzFormBar(AParent), prvDac(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
   setObjectName(QStringLiteral("fImportarAliquotasValores"));
   setWindowTitle(QStringLiteral("Importar Alíquotas e Valores"));
   HelpContextJanela = 400;
@@ -147,14 +147,14 @@ TfImportarAliquotasValores::TfImportarAliquotasValores(std::unique_ptr<TfxDAC> A
 
 TfImportarAliquotasValores::~TfImportarAliquotasValores() {
   // The worker writes through this window's connection.
-  cancelar_ = true;
-  if (trabalho_) trabalho_->wait();
-  delete trabalho_;
+  prvCancelar = true;
+  if (prvTrabalho) prvTrabalho->wait();
+  delete prvTrabalho;
 }
 
 void TfImportarAliquotasValores::closeEvent(QCloseEvent* AEvento) {
-  cancelar_ = true;
-  if (trabalho_) trabalho_->wait();
+  prvCancelar = true;
+  if (prvTrabalho) prvTrabalho->wait();
   TfzFormBar::closeEvent(AEvento);
 }
 
@@ -171,10 +171,10 @@ void TfImportarAliquotasValores::Ocupa(bool AOcupado) {
   if (btnClose) btnClose->setEnabled(!AOcupado);
 }
 
-void TfImportarAliquotasValores::Cancelar() { cancelar_ = true; }
+void TfImportarAliquotasValores::Cancelar() { prvCancelar = true; }
 
 void TfImportarAliquotasValores::Importar(TTabelaReferencia ATabela) {
-  if (trabalho_) return;
+  if (prvTrabalho) return;
   if (AcessoInternetDesabilitado()) {
     MensagemAviso(TextoAcessoDesabilitado());
     return;
@@ -183,14 +183,14 @@ void TfImportarAliquotasValores::Importar(TTabelaReferencia ATabela) {
 }
 
 void TfImportarAliquotasValores::ImportarDoPrograma(TTabelaReferencia ATabela) {
-  if (trabalho_ || !EhTaxa(ATabela)) return;
+  if (prvTrabalho || !EhTaxa(ATabela)) return;
   Inicia(ATabela, false);
 }
 
 void TfImportarAliquotasValores::Inicia(TTabelaReferencia ATabela, bool ADownload) {
   memLog->clear();
-  erro_.clear();
-  cancelar_ = false;
+  prvErro.clear();
+  prvCancelar = false;
   pbDownload->setRange(0, 100);
   pbDownload->setValue(0);
   Ocupa(true);
@@ -205,20 +205,20 @@ void TfImportarAliquotasValores::Inicia(TTabelaReferencia ATabela, bool ADownloa
   TOpcoesImportacao opcoes;
   opcoes.SubstituiTudo = EhTaxa(ATabela) && chkAtualizarTodos[static_cast<int>(ATabela)]->isChecked();
   const TConfigDownloadReferencia config = TConfigDownloadReferencia::Le(Preferencias().Arquivo());
-  TfxDAC* dac = dac_.get();
+  TfxDAC* dac = prvDac.get();
 
   auto registra = [this](const QString& ALinha) {
     QMetaObject::invokeMethod(this, [this, ALinha] { Registra(ALinha); }, Qt::QueuedConnection);
   };
 
-  trabalho_ = QThread::create([=, this] {
+  prvTrabalho = QThread::create([=, this] {
     QFile::remove(recebido);
     if (ADownload) {
       registra(QStringLiteral("Tentando estabelecer conexão com o servidor..."));
       const QString url = config.Endereco + def.Arquivo;
       OpcoesTransferencia o;
       o.ArquivoCA = config.ArquivoCA;
-      o.Cancelar = &cancelar_;
+      o.Cancelar = &prvCancelar;
       auto relogio = std::make_shared<QElapsedTimer>();
       relogio->start();
       o.Progresso = [this, relogio](qint64 ARecebido, qint64 ATotal) {
@@ -288,28 +288,28 @@ void TfImportarAliquotasValores::Inicia(TTabelaReferencia ATabela, bool ADownloa
       // Not a good file: it is dropped, the one waiting stays.
       QFile::remove(recebido);
       registra(Motivo(r));
-      if (!r.ErroIdentificacao) erro_ = TextoErro(ATabela) + QStringLiteral("\r\n") + Motivo(r);
+      if (!r.ErroIdentificacao) prvErro = TextoErro(ATabela) + QStringLiteral("\r\n") + Motivo(r);
     } else {
       // A good file the database refused: it waits for the next start.
       QFile::remove(destino);
       if (!QFile::rename(recebido, destino)) QFile::remove(recebido);
       registra(Motivo(r));
-      erro_ = TextoErro(ATabela) + QStringLiteral("\r\n") + Motivo(r);
+      prvErro = TextoErro(ATabela) + QStringLiteral("\r\n") + Motivo(r);
     }
     registra(QStringLiteral("Não foi possível realizar a importação!"));
   });
-  connect(trabalho_, &QThread::finished, this, &TfImportarAliquotasValores::Conclui);
-  trabalho_->start();
+  connect(prvTrabalho, &QThread::finished, this, &TfImportarAliquotasValores::Conclui);
+  prvTrabalho->start();
 }
 
 void TfImportarAliquotasValores::Conclui() {
-  if (!trabalho_) return;
-  trabalho_->wait();
-  trabalho_->deleteLater();
-  trabalho_ = nullptr;
+  if (!prvTrabalho) return;
+  prvTrabalho->wait();
+  prvTrabalho->deleteLater();
+  prvTrabalho = nullptr;
   pbDownload->setRange(0, 100);
   pbDownload->setValue(0);
   Ocupa(false);
-  if (!erro_.isEmpty()) MensagemErro(erro_);
+  if (!prvErro.isEmpty()) MensagemErro(prvErro);
   emit ImportacaoConcluida();
 }

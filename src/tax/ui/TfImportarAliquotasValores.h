@@ -43,7 +43,7 @@ class TfImportarAliquotasValores : public TfzFormBar {
   // Imports the rate file shipped with the program (IRRF, INSS, SEST-SENAT).
   void ImportarDoPrograma(TTabelaReferencia ATabela);
   void Cancelar();
-  bool Ocupado() const { return trabalho_ != nullptr; }
+  bool Ocupado() const { return prvTrabalho != nullptr; }
   // The log, one entry per line.
   QStringList Log() const;
 
@@ -68,8 +68,8 @@ class TfImportarAliquotasValores : public TfzFormBar {
   void Registra(const QString& ALinha);
   void Ocupa(bool AOcupado);
 
-  std::unique_ptr<TfxDAC> dac_;
-  QThread* trabalho_ = nullptr;
-  std::atomic<bool> cancelar_{false};
-  QString erro_;  // shown in an error box when the work ends
+  std::unique_ptr<TfxDAC> prvDac;
+  QThread* prvTrabalho = nullptr;
+  std::atomic<bool> prvCancelar{false};
+  QString prvErro;  // shown in an error box when the work ends
 };

@@ -29,7 +29,7 @@ bool AcessoInternetDesabilitado() {
 }
 
 TfRegistrarAliquotasBase::TfRegistrarAliquotasBase(std::unique_ptr<TfxDAC> ADac, QWidget* AParent)
-    : TfzFormBar(AParent), dac_(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
+    : TfzFormBar(AParent), prvDac(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
   AbreEndereco = [this](const QString& AEndereco) { return ExecutaArquivo(this, AEndereco); };
 }
 
@@ -117,33 +117,33 @@ void TfRegistrarAliquotasBase::Monta(const QList<QWidget*>& AGrupos) {
   lref->addWidget(edtLink, 1);
   lref->addWidget(btnLink);
 
-  corpo_ = new QVBoxLayout(this);
-  corpo_->setContentsMargins(4, 4, 4, 4);
-  corpo_->addWidget(RzToolBar);
-  corpo_->addWidget(grpReferencia);
-  for (QWidget* g : AGrupos) corpo_->addWidget(g);
-  corpo_->addWidget(grpReferencias);
-  corpo_->addStretch(1);
+  prvCorpo = new QVBoxLayout(this);
+  prvCorpo->setContentsMargins(4, 4, 4, 4);
+  prvCorpo->addWidget(RzToolBar);
+  prvCorpo->addWidget(grpReferencia);
+  for (QWidget* g : AGrupos) prvCorpo->addWidget(g);
+  prvCorpo->addWidget(grpReferencias);
+  prvCorpo->addStretch(1);
 
   const QDate hoje = QDate::currentDate();
-  carregando_ = true;
+  prvCarregando = true;
   edtMes->setValue(hoje.month());
   edtAno->setValue(hoje.year());
-  carregando_ = false;
+  prvCarregando = false;
   ModoConsulta();
 }
 
 void TfRegistrarAliquotasBase::FormShow() {
   TfzFormBar::FormShow();
-  mmBase_ = aaBase_ = 0;
+  prvMmBase = prvAaBase = 0;
   const QString link = Preferencias().Texto(QStringLiteral("Operacional"), ChaveLink()).value_or(QString());
   edtLink->setText(link.trimmed().isEmpty() ? LinkPadrao() : link);
   if (!EmEdicao()) {
     const QDate hoje = QDate::currentDate();
-    carregando_ = true;
+    prvCarregando = true;
     edtMes->setValue(hoje.month());
     edtAno->setValue(hoje.year());
-    carregando_ = false;
+    prvCarregando = false;
     Atualizar();
   }
 }
@@ -169,7 +169,7 @@ void TfRegistrarAliquotasBase::ModoEdicao() {
 }
 
 void TfRegistrarAliquotasBase::MesAnoAlterado() {
-  if (carregando_ || EmEdicao()) return;
+  if (prvCarregando || EmEdicao()) return;
   Atualizar();
 }
 
@@ -178,13 +178,13 @@ void TfRegistrarAliquotasBase::Atualizar() {
   if (mes == 0 || ano < 1000) return;
   LimpaCampos();
   edtUltimaReferencia->clear();
-  versao_ = QDate();
+  prvVersao = QDate();
   try {
-    const QDate data = DataVersaoAliquotas(*dac_, Tabela(), QDate(ano, mes, 1));
+    const QDate data = DataVersaoAliquotas(*prvDac, Tabela(), QDate(ano, mes, 1));
     if (data.isValid()) {
-      versao_ = data;
-      mmBase_ = data.month();
-      aaBase_ = data.year();
+      prvVersao = data;
+      prvMmBase = data.month();
+      prvAaBase = data.year();
       edtUltimaReferencia->setText(QStringLiteral("%1/%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year()));
       MostraVersao(data);
     }
@@ -195,27 +195,27 @@ void TfRegistrarAliquotasBase::Atualizar() {
 
 void TfRegistrarAliquotasBase::Incluir() {
   if (EmEdicao()) return;
-  operacao_ = QStringLiteral("I");
-  mmBase_ = edtMes->value();
-  aaBase_ = edtAno->value();
+  prvOperacao = QStringLiteral("I");
+  prvMmBase = edtMes->value();
+  prvAaBase = edtAno->value();
   LimpaCampos();
-  carregando_ = true;
+  prvCarregando = true;
   edtMes->setValue(0);
   edtAno->setValue(0);
-  carregando_ = false;
+  prvCarregando = false;
   ModoEdicao();
   edtMes->setFocus();
 }
 
 void TfRegistrarAliquotasBase::Alterar() {
-  if (EmEdicao() || !versao_.isValid()) return;
-  operacao_ = QStringLiteral("A");
-  mmBase_ = edtMes->value();
-  aaBase_ = edtAno->value();
-  carregando_ = true;
-  edtMes->setValue(versao_.month());
-  edtAno->setValue(versao_.year());
-  carregando_ = false;
+  if (EmEdicao() || !prvVersao.isValid()) return;
+  prvOperacao = QStringLiteral("A");
+  prvMmBase = edtMes->value();
+  prvAaBase = edtAno->value();
+  prvCarregando = true;
+  edtMes->setValue(prvVersao.month());
+  edtAno->setValue(prvVersao.year());
+  prvCarregando = false;
   ModoEdicao();
   if (QWidget* w = FocoAlterar()) w->setFocus();
 }
@@ -236,28 +236,28 @@ bool TfRegistrarAliquotasBase::Salvar() {
     MensagemErro(QStringLiteral("Erro ao gravar dados!\r\n") + MensagemDe(e));
     return false;
   }
-  carregando_ = true;
-  if (operacao_ == QLatin1String("A")) {
-    edtMes->setValue(mmBase_);
-    edtAno->setValue(aaBase_);
+  prvCarregando = true;
+  if (prvOperacao == QLatin1String("A")) {
+    edtMes->setValue(prvMmBase);
+    edtAno->setValue(prvAaBase);
   }
-  carregando_ = false;
-  operacao_.clear();
+  prvCarregando = false;
+  prvOperacao.clear();
   ModoConsulta();
   Atualizar();
   return true;
 }
 
 void TfRegistrarAliquotasBase::Excluir() {
-  if (EmEdicao() || !versao_.isValid()) return;
-  const QDate dia = versao_;
-  carregando_ = true;
+  if (EmEdicao() || !prvVersao.isValid()) return;
+  const QDate dia = prvVersao;
+  prvCarregando = true;
   edtMes->setValue(dia.month());
   edtAno->setValue(dia.year());
-  carregando_ = false;
+  prvCarregando = false;
   if (!Confirma(PerguntaExclusao(), QStringLiteral("YES"))) return;
   try {
-    ExcluiVersaoAliquotas(*dac_, Tabela(), dia);
+    ExcluiVersaoAliquotas(*prvDac, Tabela(), dia);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }
@@ -266,11 +266,11 @@ void TfRegistrarAliquotasBase::Excluir() {
 
 void TfRegistrarAliquotasBase::Cancelar() {
   const QDate hoje = QDate::currentDate();
-  operacao_.clear();
-  carregando_ = true;
+  prvOperacao.clear();
+  prvCarregando = true;
   edtMes->setValue(hoje.month());
   edtAno->setValue(hoje.year());
-  carregando_ = false;
+  prvCarregando = false;
   LimpaCampos();
   ModoConsulta();
   Atualizar();

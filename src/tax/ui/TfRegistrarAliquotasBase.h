@@ -30,13 +30,13 @@ class TfRegistrarAliquotasBase : public TfzFormBar {
  public:
   ~TfRegistrarAliquotasBase() override;
 
-  bool EmEdicao() const override { return !operacao_.isEmpty(); }
+  bool EmEdicao() const override { return !prvOperacao.isEmpty(); }
   // "I" while creating a version, "A" while altering one, empty otherwise.
-  const QString& Operacao() const { return operacao_; }
-  int MesBase() const { return mmBase_; }
-  int AnoBase() const { return aaBase_; }
+  const QString& Operacao() const { return prvOperacao; }
+  int MesBase() const { return prvMmBase; }
+  int AnoBase() const { return prvAaBase; }
   // The version shown; invalid when there is none.
-  QDate VersaoMostrada() const { return versao_; }
+  QDate VersaoMostrada() const { return prvVersao; }
 
   // The commands of the toolbar.
   void Atualizar();
@@ -69,7 +69,7 @@ class TfRegistrarAliquotasBase : public TfzFormBar {
   // own value groups exist (they go between "Referência" and "Referências").
   void Monta(const QList<QWidget*>& AGrupos);
 
-  TfxDAC& Dac() { return *dac_; }
+  TfxDAC& Dac() { return *prvDac; }
 
   // The table of the versions.
   virtual TTabelaAliquotas Tabela() const = 0;
@@ -97,17 +97,17 @@ class TfRegistrarAliquotasBase : public TfzFormBar {
 
   // A numeric edit of the window: ADecimais places, read-only while browsing.
   TCampoNumerico* NovoCampo(const QString& ANome, int ADecimais = 2);
-  QVBoxLayout* corpo_ = nullptr;
+  QVBoxLayout* prvCorpo = nullptr;
 
  private:
   void ModoConsulta();
   void ModoEdicao();
   void MesAnoAlterado();
 
-  std::unique_ptr<TfxDAC> dac_;
-  QString operacao_;
-  int mmBase_ = 0;
-  int aaBase_ = 0;
-  QDate versao_;
-  bool carregando_ = false;
+  std::unique_ptr<TfxDAC> prvDac;
+  QString prvOperacao;
+  int prvMmBase = 0;
+  int prvAaBase = 0;
+  QDate prvVersao;
+  bool prvCarregando = false;
 };

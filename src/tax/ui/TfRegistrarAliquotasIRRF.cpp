@@ -49,7 +49,7 @@ TfRegistrarAliquotasIRRF::TfRegistrarAliquotasIRRF(std::unique_ptr<TfxDAC> ADac,
   setObjectName(QStringLiteral("fRegistrarAliquotasIRRF"));
   setWindowTitle(QStringLiteral("Registrar Alíquotas IRRF"));
   HelpContextJanela = 140;
-  temReducao_ = TemReducaoIR(Dac());
+  prvTemReducao = TemReducaoIR(Dac());
 
   auto* grpAliquotas = new QGroupBox(QStringLiteral("Alíquotas"), this);
   grpAliquotas->setObjectName(QStringLiteral("grpAliquotas"));
@@ -101,7 +101,7 @@ TfRegistrarAliquotasIRRF::TfRegistrarAliquotasIRRF(std::unique_ptr<TfxDAC> ADac,
   lr->addRow(QStringLiteral("Redução parcial até (rendimento)"), edtReducaoTeto);
   lr->addRow(QStringLiteral("Constante da redução parcial"), edtReducaoConstante);
   lr->addRow(QStringLiteral("Fator da redução parcial"), edtFatorReducao);
-  grpReducao->setVisible(temReducao_);
+  grpReducao->setVisible(prvTemReducao);
 
   auto* lado = new QWidget(this);
   auto* ll = new QHBoxLayout(lado);
@@ -139,7 +139,7 @@ int TfRegistrarAliquotasIRRF::NovaLinha() {
     else
       campo->DefineValorMonetario();
     // Initial values follow the band before; the others are typed.
-    campo->setReadOnly(c == cInicial || !editavel_);
+    campo->setReadOnly(c == cInicial || !prvEditavel);
     if (c == cFinal)
       connect(campo, &QLineEdit::textEdited, this, [this, campo] {
         for (int l = 0; l < grdFaixas->rowCount(); ++l)
@@ -151,19 +151,19 @@ int TfRegistrarAliquotasIRRF::NovaLinha() {
 }
 
 int TfRegistrarAliquotasIRRF::AdicionaFaixa() {
-  if (!editavel_) return -1;
+  if (!prvEditavel) return -1;
   const int linha = NovaLinha();
   if (linha > 0) FinalAlterado(linha - 1);
   return linha;
 }
 
 void TfRegistrarAliquotasIRRF::RemoveFaixa() {
-  if (!editavel_ || grdFaixas->rowCount() == 0) return;
+  if (!prvEditavel || grdFaixas->rowCount() == 0) return;
   grdFaixas->removeRow(grdFaixas->rowCount() - 1);
 }
 
 void TfRegistrarAliquotasIRRF::FinalAlterado(int ALinha) {
-  if (!editavel_ || ALinha + 1 >= grdFaixas->rowCount()) return;
+  if (!prvEditavel || ALinha + 1 >= grdFaixas->rowCount()) return;
   const std::optional<qint64> final = Campo(ALinha, cFinal)->Escalado();
   if (!final || *final == 0) return;  // 0 on the top band: no upper limit
   Campo(ALinha + 1, cInicial)->DefineEscalado(*final + 1);
@@ -190,7 +190,7 @@ void TfRegistrarAliquotasIRRF::MostraVersao(const QDate& ADia) {
   const TFaixaAliquotaIR& primeira = versao.Faixas.first();
   edtValorDependente->DefineEscalado(primeira.VrDependente.Centavos());
   edtDeducaoSimplificada->DefineEscalado(primeira.VrDeducaoSimples.Centavos());
-  if (!temReducao_) return;
+  if (!prvTemReducao) return;
   DefineOpcional(edtReducaoLimite, primeira.ReducaoLimite);
   DefineOpcional(edtReducaoMaxima, primeira.ReducaoMaxima);
   DefineOpcional(edtReducaoTeto, primeira.ReducaoTeto);
@@ -202,7 +202,7 @@ void TfRegistrarAliquotasIRRF::MostraVersao(const QDate& ADia) {
 }
 
 void TfRegistrarAliquotasIRRF::DefineEditavel(bool AEditavel) {
-  editavel_ = AEditavel;
+  prvEditavel = AEditavel;
   for (int l = 0; l < grdFaixas->rowCount(); ++l)
     for (int c = cFinal; c < cColunas; ++c) Campo(l, c)->setReadOnly(!AEditavel);
   edtValorDependente->setReadOnly(!AEditavel);
@@ -257,7 +257,7 @@ void TfRegistrarAliquotasIRRF::GravaVersao(const QDate& ADia) {
     f.VrInicial = DinheiroDe(Campo(l, cInicial));
     f.VrDependente = DinheiroDe(edtValorDependente);
     f.VrDeducaoSimples = DinheiroDe(edtDeducaoSimplificada);
-    if (temReducao_) {
+    if (prvTemReducao) {
       f.ReducaoLimite = OpcionalDe(edtReducaoLimite);
       f.ReducaoMaxima = OpcionalDe(edtReducaoMaxima);
       f.ReducaoTeto = OpcionalDe(edtReducaoTeto);

@@ -49,6 +49,6 @@ class TfRegistrarAliquotasIRRF : public TfRegistrarAliquotasBase {
   int NovaLinha();
   void FinalAlterado(int ALinha);
   QList<TCampoNumerico*> CamposReducao() const;
-  bool editavel_ = false;
-  bool temReducao_ = false;
+  bool prvEditavel = false;
+  bool prvTemReducao = false;
 };
