@@ -19,6 +19,7 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/ConsultaNome.h"
 #include "framework/ui/TfPesquisar.h"
 #include "reports/TfReports.h"
 
@@ -124,10 +125,7 @@ void TfEmitirReciboPadrao::Monta() {
   });
   connect(btnPesquisaProfissional, &QToolButton::clicked, this, [this] {
     TfPesquisarProfissional dlg(nullptr, &prvReports.DAC());
-    if (dlg.ExecutaModal() != 41) return;
-    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-    if (!id.isValid()) return;
-    edIdProfissional->setText(id.toString());
+    if (!EscolheNoDialogo(dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) return;
     VerificaProfissional();
   });
   connect(btnPesquisaPessoa, &QToolButton::clicked, this, [this] {

@@ -33,15 +33,20 @@ bool ConsultaNome(TfzForm* AJanela, QLineEdit* AId, QLineEdit* ANome, const QStr
   return false;
 }
 
-// A search button of a record window: while the row is edited and AEdit is
-// writable, the pick dialog's choice of ACampo goes into AEdit. False when
-// nothing was chosen.
-inline bool EscolheCodigo(const TfzRegistro* AJanela, TfPesquisarDialogo& ADialogo, const QString& ACampo,
-                          QLineEdit* AEdit) {
-  if (!AJanela->EmEdicao() || AEdit->isReadOnly()) return false;
+// A search button: the pick dialog's choice of ACampo goes into AEdit. False
+// when nothing was chosen.
+inline bool EscolheNoDialogo(TfPesquisarDialogo& ADialogo, const QString& ACampo, QLineEdit* AEdit) {
   if (ADialogo.ExecutaModal() != 41) return false;
   const QVariant id = ADialogo.Escolha(ACampo);
   if (!id.isValid()) return false;
   AEdit->setText(id.toString());
   return true;
+}
+
+// A search button of a record window: only while the row is edited and AEdit
+// is writable.
+inline bool EscolheCodigo(const TfzRegistro* AJanela, TfPesquisarDialogo& ADialogo, const QString& ACampo,
+                          QLineEdit* AEdit) {
+  if (!AJanela->EmEdicao() || AEdit->isReadOnly()) return false;
+  return EscolheNoDialogo(ADialogo, ACampo, AEdit);
 }

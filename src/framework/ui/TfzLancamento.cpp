@@ -65,10 +65,7 @@ void TfzLancamento::MontaFiltro() {
   });
   connect(btnFiltroProfissional, &QToolButton::clicked, this, [this] {
     TfPesquisarProfissional dlg(nullptr, fdm);
-    if (dlg.ExecutaModal() != 41) return;
-    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-    if (!id.isValid()) return;
-    edFiltroProfissional->setText(id.toString());
+    if (!EscolheNoDialogo(dlg, QStringLiteral("ID_PROFISSIONAL"), edFiltroProfissional)) return;
     if (VerificaFiltroProfissional()) FiltroMudou();
   });
   connect(edFiltroAno, &QSpinBox::valueChanged, this, [this] {

@@ -121,10 +121,7 @@ void TfzObrigacoesPeriodo::MontaFiltros() {
   });
   connect(btnFiltroProfissional, &QToolButton::clicked, this, [this] {
     TfPesquisarProfissional dlg(nullptr, fdm);
-    if (dlg.ExecutaModal() != 41) return;
-    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-    if (!id.isValid()) return;
-    edFiltroProfissional->setText(id.toString());
+    if (!EscolheNoDialogo(dlg, QStringLiteral("ID_PROFISSIONAL"), edFiltroProfissional)) return;
     if (VerificaFiltroProfissional()) btnRefreshClick();
   });
   connect(edDtFinal, &TCampoData::DataConfirmada, this, [this] {

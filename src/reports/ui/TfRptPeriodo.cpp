@@ -14,6 +14,7 @@
 #include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
+#include "framework/ui/ConsultaNome.h"
 #include "framework/ui/TfPesquisar.h"
 #include "reports/TfReports.h"
 
@@ -67,10 +68,7 @@ TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
 
 void TfRptPeriodo::btnPesquisaProfissionalClick() {
   TfPesquisarProfissional dlg(nullptr, prvDac);
-  if (dlg.ExecutaModal() != 41) return;
-  const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-  if (!id.isValid()) return;
-  edIdProfissional->setText(id.toString());
+  if (!EscolheNoDialogo(dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) return;
   VerificaProfissional();
   edIdProfissional->setFocus(Qt::OtherFocusReason);
   focusNextChild();

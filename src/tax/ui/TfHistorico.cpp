@@ -69,10 +69,7 @@ void TfHistorico::Monta() {
   });
   connect(btnProfissional, &QToolButton::clicked, this, [this] {
     TfPesquisarProfissional dlg(nullptr, fdm);
-    if (dlg.ExecutaModal() != 41) return;
-    const QVariant id = dlg.Escolha(QStringLiteral("ID_PROFISSIONAL"));
-    if (!id.isValid()) return;
-    edIdProfissional->setText(id.toString());
+    if (!EscolheNoDialogo(dlg, QStringLiteral("ID_PROFISSIONAL"), edIdProfissional)) return;
     if (VerificaProfissional()) btnRefreshClick();
   });
   connect(edAno, &QSpinBox::valueChanged, this, [this] {
