@@ -1,4 +1,5 @@
 #include "cashbook/LivroCaixa.h"
+#include "cashbook/Tributos.h"
 
 #include "data/TfDAC.h"
 #include "tax/ServicoTributario.h"
@@ -337,7 +338,7 @@ TRegLivroCaixa TLivroCaixa::ApuraLivroCaixa(int AIdProfissional, int AAno, int A
     if (rs.Next() && !rs.Valor(0).isNull()) r.QtDependentes = rs.Valor(0).toInt();
   }
   if (r.QtDependentes > 0) {
-    const std::optional<Dinheiro> porDependente = prvDac.Tributos().RecuperaValorDependente(AAno, AMes);
+    const std::optional<Dinheiro> porDependente = Tributos(prvDac).RecuperaValorDependente(AAno, AMes);
     r.ValorDependenteEncontrado = porDependente.has_value();
     if (porDependente) r.DeducaoDependentes = *porDependente * r.QtDependentes;
   }
@@ -443,6 +444,74 @@ QList<TRubricaLivroCaixa> TLivroCaixa::Rubricas(int AIdProfissional, int AAno, i
       {AIdProfissional, AAno, AMes});
   while (rs.Next()) l.append({rs.Valor(0).toString().trimmed(), rs.Valor(1).toString(), FbLeCentavos(rs.Valor(2))});
   return l;
+}
+
+namespace {
+// A percentage of the account; null reads as none (the computations count 100).
+std::optional<double> PercentualOpcional(const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull()) return std::nullopt;
+  return AValor.toDouble();
+}
+}  // namespace
+
+Dinheiro TLivroCaixa::SomaRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
+                                  FbTipoTransacao ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select %1 from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and RUBRICA = ?")
+          .arg(FbSomaCentavos(QStringLiteral("VALOR"))),
+      {AIdProfissional, AAno, AMes, ARubrica});
+  return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
+}
+
+Dinheiro TLivroCaixa::SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
+                                           int ANuRPAFora, FbTipoTransacao ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select %1 from TRANSACAO T where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.MES = ? "
+                     "and T.RUBRICA = ? and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
+                     "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+                     "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R')) "
+                     "and (T.NU_RPA is null or T.NU_RPA <> ?)")
+          .arg(FbSomaCentavos(QStringLiteral("T.VALOR"))),
+      {AIdProfissional, AAno, AMes, ARubrica, ANuRPAFora});
+  return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
+}
+
+QList<TSomaConta> TLivroCaixa::SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
+                                             FbTipoTransacao ATrans) {
+  QList<TSomaConta> out;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      // The posting's own account key: a posting whose rubric matches no
+      // account still counts.
+      QStringLiteral("select T.RUBRICA, T.VALOR, C.PERCENTUAL_IR, C.PERCENTUAL_INSS, T.VR_BASE_IRRF, "
+                     "T.VR_BASE_INSS from TRANSACAO T "
+                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
+                     "where T.ID_PROFISSIONAL = ? and T.ID_GRUPO = ? and T.ANO = ? and T.MES = ? "
+                     "order by T.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS"),
+      {AIdProfissional, AIdGrupo, AAno, AMes});
+  // A base is summed while every posting of the account carries it.
+  auto soma = [](std::optional<Dinheiro>& ATotal, const QVariant& ABase, bool APrimeira) {
+    if (ABase.isNull())
+      ATotal.reset();
+    else if (APrimeira || ATotal)
+      ATotal = ATotal.value_or(Dinheiro()) + FbLeDinheiro(ABase);
+  };
+  while (rs.Next()) {
+    TSomaConta conta;
+    conta.Rubrica = rs.Valor(0).toString();
+    conta.PercentualIR = PercentualOpcional(rs.Valor(2));
+    conta.PercentualINSS = PercentualOpcional(rs.Valor(3));
+    const bool primeira = out.isEmpty() || out.last().Rubrica != conta.Rubrica ||
+                          out.last().PercentualIR != conta.PercentualIR ||
+                          out.last().PercentualINSS != conta.PercentualINSS;
+    if (primeira) out << conta;
+    out.last().Valor += FbLeDinheiro(rs.Valor(1));
+    soma(out.last().BaseIR, rs.Valor(4), primeira);
+    soma(out.last().BaseINSS, rs.Valor(5), primeira);
+  }
+  return out;
 }
 
 QList<TBaseLancamento> TLivroCaixa::BasesLancamentos(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal,

@@ -15,6 +15,7 @@
 #include "framework/Dinheiro.h"
 #include "framework/Direcao.h"
 #include "framework/Erro.h"
+#include "tax/FonteTributaria.h"
 
 class TfDAC;
 
@@ -186,6 +187,21 @@ class TLivroCaixa {
   // the read transaction.
   QList<TBaseLancamento> BasesLancamentos(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal,
                                           const QList<int>& AGrupos, const QStringList& ARubricas = {});
+
+  // The sums the tax computations read, each posting added in whole cents.
+  // Sum of the month's postings to ARubrica.
+  Dinheiro SomaRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
+                       FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The same counting only what payers withheld: the postings of RPAs and of
+  // realised receivables; the postings of the RPA ANuRPAFora (0: none) are
+  // left out.
+  Dinheiro SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
+                                int ANuRPAFora = 0, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The month's postings of group AIdGrupo summed by account, with the
+  // account's current percentages and the stored bases while every posting
+  // of the account carries them.
+  QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
+                                  FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
   // ---- building blocks of the commands of RPAs and obligations: they write
   // in the caller's unit and never commit.

@@ -1,4 +1,5 @@
 #include "cashbook/RPA.h"
+#include "cashbook/Tributos.h"
 
 #include "cashbook/LivroCaixa.h"
 #include "data/FbClient.h"
@@ -110,7 +111,7 @@ TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA) {
   entrada.IdConta = ARPA.IdConta;
   entrada.VrServico = ARPA.VrServico;
   entrada.NuRPA = ARPA.NuRPA;
-  const TRetencoesRPA c = ADac.Tributos().CalculaRetencoesRPA(entrada);
+  const TRetencoesRPA c = Tributos(ADac).CalculaRetencoesRPA(entrada);
   TRPA r = ARPA;
   if (!c.Rubrica.isEmpty()) r.Rubrica = c.Rubrica.trimmed();
   r.AliqSS = c.AliqSS;

@@ -1,5 +1,7 @@
 #pragma once
-// The reads of the tax computations answered from the database.
+// The reads of the tax computations that the registers and rate tables
+// answer from the database. The sums of the book come from the cash-book
+// engine, which completes this source (see cashbook/Tributos.h).
 #include "tax/FonteTributaria.h"
 
 #include <QStringList>
@@ -16,10 +18,6 @@ class FonteTributariaBanco : public FonteTributaria {
   QString RubricaMapeamento(const QString& ASigla) override;
   std::optional<TContaTributaria> Conta(int AIdGrupo, int AIdConta) override;
   std::optional<TProfissionalTributario> Profissional(int AIdProfissional) override;
-  Dinheiro SomaTransacoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica) override;
-  Dinheiro SomaRetencoesRubrica(int AIdProfissional, int AAno, int AMes, const QString& ARubrica,
-                                int ANuRPAFora) override;
-  QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes) override;
   bool ExisteFeriado(int AIdMunicipio, const QDate& AData) override;
 
  private:

@@ -1,8 +1,8 @@
 #include "data/TfDAC.h"
 
 #include "data/ContextoDados.h"
-#include "data/FonteTributariaBanco.h"
 #include "framework/Preferencias.h"
+#include "tax/FonteTributaria.h"
 #include "tax/ServicoTributario.h"
 
 
@@ -325,9 +325,9 @@ QString TfDAC::RecuperaParametros(const QVariant& pId, const QString& pColuna, F
 
 TfDAC::~TfDAC() = default;
 
-TServicoTributario& TfDAC::Tributos() {
+TServicoTributario& TfDAC::ServicoTributario(const std::function<std::unique_ptr<FonteTributaria>()>& ACriaFonte) {
   if (!prvTributos) {
-    prvFonteTributaria = std::make_unique<FonteTributariaBanco>(*this);
+    prvFonteTributaria = ACriaFonte();
     prvTributos = std::make_unique<TServicoTributario>(*prvFonteTributaria);
   }
   // The preference may have changed since the last computation.

@@ -9,9 +9,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
-class FonteTributariaBanco;
+class FonteTributaria;
 class TServicoTributario;
 
 // The datasets of the program, in a fixed order.
@@ -43,9 +44,10 @@ class TfDAC : public TfxDAC {
   TfDAC(const FbParametrosConexao& AParams, QObject* AParent = nullptr);
   ~TfDAC() override;
 
-  // The tax arithmetic over this module's connection: rate tables in force,
-  // income tax, social security, RPA withholdings, holidays and due dates.
-  TServicoTributario& Tributos();
+  // The tax arithmetic kept with this module's connection, over the source
+  // ACriaFonte builds on first use (the cash-book engine gives the book's
+  // sums; see Tributos in cashbook/Tributos.h, the way to reach it).
+  TServicoTributario& ServicoTributario(const std::function<std::unique_ptr<FonteTributaria>()>& ACriaFonte);
 
   // ---- datasets ------------------------------------------------------------
   // Opens the dataset ANome on ATrans. ACondicao is appended as the WHERE
@@ -90,7 +92,7 @@ class TfDAC : public TfxDAC {
   static bool VerificaContadorTransacoes(qint64 ANextTransaction, int AOdsMajor);
 
  private:
-  std::unique_ptr<FonteTributariaBanco> prvFonteTributaria;
+  std::unique_ptr<FonteTributaria> prvFonteTributaria;
   std::unique_ptr<TServicoTributario> prvTributos;
   void Registra();
   QString Recupera(const QString& pColuna, const QString& AFrom, const QVariantList& AParams, FbTipoTransacao ATrans);

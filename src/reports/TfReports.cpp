@@ -3,7 +3,7 @@
 #include <QDate>
 
 #include "data/FbClient.h"
-#include "data/FonteTributariaBanco.h"
+#include "cashbook/Tributos.h"
 #include "data/TfDAC.h"
 #include "framework/Dinheiro.h"
 #include "framework/Erro.h"
@@ -163,9 +163,7 @@ QString TfReports::Padrao(const QString& Relatorio, const QString& Titulo, const
 
 QDate TfReports::VencimentoGPS(const QString& AIdMunicipio, int AAno, int AMes) {
   const QDate nominal = AMes >= 12 ? QDate(AAno + 1, 1, 15) : QDate(AAno, AMes + 1, 15);
-  FonteTributariaBanco fonte(DAC());
-  TServicoTributario servico(fonte);
-  return servico.CalculaDataPrazo(AIdMunicipio, nominal, QStringLiteral("+"));
+  return Tributos(DAC()).CalculaDataPrazo(AIdMunicipio, nominal, QStringLiteral("+"));
 }
 
 QString TfReports::GPS(int IdProfissional, int Ano, int Mes, const QString& Codigo, const QString& Arquivo,

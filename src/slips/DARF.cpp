@@ -1,4 +1,5 @@
 #include "slips/DARF.h"
+#include "cashbook/Tributos.h"
 
 #include "slips/Historico.h"
 
@@ -66,7 +67,7 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
   d.Pensao = l.DeducaoPensao;
   d.LivroCaixa = a.DeducaoLivroCaixa;
-  a.IR = prvDac.Tributos().ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
+  a.IR = Tributos(prvDac).ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
   a.ImpostoDevido = a.IR.Imposto;
   return a;
 }
@@ -117,7 +118,7 @@ QDate TApuraDARF::Vencimento(int AIdProfissional, int AAno, int AMes) {
   const QDate proximo = DataReferencia(AAno, AMes).addMonths(1);
   const QDate nominal(proximo.year(), proximo.month(), proximo.daysInMonth());
   const QString municipio = prvDac.RecuperaParametros(AIdProfissional, QStringLiteral("ID_MUNICIPIO"));
-  return prvDac.Tributos().CalculaDataPrazo(municipio, nominal, QStringLiteral("-"));
+  return Tributos(prvDac).CalculaDataPrazo(municipio, nominal, QStringLiteral("-"));
 }
 
 void TApuraDARF::GravaHistorico(const TApuracaoDARF& A) {

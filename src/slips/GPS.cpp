@@ -1,4 +1,5 @@
 #include "slips/GPS.h"
+#include "cashbook/Tributos.h"
 
 #include "slips/Historico.h"
 
@@ -67,7 +68,7 @@ TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
       b.BasePF += l.BaseINSS;
     }
   }
-  b.INSSRetido = prvDac.Tributos().RecuperaINSSAcumulado(AIdProfissional, AAno, AMes);
+  b.INSSRetido = Tributos(prvDac).RecuperaINSSAcumulado(AIdProfissional, AAno, AMes);
   return b;
 }
 
@@ -75,7 +76,7 @@ TMesGPS TApuradorGPS::Mes(int AIdProfissional, int AAno, int AMes, double AAliqu
   TMesGPS m;
   m.Ano = AAno;
   m.Mes = AMes;
-  const TRegINSS reg = prvDac.Tributos().RecuperaRegINSS(AAno, AMes);
+  const TRegINSS reg = Tributos(prvDac).RecuperaRegINSS(AAno, AMes);
   if (!reg.ValorMinimo.Positivo())
     throw Erro(QStringLiteral("Não há tabela do INSS em vigor para %1!").arg(Competencia(AAno, AMes)));
   m.ValorMinimo = reg.ValorMinimo;
@@ -105,7 +106,7 @@ Dinheiro TApuradorGPS::ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int 
   int ano = AAno, mes = AMes;
   for (int i = 0; i < kMesesCarregamento; ++i) {
     MesAnterior(ano, mes);
-    if (!prvDac.Tributos().RecuperaRegINSS(ano, mes).ValorMinimo.Positivo()) break;
+    if (!Tributos(prvDac).RecuperaRegINSS(ano, mes).ValorMinimo.Positivo()) break;
     const Dinheiro c = Mes(AEntrada.IdProfissional, ano, mes, AAliquota, false).Contribuicao;
     if (c >= AEntrada.ValorMinimoGPS) break;
     proprias.prepend(c);
@@ -168,7 +169,7 @@ TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
 
   MesSeguinte(AEntrada.Ano, AEntrada.Mes, r.AnoRecolhimento, r.MesRecolhimento);
   const QString municipio = prvDac.RecuperaParametros(AEntrada.IdProfissional, QStringLiteral("ID_MUNICIPIO"));
-  r.Vencimento = prvDac.Tributos().CalculaDataPrazo(
+  r.Vencimento = Tributos(prvDac).CalculaDataPrazo(
       municipio, QDate(r.AnoRecolhimento, r.MesRecolhimento, kDiaVencimento), QStringLiteral("+"));
   return r;
 }

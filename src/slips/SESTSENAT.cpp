@@ -1,4 +1,5 @@
 #include "slips/SESTSENAT.h"
+#include "cashbook/Tributos.h"
 
 #include "slips/Historico.h"
 
@@ -45,10 +46,10 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
   }
 
   // The rates of the quarter's last month apply to all three months.
-  r.AliquotaSest = Aliquota(prvDac.Tributos().RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SEST")),
+  r.AliquotaSest = Aliquota(Tributos(prvDac).RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SEST")),
                             kAliquotaSestPadrao);
   r.AliquotaSenat = Aliquota(
-      prvDac.Tributos().RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SENAT")), kAliquotaSenatPadrao);
+      Tributos(prvDac).RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SENAT")), kAliquotaSenatPadrao);
   r.Valor = r.BaseCalculo.Percentual(r.AliquotaSest + r.AliquotaSenat);
   return r;
 }

@@ -3,6 +3,7 @@
 // what is stored, the month's cash-book totals, the cash statement, failures
 // in the middle of a command and two connections writing at once.
 #include "cashbook/VerificaIntegridade.h"
+#include "cashbook/Tributos.h"
 #include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -435,7 +436,7 @@ TEST_F(LivroCaixaTest, CashBookOfAMonthSumsTheBasesStoredWithEachPosting) {
         {&L::DespesasNaoDedutiveis, "90,00"}, {&L::Excesso, "80,00"}}},
       {"movements count nowhere", 7, {{5, 1, "900,00"}, {6, 1, "800,00"}}, {}},
   };
-  const std::optional<Dinheiro> porDependente = dac->Tributos().RecuperaValorDependente(2025, 1);
+  const std::optional<Dinheiro> porDependente = Tributos(*dac).RecuperaValorDependente(2025, 1);
   ASSERT_TRUE(porDependente.has_value());
   for (const Caso& c : casos)
     for (const Lancamento& l : c.Lancamentos) Inclui(QDate(2025, c.Mes, 10), l.Grupo, l.Conta, l.Valor);
@@ -481,7 +482,7 @@ TEST_F(LivroCaixaTest, MonthsIncomeForTheTaxesCountsThePostingsOwnBases) {
   };
   const Caso casos[] = {{1, "", "1.300,00"}, {1, "IR", "700,00"}, {1, "INSS", "500,00"}, {2, "IR", "50,00"}};
   for (const Caso& c : casos)
-    EXPECT_EQ(R(c.Esperado), dac->Tributos().RecuperaRendimentos(kProf, c.Grupo, 2025, 11, c.Redutor))
+    EXPECT_EQ(R(c.Esperado), Tributos(*dac).RecuperaRendimentos(kProf, c.Grupo, 2025, 11, c.Redutor))
         << c.Grupo << " " << c.Redutor;
 }
 

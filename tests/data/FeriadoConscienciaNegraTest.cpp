@@ -4,7 +4,7 @@
 #include <QDate>
 
 #include "BaseDadosTeste.h"
-#include "data/FonteTributariaBanco.h"
+#include "support/FonteTabelasBanco.h"
 #include "data/VersaoBanco.h"
 #include "tax/ServicoTributario.h"
 
@@ -30,7 +30,7 @@ class FeriadoConscienciaNegraTest : public BaseDadosTeste {
     return Conta("FERIADO", "where ID_MUNICIPIO = 0 and MES = 11 and DIA = 20 and " + AWhere);
   }
   void EsperaPrazos() {
-    FonteTributariaBanco fonte(*dac_);
+    FonteTabelasBanco fonte(*dac_);
     TServicoTributario tributos(fonte);
     const struct {
       QDate nominal;

@@ -1,4 +1,5 @@
-#include "data/FonteTributariaBanco.h"
+#include "cashbook/Tributos.h"
+#include "tax/FonteTributaria.h"
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 
@@ -324,7 +325,8 @@ TEST_F(TfDACTest, TransactionCounterStopsOnlyA32BitFormat) {
 }
 
 TEST_F(TfDACTest, TaxSourceReadsRateVersionsAndMonthSums) {
-  FonteTributariaBanco f(*dac);
+  const std::unique_ptr<FonteTributaria> fonte = CriaFonteTributaria(*dac);
+  FonteTributaria& f = *fonte;
   // An older schema: no simplified discount nor reduction columns.
   QList<TLinhaIR> ir = f.LinhasIR(QDate(2024, 3, 1));
   ASSERT_EQ(3, ir.size());

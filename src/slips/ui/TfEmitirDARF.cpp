@@ -1,7 +1,6 @@
 #include "slips/ui/TfEmitirDARF.h"
 
 #include "data/ContextoDados.h"
-#include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/Preferencias.h"

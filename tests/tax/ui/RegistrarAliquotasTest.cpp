@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "JanelaTributosTeste.h"
-#include "data/FonteTributariaBanco.h"
+#include "support/FonteTabelasBanco.h"
 #include "data/ImportaReferencia.h"
 #include "tax/ServicoTributario.h"
 #include "tax/ui/TfRegistrarAliquotasINSS.h"
@@ -41,7 +41,7 @@ class RegistrarAliquotasTest : public JanelaTributosTeste {
   // computes it from the database.
   QStringList Impostos() {
     TfxDAC dac(params_);
-    FonteTributariaBanco fonte(dac);
+    FonteTabelasBanco fonte(dac);
     TServicoTributario servico(fonte);
     QStringList r;
     const QList<QPair<int, int>> meses{{2024, 3}, {2025, 6}, {2026, 1}, {2026, 7}};

@@ -1,8 +1,8 @@
 // The tax arithmetic on a new database: the rate tables, accounts, mappings
 // and holidays that the program ships give the published figures.
 #include "data/ContextoDados.h"
+#include "cashbook/Tributos.h"
 #include "framework/Preferencias.h"
-#include "data/FonteTributariaBanco.h"
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
 #include "data/VersaoBanco.h"
@@ -47,7 +47,7 @@ TEST_F(TributosBancoTest, ShippedTablesGiveThePublishedIncomeTax) {
   };
   for (const Caso& c : casos) {
     const TApuracaoIR ir =
-        dac_->Tributos().ApuraImpostoRenda(Dinheiro::DeReais(c.rendimento), {}, c.ano, c.mes);
+        Tributos(*dac_).ApuraImpostoRenda(Dinheiro::DeReais(c.rendimento), {}, c.ano, c.mes);
     SCOPED_TRACE(c.rendimento);
     EXPECT_EQ(Dinheiro::DeReais(c.base), ir.Base);
     EXPECT_EQ(Dinheiro::DeReais(c.impostoTabela), ir.ImpostoTabela);
@@ -55,7 +55,7 @@ TEST_F(TributosBancoTest, ShippedTablesGiveThePublishedIncomeTax) {
     EXPECT_EQ(Dinheiro::DeReais(c.imposto), ir.Imposto);
   }
   EXPECT_EQ(Dinheiro::DeCentavos(56263),
-            dac_->Tributos().CalculaImpostoRenda(Dinheiro::DeReais(5350.40), 0, 2026, 1));
+            Tributos(*dac_).CalculaImpostoRenda(Dinheiro::DeReais(5350.40), 0, 2026, 1));
 }
 
 TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {
@@ -69,22 +69,22 @@ TEST_F(TributosBancoTest, ReferenceRowsOfAccountsMappingsAndHolidays) {
   EXPECT_EQ(10, dac_->ComandoSelectInt("select PERCENTUAL_IR from CONTA where RUBRICA = ?", FbTipoTransacao::Leitura, {carga}));
   // 20 November 2026 is a Friday and a national holiday: a due date moving
   // forward lands on Monday the 23rd.
-  EXPECT_TRUE(dac_->Tributos().VerificaFeriado("0", QDate(2026, 11, 20)));
-  EXPECT_EQ("23/11/2026", dac_->Tributos().CalculaPrazos("0", QDate(2026, 11, 20), "+", true));
+  EXPECT_TRUE(Tributos(*dac_).VerificaFeriado("0", QDate(2026, 11, 20)));
+  EXPECT_EQ("23/11/2026", Tributos(*dac_).CalculaPrazos("0", QDate(2026, 11, 20), "+", true));
 }
 
 TEST_F(TributosBancoTest, MinimumIncomeTaxComesFromThePreferenceAtEachUse) {
   const QString salvo = Preferencias().Arquivo();
   const QString arquivo = dir_->filePath("uxPreferences.ini");
   Preferencias().DefineArquivo(arquivo);
-  EXPECT_EQ(1000, dac_->Tributos().ValorMinimoIR().Centavos());  // no file yet: the default
+  EXPECT_EQ(1000, Tributos(*dac_).ValorMinimoIR().Centavos());  // no file yet: the default
   const struct {
     const char* texto;
     qint64 centavos;
   } casos[] = {{"20,00", 2000}, {"1.250,00", 125000}, {"0,00", 0}, {"7,5", 750}, {"abc", 1000}, {"", 1000}};
   for (const auto& c : casos) {
     ASSERT_TRUE(GravaIni(arquivo, "Operacional", "Valor Mínimo IR", QString::fromUtf8(c.texto)));
-    EXPECT_EQ(c.centavos, dac_->Tributos().ValorMinimoIR().Centavos()) << c.texto;
+    EXPECT_EQ(c.centavos, Tributos(*dac_).ValorMinimoIR().Centavos()) << c.texto;
   }
   Preferencias().DefineArquivo(salvo);
 }
