@@ -8,8 +8,10 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 # Test programs carry line tables only (enough for a backtrace that names
 # file and line): full debug information of every test doubled their compile
-# time. The programs keep the build type's debug information.
-set(QUINTAREL_TESTES_DEBUG $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+# time. They are optimised lightly: GoogleTest's expansions take a third less
+# time at -O1 than at -O2 (and more at -O0, which inlines nothing). The
+# libraries under test keep the build type's flags.
+set(QUINTAREL_TESTES_OPCOES $<$<CONFIG:RelWithDebInfo,Debug>:-g1> $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 
 # The test programs share one precompiled header per kind (with or without
 # windows). It is compiled by a tiny program of its own, with the flags every
@@ -24,22 +26,35 @@ function(quintarel_pch_testes name family qtlibs)
     file(CONFIGURE OUTPUT ${fonte} CONTENT "int main() { return 0; }\n")
     add_executable(${dono} EXCLUDE_FROM_ALL ${fonte})
     target_link_libraries(${dono} PRIVATE ${qtlibs} GTest::gtest GTest::gmock)
-    target_compile_options(${dono} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_DEBUG})
+    target_compile_options(${dono} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_OPCOES})
     quintarel_pch(${dono} ${family})
   endif()
   quintarel_pch(${name} ${family})
 endfunction()
 
+# The mains and the test server's launcher are compiled once for every
+# test program.
+add_library(quintarel_teste_servidor OBJECT ${CMAKE_SOURCE_DIR}/tests/support/ServidorFirebird.cpp)
+target_include_directories(quintarel_teste_servidor PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(quintarel_teste_servidor PRIVATE Qt6::Core)
+target_compile_options(quintarel_teste_servidor PRIVATE ${QUINTAREL_TESTES_OPCOES})
+add_library(quintarel_teste_main_gui OBJECT ${CMAKE_SOURCE_DIR}/tests/support/MainGui.cpp)
+target_link_libraries(quintarel_teste_main_gui PRIVATE Qt6::Widgets GTest::gtest)
+target_compile_options(quintarel_teste_main_gui PRIVATE ${QUINTAREL_TESTES_OPCOES})
+add_library(quintarel_teste_main_core OBJECT ${CMAKE_SOURCE_DIR}/tests/support/MainCore.cpp)
+target_link_libraries(quintarel_teste_main_core PRIVATE Qt6::Core GTest::gtest)
+target_compile_options(quintarel_teste_main_core PRIVATE ${QUINTAREL_TESTES_OPCOES})
+
 function(quintarel_add_test name)
   cmake_parse_arguments(QT "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(QT_GUI)
-    set(main ${CMAKE_SOURCE_DIR}/tests/support/MainGui.cpp)
+    set(main quintarel_teste_main_gui)
     set(qtlib Qt6::Widgets Qt6::Test)
   else()
-    set(main ${CMAKE_SOURCE_DIR}/tests/support/MainCore.cpp)
+    set(main quintarel_teste_main_core)
     set(qtlib Qt6::Core)
   endif()
-  add_executable(${name} ${QT_SOURCES} ${main} ${CMAKE_SOURCE_DIR}/tests/support/ServidorFirebird.cpp)
+  add_executable(${name} ${QT_SOURCES} $<TARGET_OBJECTS:${main}> $<TARGET_OBJECTS:quintarel_teste_servidor>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # The tests' own files (official rate files, scripts) are found from here,
   # whatever form the compiler gives __FILE__.
@@ -47,7 +62,7 @@ function(quintarel_add_test name)
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${qtlib} GTest::gtest GTest::gmock)
   # Qt's test library defines the program's own folders, which would keep the
   # programs from sharing one precompiled header; no test uses them.
-  target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_DEBUG})
+  target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_OPCOES})
   if(QT_GUI)
     quintarel_pch_testes(${name} TEST_GUI "${qtlib}")
   else()
