@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -94,10 +95,15 @@ QDate LeData(const QString& ATexto) {
   return QDate(a, m, d);
 }
 
-// Fields of a rate line: ANecessarios at most, extra fields only when empty.
-QStringList CamposTaxa(const QString& ALinha, int AMaximo, int ANumero) {
+// Fields of a rate line: AMinimo at least (a line cut short is refused),
+// AMaximo at most, extra fields only when empty. AQtLidos receives the
+// number of fields the line had.
+QStringList CamposTaxa(const QString& ALinha, int AMinimo, int AMaximo, int ANumero, int* AQtLidos = nullptr) {
   QStringList campos = ALinha.split(u';');
   for (QString& c : campos) c = Apara(c);
+  if (campos.size() < AMinimo)
+    ErroRegistro(ANumero, QStringLiteral("linha incompleta: %1 campos, esperados %2").arg(campos.size()).arg(AMinimo));
+  if (AQtLidos) *AQtLidos = int(campos.size());
   while (campos.size() > AMaximo) {
     if (!campos.last().isEmpty()) ErroRegistro(ANumero, QStringLiteral("campos demais"));
     campos.removeLast();
@@ -346,10 +352,6 @@ TRegistroFeriado MontaFeriado(const QVariantList& AValores, int ALinha) {
   return r;
 }
 
-bool Importavel(const ErroArquivoReferencia& AErro) {
-  return AErro.Motivo() == ErroArquivoReferencia::Tipo::Registro;
-}
-
 QString TextoErroImportacao(TTabelaReferencia ATabela) {
   switch (ATabela) {
     case TTabelaReferencia::Municipios:
@@ -403,6 +405,61 @@ QList<TLinhaSESTSENAT> VersoesSESTSENAT(const QVector<TRegistroSESTSENAT>& ARegi
   QList<TLinhaSESTSENAT> versoes;
   for (const TRegistroSESTSENAT& r : ARegistros) versoes << TLinhaSESTSENAT{r.Data, r.AliquotaSest, r.AliquotaSenat};
   return versoes;
+}
+
+// The versions of a rate file as the import writes them (the first record
+// of each date, and band for IR), each through the checks of the rate
+// registers; the refusal of the earliest line is thrown, naming the line.
+void ValidaVersoes(const TConteudoReferencia& AC) {
+  int linhaErro = 0;
+  QString erro;
+  auto recusa = [&](int ALinha, const QList<TRecusaAliquotas>& ARecusas, const std::function<int(int)>& ALinhaDaFaixa) {
+    for (const TRecusaAliquotas& r : ARecusas) {
+      const int linha = ALinhaDaFaixa ? ALinhaDaFaixa(r.Faixa) : ALinha;
+      if (linhaErro == 0 || linha < linhaErro) {
+        linhaErro = linha;
+        erro = TextoRecusaAliquotas(r, ColunaAliquotas(r.Campo));
+      }
+    }
+  };
+  switch (AC.Tabela) {
+    case TTabelaReferencia::IRRF: {
+      QMap<qint64, QMap<int, TRegistroIR>> porData;
+      for (const TRegistroIR& r : AC.IR) {
+        QMap<int, TRegistroIR>& faixas = porData[r.Data.toJulianDay()];
+        if (!faixas.contains(r.Faixa)) faixas.insert(r.Faixa, r);
+      }
+      for (const QMap<int, TRegistroIR>& faixas : std::as_const(porData)) {
+        const QVector<TRegistroIR> registros(faixas.cbegin(), faixas.cend());
+        const TVersaoAliquotasIR versao = VersoesIR(registros).first();
+        recusa(0, ValidaVersaoIR(versao), [&](int AFaixa) {
+          return faixas.contains(AFaixa) ? faixas[AFaixa].Linha : registros.first().Linha;
+        });
+      }
+      break;
+    }
+    case TTabelaReferencia::INSS: {
+      QSet<qint64> vistas;
+      for (const TRegistroINSS& r : AC.INSS) {
+        if (vistas.contains(r.Data.toJulianDay())) continue;
+        vistas.insert(r.Data.toJulianDay());
+        recusa(r.Linha, ValidaVersaoINSS(VersoesINSS({r}).first()), {});
+      }
+      break;
+    }
+    case TTabelaReferencia::SESTSENAT: {
+      QSet<qint64> vistas;
+      for (const TRegistroSESTSENAT& r : AC.SESTSENAT) {
+        if (vistas.contains(r.Data.toJulianDay())) continue;
+        vistas.insert(r.Data.toJulianDay());
+        recusa(r.Linha, ValidaVersaoSESTSENAT(VersoesSESTSENAT({r}).first()), {});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (linhaErro > 0) ErroRegistro(linhaErro, erro);
 }
 
 QSet<qint64> ChavesMunicipio(FbAttachment& AAtt, FbTransaction& ATr) {
@@ -562,15 +619,20 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
       throw ErroArquivoReferencia(Tipo::Cabecalho, 2, QStringLiteral("Arquivo inconsistente!"));
     i = 2;
   }
+  bool fim = false;
   for (; i < linhas.size(); ++i) {
     const QString linha = Apara(linhas[i]);
     const int numero = i + 1;
-    if (linha == def.Fim) break;
+    if (linha == def.Fim) {
+      fim = true;
+      break;
+    }
     if (linha.isEmpty()) continue;  // blank lines carry no record
     ++c.LinhasLidas;
     switch (ATabela) {
       case TTabelaReferencia::IRRF: {
-        const QStringList f = CamposTaxa(linha, 15, numero);
+        int lidos = 0;
+        const QStringList f = CamposTaxa(linha, 10, 15, numero, &lidos);
         const LeitorCampos l{
             f,
             numero,
@@ -591,6 +653,13 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         r.VrDeducaoSimples = l.Valor(9);
         for (int k = 10; k < 15; ++k) r.TemReducao = r.TemReducao || !f[k].isEmpty();
         if (r.TemReducao) {
+          // The reduction is whole or absent: a line cut inside it is short.
+          if (lidos < 15)
+            ErroRegistro(numero, QStringLiteral("linha incompleta: %1 campos, esperados 15").arg(lidos));
+          for (int k = 10; k < 15; ++k)
+            if (f[k].isEmpty())
+              ErroRegistro(numero,
+                           QStringLiteral("%1 deve ser informado com os demais campos da redução").arg(l.titulos[k]));
           r.ReducaoLimite = l.Valor(10);
           r.ReducaoMaxima = l.Valor(11);
           r.ReducaoTeto = l.Valor(12);
@@ -602,7 +671,7 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         break;
       }
       case TTabelaReferencia::INSS: {
-        const QStringList f = CamposTaxa(linha, 7, numero);
+        const QStringList f = CamposTaxa(linha, 7, 7, numero);
         const LeitorCampos l{
             f,
             numero,
@@ -621,7 +690,7 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         break;
       }
       case TTabelaReferencia::SESTSENAT: {
-        const QStringList f = CamposTaxa(linha, 5, numero);
+        const QStringList f = CamposTaxa(linha, 5, 5, numero);
         const LeitorCampos l{f, numero, {"DATA", "ANO", "MES", "ALIQUOTA_SEST", "ALIQUOTA_SENAT"}};
         TRegistroSESTSENAT r;
         r.Linha = numero;
@@ -650,6 +719,14 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
         }
         break;
     }
+  }
+  if (taxa) {
+    // A rate file cut short (a download closed early, a copy interrupted)
+    // would give wrong taxes: only a file that reaches its end is taken.
+    if (!fim)
+      throw ErroArquivoReferencia(Tipo::Incompleto, int(linhas.size()),
+                                  QStringLiteral("Arquivo incompleto: falta a linha final \"%1\".").arg(def.Fim));
+    ValidaVersoes(c);
   }
   return c;
 }
@@ -733,7 +810,8 @@ TResultadoImportacao ImportaArquivoReferencia(TfxDAC& ADac, TTabelaReferencia AT
     conteudo = LeArquivoReferencia(ATabela, bytes);
   } catch (const ErroArquivoReferencia& e) {
     r.LinhaErro = e.Linha();
-    r.ErroIdentificacao = !Importavel(e) && e.Motivo() != ErroArquivoReferencia::Tipo::Leitura;
+    r.ErroIdentificacao = e.Motivo() == ErroArquivoReferencia::Tipo::Identificacao ||
+                          e.Motivo() == ErroArquivoReferencia::Tipo::Cabecalho;
     r.Erro = TextoErroImportacao(ATabela) + QStringLiteral("\r\n") + e.Mensagem();
     return r;
   }
@@ -801,9 +879,18 @@ QVector<TResultadoImportacao> ImportaArquivosReferencia(
 QString MensagemImportacaoInicial(const QVector<TResultadoImportacao>& AResultados) {
   QStringList msgs;
   for (const auto& r : AResultados) {
+    if (!r.Encontrado || r.Importado) continue;
     const bool cadastro =
         r.Tabela == TTabelaReferencia::Municipios || r.Tabela == TTabelaReferencia::FeriadosFixos;
-    if (cadastro && r.Encontrado && !r.Importado && !r.ErroIdentificacao) msgs << r.Erro;
+    if (cadastro) {
+      if (!r.ErroIdentificacao) msgs << r.Erro;
+      continue;
+    }
+    // A refused rate file changes nothing; the user is told that the rates
+    // in use are the ones from before and where the file waits.
+    msgs << r.Erro + QStringLiteral("\r\nAs alíquotas já gravadas foram mantidas; o arquivo \"%1\" continua na "
+                                    "pasta de trabalho.")
+                         .arg(DefinicaoArquivoReferencia(r.Tabela).Arquivo);
   }
   return msgs.join(QStringLiteral("\r\n\r\n"));
 }

@@ -97,10 +97,12 @@ struct TConteudoReferencia {
 
 // A file that cannot be imported. Identificacao: line 1 is not the start
 // marker; Cabecalho: the column-title line of a rate file is wrong;
-// Registro: line Linha (counted from 1) does not parse.
+// Registro: line Linha (counted from 1) does not parse, is short of fields
+// or holds an implausible value; Incompleto: a rate file ends without its
+// end marker (cut short).
 class ErroArquivoReferencia : public Erro {
  public:
-  enum class Tipo { Leitura, Identificacao, Cabecalho, Registro };
+  enum class Tipo { Leitura, Identificacao, Cabecalho, Registro, Incompleto };
   ErroArquivoReferencia(Tipo ATipo, int ALinha, const QString& AMensagem);
   Tipo Motivo() const { return prvTipo; }
   int Linha() const { return prvLinha; }
@@ -123,7 +125,11 @@ QString DecodificaArquivoReferencia(const QByteArray& ABytes);
 // (LeTaxaReferencia) with at most eight. nullopt for anything else.
 std::optional<Dinheiro> LeValorReferencia(const QString& ATexto);
 std::optional<double> LeTaxaReferencia(const QString& ATexto);
-// Parses and checks the whole file. Throws ErroArquivoReferencia.
+// Parses and checks the whole file. Throws ErroArquivoReferencia. A rate
+// file is accepted only when complete and plausible: its end marker present,
+// no line short of fields, every version passing the checks of the rate
+// registers (ValidaVersaoIR/INSS/SESTSENAT), the refusal naming the line and
+// the column.
 TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteArray& ABytes);
 
 // One line of a municipality or holiday file read as
@@ -188,8 +194,9 @@ QVector<TResultadoImportacao> ImportaArquivosReferencia(
     TfxDAC& ADac, const QString& AWorkspaceFolder,
     const std::function<void(const QString&)>& AProgresso = {});
 // The error text the start-up shows for these results: the municipality and
-// holiday failures ("Erro ao importar municípios!" with the reason); rate
-// files that fail are kept silently. Empty when there is nothing to show.
+// holiday failures ("Erro ao importar municípios!" with the reason) and
+// every refused rate file, with the reason and that the rates already there
+// were kept. Empty when there is nothing to show.
 QString MensagemImportacaoInicial(const QVector<TResultadoImportacao>& AResultados);
 
 // The reference files shipped with the program (resources), as bytes.

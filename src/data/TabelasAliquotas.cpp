@@ -209,6 +209,7 @@ std::optional<TLinhaSESTSENAT> LeVersaoSESTSENAT(TfxDAC& ADac, const QDate& ADia
 }
 
 void GravaVersaoIR(TfxDAC& ADac, const TVersaoAliquotasIR& AVersao) {
+  if (auto recusas = ValidaVersaoIR(AVersao); !recusas.isEmpty()) throw ErroVersaoAliquotas(std::move(recusas));
   SubstituiVersao(ADac, TTabelaAliquotas::IR, AVersao.Data, [&](FbAttachment& AAtt, FbTransaction& ATr) {
     const bool reducao = TemReducao(AAtt, ATr);
     for (const TFaixaAliquotaIR& f : AVersao.Faixas) InsereFaixaIR(AAtt, ATr, reducao, AVersao.Data, f);
@@ -216,11 +217,14 @@ void GravaVersaoIR(TfxDAC& ADac, const TVersaoAliquotasIR& AVersao) {
 }
 
 void GravaVersaoINSS(TfxDAC& ADac, const TLinhaINSS& AVersao) {
+  if (auto recusas = ValidaVersaoINSS(AVersao); !recusas.isEmpty()) throw ErroVersaoAliquotas(std::move(recusas));
   SubstituiVersao(ADac, TTabelaAliquotas::INSS, AVersao.Data,
                   [&](FbAttachment& AAtt, FbTransaction& ATr) { InsereINSS(AAtt, ATr, AVersao); });
 }
 
 void GravaVersaoSESTSENAT(TfxDAC& ADac, const TLinhaSESTSENAT& AVersao) {
+  if (auto recusas = ValidaVersaoSESTSENAT(AVersao); !recusas.isEmpty())
+    throw ErroVersaoAliquotas(std::move(recusas));
   SubstituiVersao(ADac, TTabelaAliquotas::SESTSENAT, AVersao.Data,
                   [&](FbAttachment& AAtt, FbTransaction& ATr) { InsereSESTSENAT(AAtt, ATr, AVersao); });
 }
@@ -298,3 +302,150 @@ int ImportaVersoesSESTSENAT(TfxDAC& ADac, FbTransaction& ATr, const QList<TLinha
                             const TModoImportacaoAliquotas& AModo) {
   return ImportaPorData(ADac, ATr, TTabelaAliquotas::SESTSENAT, AVersoes, AModo, InsereSESTSENAT);
 }
+
+// ---- plausibility of a version ------------------------------------------------------
+
+namespace {
+
+QString Reais(Dinheiro AValor) { return QStringLiteral("R$ ") + AValor.Formata(); }
+
+// Rates are percentages: 27,5 means 27,5 %.
+template <class TTaxa>
+bool TaxaForaDoIntervalo(const TTaxa& ATaxa) {
+  return ATaxa < 0 || ATaxa > 100;
+}
+
+class Recusas {
+ public:
+  void Recusa(int AFaixa, TCampoAliquotas ACampo, const QString& AMotivo) { prvLista.append({AFaixa, ACampo, AMotivo}); }
+  void Positivo(int AFaixa, TCampoAliquotas ACampo, Dinheiro AValor) {
+    if (!AValor.Positivo()) Recusa(AFaixa, ACampo, QStringLiteral("deve ser maior que zero"));
+  }
+  void NaoNegativo(int AFaixa, TCampoAliquotas ACampo, Dinheiro AValor) {
+    if (AValor.Negativo()) Recusa(AFaixa, ACampo, QStringLiteral("não pode ser negativo"));
+  }
+  template <class TTaxa>
+  void Taxa(int AFaixa, TCampoAliquotas ACampo, const TTaxa& ATaxa) {
+    if (TaxaForaDoIntervalo(ATaxa)) Recusa(AFaixa, ACampo, QStringLiteral("deve estar entre 0 e 100"));
+  }
+  QList<TRecusaAliquotas> Lista() const { return prvLista; }
+
+ private:
+  QList<TRecusaAliquotas> prvLista;
+};
+
+}  // namespace
+
+QString ColunaAliquotas(TCampoAliquotas ACampo) {
+  switch (ACampo) {
+    case TCampoAliquotas::Faixas: return QStringLiteral("FAIXA");
+    case TCampoAliquotas::VrInicial: return QStringLiteral("VR_INICIAL");
+    case TCampoAliquotas::VrFinal: return QStringLiteral("VR_FINAL");
+    case TCampoAliquotas::Percentual: return QStringLiteral("PERCENTUAL");
+    case TCampoAliquotas::VrDeducao: return QStringLiteral("VR_DEDUCAO");
+    case TCampoAliquotas::VrDependente: return QStringLiteral("VR_DEPENDENTE");
+    case TCampoAliquotas::VrDeducaoSimples: return QStringLiteral("VR_DEDUCAO_SIMPLES");
+    case TCampoAliquotas::ReducaoLimite: return QStringLiteral("VR_REDUCAO_LIMITE");
+    case TCampoAliquotas::ReducaoMaxima: return QStringLiteral("VR_REDUCAO_MAXIMA");
+    case TCampoAliquotas::ReducaoTeto: return QStringLiteral("VR_REDUCAO_TETO");
+    case TCampoAliquotas::ReducaoConstante: return QStringLiteral("VR_REDUCAO_CONSTANTE");
+    case TCampoAliquotas::FatorReducao: return QStringLiteral("FATOR_REDUCAO");
+    case TCampoAliquotas::VrMinimo: return QStringLiteral("VR_MINIMO");
+    case TCampoAliquotas::VrMaximo: return QStringLiteral("VR_MAXIMO");
+    case TCampoAliquotas::AliquotaGeral: return QStringLiteral("ALIQUOTA_GERAL");
+    case TCampoAliquotas::AliquotaSimplificado: return QStringLiteral("ALIQUOTA_SIMPLIFICADO");
+    case TCampoAliquotas::AliquotaSest: return QStringLiteral("ALIQUOTA_SEST");
+    case TCampoAliquotas::AliquotaSenat: return QStringLiteral("ALIQUOTA_SENAT");
+  }
+  return {};
+}
+
+QString TextoRecusaAliquotas(const TRecusaAliquotas& ARecusa, const QString& ANomeCampo) {
+  const QString texto = ANomeCampo + u' ' + ARecusa.Motivo;
+  return ARecusa.Faixa > 0 ? QStringLiteral("Faixa %1: %2").arg(ARecusa.Faixa).arg(texto) : texto;
+}
+
+QList<TRecusaAliquotas> ValidaVersaoIR(const TVersaoAliquotasIR& AVersao) {
+  using C = TCampoAliquotas;
+  Recusas r;
+  if (AVersao.Faixas.isEmpty()) {
+    r.Recusa(0, C::Faixas, QStringLiteral("deve ter ao menos uma faixa"));
+    return r.Lista();
+  }
+  const int n = AVersao.Faixas.size();
+  for (int i = 0; i < n; ++i) {
+    const TFaixaAliquotaIR& f = AVersao.Faixas[i];
+    const bool ultima = i == n - 1;
+    if (f.Faixa != i + 1) {
+      r.Recusa(f.Faixa, C::Faixas, QStringLiteral("fora de ordem: esperada a faixa %1").arg(i + 1));
+      continue;  // its limits cannot be compared with the band before
+    }
+    r.NaoNegativo(f.Faixa, C::VrInicial, f.VrInicial);
+    if (i > 0) {
+      const TFaixaAliquotaIR& anterior = AVersao.Faixas[i - 1];
+      const Dinheiro esperado = anterior.VrFinal + Dinheiro::DeCentavos(1);
+      if (anterior.VrFinal.Positivo() && f.VrInicial != esperado)
+        r.Recusa(f.Faixa, C::VrInicial,
+                 QStringLiteral("deve ser o valor final da faixa anterior mais R$ 0,01 (%1)").arg(Reais(esperado)));
+    }
+    // 0 is the open upper limit of the top band.
+    if (f.VrFinal.Zero()) {
+      if (!ultima) r.Recusa(f.Faixa, C::VrFinal, QStringLiteral("deve ser informado: só a última faixa fica sem limite"));
+    } else if (f.VrFinal <= f.VrInicial) {
+      r.Recusa(f.Faixa, C::VrFinal, QStringLiteral("deve ser maior que o valor inicial (%1)").arg(Reais(f.VrInicial)));
+    }
+    r.Taxa(f.Faixa, C::Percentual, f.Percentual);
+    r.NaoNegativo(f.Faixa, C::VrDeducao, f.VrDeducao);
+    r.NaoNegativo(f.Faixa, C::VrDependente, f.VrDependente);
+    r.NaoNegativo(f.Faixa, C::VrDeducaoSimples, f.VrDeducaoSimples);
+    // The reduction: every column or none.
+    const bool alguma = f.TemReducao();
+    const std::pair<C, bool> reducao[] = {{C::ReducaoLimite, f.ReducaoLimite.has_value()},
+                                          {C::ReducaoMaxima, f.ReducaoMaxima.has_value()},
+                                          {C::ReducaoTeto, f.ReducaoTeto.has_value()},
+                                          {C::ReducaoConstante, f.ReducaoConstante.has_value()},
+                                          {C::FatorReducao, f.FatorReducao.has_value()}};
+    for (const auto& [campo, presente] : reducao)
+      if (alguma && !presente)
+        r.Recusa(f.Faixa, campo, QStringLiteral("deve ser informado com os demais campos da redução"));
+    for (const auto& [campo, valor] : {std::pair{C::ReducaoLimite, f.ReducaoLimite},
+                                       std::pair{C::ReducaoMaxima, f.ReducaoMaxima},
+                                       std::pair{C::ReducaoTeto, f.ReducaoTeto},
+                                       std::pair{C::ReducaoConstante, f.ReducaoConstante}})
+      if (valor) r.NaoNegativo(f.Faixa, campo, *valor);
+    if (f.FatorReducao && *f.FatorReducao < 0)
+      r.Recusa(f.Faixa, C::FatorReducao, QStringLiteral("não pode ser negativo"));
+  }
+  return r.Lista();
+}
+
+QList<TRecusaAliquotas> ValidaVersaoINSS(const TLinhaINSS& AVersao) {
+  using C = TCampoAliquotas;
+  Recusas r;
+  r.Positivo(0, C::VrMinimo, AVersao.VrMinimo);
+  r.Positivo(0, C::VrMaximo, AVersao.VrMaximo);
+  if (AVersao.VrMinimo.Positivo() && AVersao.VrMaximo.Positivo() && AVersao.VrMaximo < AVersao.VrMinimo)
+    r.Recusa(0, C::VrMaximo, QStringLiteral("deve ser maior que o valor mínimo (%1)").arg(Reais(AVersao.VrMinimo)));
+  r.Taxa(0, C::AliquotaGeral, AVersao.AliquotaGeral);
+  r.Taxa(0, C::AliquotaSimplificado, AVersao.AliquotaSimplificado);
+  return r.Lista();
+}
+
+QList<TRecusaAliquotas> ValidaVersaoSESTSENAT(const TLinhaSESTSENAT& AVersao) {
+  using C = TCampoAliquotas;
+  Recusas r;
+  r.Taxa(0, C::AliquotaSest, AVersao.AliquotaSest);
+  r.Taxa(0, C::AliquotaSenat, AVersao.AliquotaSenat);
+  return r.Lista();
+}
+
+namespace {
+QString TextoRecusas(const QList<TRecusaAliquotas>& ARecusas) {
+  QStringList linhas;
+  for (const TRecusaAliquotas& r : ARecusas) linhas << TextoRecusaAliquotas(r, ColunaAliquotas(r.Campo));
+  return linhas.join(QStringLiteral("\r\n"));
+}
+}  // namespace
+
+ErroVersaoAliquotas::ErroVersaoAliquotas(QList<TRecusaAliquotas> ARecusas)
+    : Erro(QStringLiteral("Tabela recusada:\r\n") + TextoRecusas(ARecusas)), prvRecusas(std::move(ARecusas)) {}

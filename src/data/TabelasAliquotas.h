@@ -10,6 +10,7 @@
 // (FbError). The import functions write in the caller's transaction, which
 // commits or rolls back the whole file.
 #include "framework/Dinheiro.h"
+#include "framework/Erro.h"
 #include "tax/TabelasTributarias.h"
 
 #include <QDate>
@@ -60,6 +61,51 @@ struct TModoImportacaoAliquotas {
   bool InsereNovos = true;
 };
 
+// ---- plausibility of a version -------------------------------------------------
+//
+// A version is written, by the registers or by an import, only when it is
+// complete and plausible: amounts and rates in range, IR bands numbered 1 to
+// n and contiguous (each lower limit the upper limit of the band before plus
+// one cent; only the top band may be open, upper limit 0), the monthly
+// reduction given whole or not at all.
+
+// The field a refusal names: one per column of the three tables, and Faixas
+// for the set of bands itself (none, or numbered out of order).
+enum class TCampoAliquotas {
+  Faixas, VrInicial, VrFinal, Percentual, VrDeducao, VrDependente, VrDeducaoSimples, ReducaoLimite,
+  ReducaoMaxima, ReducaoTeto, ReducaoConstante, FatorReducao, VrMinimo, VrMaximo, AliquotaGeral,
+  AliquotaSimplificado, AliquotaSest, AliquotaSenat
+};
+
+// The column of a field ("VR_FINAL"; "FAIXA" for Faixas), as the rate files
+// and the tables name it.
+QString ColunaAliquotas(TCampoAliquotas ACampo);
+
+struct TRecusaAliquotas {
+  int Faixa = 0;  // IR band number; 0 for a field of the whole version
+  TCampoAliquotas Campo = TCampoAliquotas::Faixas;
+  QString Motivo;  // follows the field's name: "deve ser maior que zero"
+};
+
+// "Faixa 2: <ANomeCampo> <motivo>" ("<ANomeCampo> <motivo>" outside a band).
+QString TextoRecusaAliquotas(const TRecusaAliquotas& ARecusa, const QString& ANomeCampo);
+
+// Every refusal of the version, in field order; empty when it may be written.
+QList<TRecusaAliquotas> ValidaVersaoIR(const TVersaoAliquotasIR& AVersao);
+QList<TRecusaAliquotas> ValidaVersaoINSS(const TLinhaINSS& AVersao);
+QList<TRecusaAliquotas> ValidaVersaoSESTSENAT(const TLinhaSESTSENAT& AVersao);
+
+// A version refused before anything was written; the message lists every
+// refusal with the column names.
+class ErroVersaoAliquotas : public Erro {
+ public:
+  explicit ErroVersaoAliquotas(QList<TRecusaAliquotas> ARecusas);
+  const QList<TRecusaAliquotas>& Recusas() const { return prvRecusas; }
+
+ private:
+  QList<TRecusaAliquotas> prvRecusas;
+};
+
 // ---- the registers ----------------------------------------------------------
 
 // Whether the IR table has the monthly reduction columns.
@@ -75,7 +121,8 @@ std::optional<TLinhaINSS> LeVersaoINSS(TfxDAC& ADac, const QDate& ADia);
 std::optional<TLinhaSESTSENAT> LeVersaoSESTSENAT(TfxDAC& ADac, const QDate& ADia);
 
 // Creates or alters the version of its date: the rows of that date are
-// replaced by the given ones.
+// replaced by the given ones. A version that fails its validation throws
+// ErroVersaoAliquotas and writes nothing.
 void GravaVersaoIR(TfxDAC& ADac, const TVersaoAliquotasIR& AVersao);
 void GravaVersaoINSS(TfxDAC& ADac, const TLinhaINSS& AVersao);
 void GravaVersaoSESTSENAT(TfxDAC& ADac, const TLinhaSESTSENAT& AVersao);

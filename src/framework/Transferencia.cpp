@@ -28,7 +28,21 @@ struct Estado {
   bool grandeDemais = false;
   bool falhaEscrita = false;
   bool cancelado = false;
+  // Of the last response's headers (a redirect starts a new response).
+  bool chunked = false;
 };
+
+// Notes whether the body of the response is sent in chunks, whose end the
+// peer marks; with neither chunks nor a length, only the closing of the
+// connection ends the body, and a body cut short looks complete.
+size_t Cabecalho(char* ADados, size_t ATamanho, size_t AQuantos, void* AEstado) {
+  auto* e = static_cast<Estado*>(AEstado);
+  const size_t n = ATamanho * AQuantos;
+  const QByteArray linha = QByteArray(ADados, static_cast<qsizetype>(n)).trimmed().toLower();
+  if (linha.startsWith("http/")) e->chunked = false;
+  else if (linha.startsWith("transfer-encoding:") && linha.contains("chunked")) e->chunked = true;
+  return n;
+}
 
 bool PedidoCancelar(const Estado& AEstado) {
   return AEstado.opcoes->Cancelar && AEstado.opcoes->Cancelar->load();
@@ -125,6 +139,8 @@ void Transfere(const QString& AUrl, const OpcoesTransferencia& AOpcoes,
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(AOpcoes.TempoLentoSegundos));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Recebe);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &estado);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Cabecalho);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &estado);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progresso);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &estado);
@@ -184,10 +200,18 @@ void Transfere(const QString& AUrl, const OpcoesTransferencia& AOpcoes,
   }
   // A body shorter than announced is incomplete even if the peer ended cleanly.
   curl_off_t anunciado = -1;
-  if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &anunciado) == CURLE_OK && anunciado >= 0 &&
-      anunciado != estado.recebido)
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &anunciado) != CURLE_OK) anunciado = -1;
+  if (anunciado >= 0 && anunciado != estado.recebido)
     Falha(FalhaTransferencia::Incompleto,
           QStringLiteral("A conexão foi interrompida antes do fim: arquivo incompleto."));
+  // HTTP/2 and later frame every body; HTTP/1 needs a length or chunks
+  // (curl refuses chunks that never reach their end).
+  long versao = 0;
+  curl_easy_getinfo(c, CURLINFO_HTTP_VERSION, &versao);
+  if (anunciado < 0 && !estado.chunked && versao < CURL_HTTP_VERSION_2_0)
+    Falha(FalhaTransferencia::Incompleto,
+          QStringLiteral("O servidor encerrou a conexão sem informar o tamanho do arquivo: não há como saber "
+                         "se ele chegou inteiro (arquivo incompleto)."));
 }
 
 }  // namespace

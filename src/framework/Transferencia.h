@@ -19,7 +19,7 @@ enum class FalhaTransferencia {
   CertificadoInvalido,  // peer not trusted, wrong host name, TLS too old
   RedirecionamentoHttp, // a redirect to plain http:// (or another scheme)
   GrandeDemais,         // over the size limit
-  Incompleto,           // the connection closed before the announced size
+  Incompleto,           // closed before the announced size or the last chunk, or without a size
   TempoEsgotado,        // connect or low-speed timeout
   Cancelado,            // the cancel flag was raised
   RespostaServidor,     // an HTTP error status

@@ -95,14 +95,16 @@ TEST_F(ImportaReferenciaTest, OfficialRateFilesImportCleanlyAndOnlyOnce) {
 TEST_F(ImportaReferenciaTest, RateRecordsFollowTheFileRules) {
   Executa("delete from IR");
   Executa("insert into IR (DATA, FAIXA, PERCENTUAL) values ('2024-02-01', 1, 99)");
-  // No end marker; an existing date and band with other amounts; a repeated
-  // line; amounts with either separator and a trailing sign; older lines
-  // without the last columns.
+  // An existing date and band with other amounts; a repeated line; amounts
+  // with either separator and a trailing sign; empty fields present; older
+  // lines without the reduction columns; text after the end marker.
   Grava(TTabelaReferencia::IRRF,
-        Arquivo({"@@irrf_aliquotas", "Data;Faixa;...", "01/02/2024;1;2024;2;0;1,00;0",
+        Arquivo({"@@irrf_aliquotas", "Data;Faixa;...", "01/02/2024;1;2024;2;0;2.259,20;0;0;189,59;564,80",
                  "01/02/2024;2;2024;2;2.259,21;2826.65;7,5;169,44;189,59;564,80",
                  "01/02/2024;2;2024;2;2.259,21;2826.65;7,5;169,44;189,59;564,80", "",
-                 "01/02/2024;3;2024;2;1;2;3;4-;;", "  01/02/2024 ; 4 ; 2024 ; 2 ; 1 ;"}));
+                 "01/02/2024;3;2024;2;2826,66;3.751,05;15;381,44+;;",
+                 "  01/02/2024 ; 4 ; 2024 ; 2 ; 3.751,06 ;0;22,5;662,77;189,59;564,80", "##irrf_aliquotas",
+                 "qualquer coisa"}));
   const TResultadoImportacao r = Importa(TTabelaReferencia::IRRF);
   ASSERT_TRUE(r.Importado) << r.Erro.toStdString();
   EXPECT_EQ(5, r.LinhasLidas);
@@ -111,8 +113,8 @@ TEST_F(ImportaReferenciaTest, RateRecordsFollowTheFileRules) {
   EXPECT_EQ(99.0, Valor("select PERCENTUAL from IR where FAIXA = 1").toDouble());
   EXPECT_EQ(2259.21, Valor("select VR_INICIAL from IR where FAIXA = 2").toDouble());
   EXPECT_EQ(2826.65, Valor("select VR_FINAL from IR where FAIXA = 2").toDouble());
-  EXPECT_EQ(-4.0, Valor("select VR_DEDUCAO from IR where FAIXA = 3").toDouble());
-  EXPECT_EQ(0.0, Valor("select VR_DEDUCAO_SIMPLES from IR where FAIXA = 4").toDouble());
+  EXPECT_EQ(381.44, Valor("select VR_DEDUCAO from IR where FAIXA = 3").toDouble());
+  EXPECT_EQ(0.0, Valor("select VR_DEDUCAO_SIMPLES from IR where FAIXA = 3").toDouble());
   EXPECT_TRUE(Valor("select VR_REDUCAO_LIMITE from IR where FAIXA = 4").isNull());
 }
 
@@ -125,7 +127,7 @@ TEST_F(ImportaReferenciaTest, ReplacingTheTableHappensInTheImportsTransaction) {
   EXPECT_FALSE(Importa(TTabelaReferencia::INSS, substitui).Importado);
   EXPECT_EQ(antes, Conteudo("INSS"));
   Grava(TTabelaReferencia::INSS,
-        Arquivo({"@@inss_quintar_aliquotas", "Data;x", "01/01/2030;2030;1;1;2;20;11"}));
+        Arquivo({"@@inss_quintar_aliquotas", "Data;x", "01/01/2030;2030;1;1;2;20;11", "##inss_quintar_aliquotas"}));
   EXPECT_TRUE(Importa(TTabelaReferencia::INSS, substitui).Importado);
   EXPECT_EQ(1, Conta("INSS"));
 }
@@ -163,7 +165,8 @@ TEST_F(ImportaReferenciaTest, ReplacingWithTheOlderLayoutKeepsTheReductionOfEach
 
   // A file that carries the columns sets them.
   Grava(TTabelaReferencia::IRRF,
-        Arquivo({"@@irrf_aliquotas", "Data;x", "01/01/2026;1;2026;1;0,00;2.428,80;0;0,00;189,59;607,20;1;2;3;4;0,5"}));
+        Arquivo({"@@irrf_aliquotas", "Data;x", "01/01/2026;1;2026;1;0,00;2.428,80;0;0,00;189,59;607,20;1;2;3;4;0,5",
+                 "##irrf_aliquotas"}));
   ASSERT_TRUE(Importa(TTabelaReferencia::IRRF, substitui).Importado);
   EXPECT_EQ(1, Conta("IR"));
   EXPECT_EQ(0.5, Valor("select FATOR_REDUCAO from IR").toDouble());
@@ -174,6 +177,7 @@ struct CasoRuim {
   TTabelaReferencia Tabela;
   QString Linha;
   bool Identificacao;  // rejected for its markers or title, silently
+  const char* Motivo = nullptr;  // the reason given, naming the field
 };
 
 // Each file holds a good record and then the bad line (or a bad first line).
@@ -191,7 +195,38 @@ TEST_F(ImportaReferenciaTest, BadFileChangesNothingAndIsKept) {
       CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,001;200,00;7,5;0;0;0", false},
       CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.234;2;20;11", false},
       CasoRuim{TTabelaReferencia::SESTSENAT, "01-01-2031;2031;1;1,5;1,0", false},
-      CasoRuim{TTabelaReferencia::SESTSENAT, "2031;1;1,5;1,0", false},
+      CasoRuim{TTabelaReferencia::SESTSENAT, "2031;1;1,5;1,0", false, "linha incompleta: 4 campos, esperados 5"},
+      // Lines cut short, and values no table can hold; each names its field.
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01", false, "linha incompleta: 5 campos"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;0;7,5;0;0;0;1;2", false, "linha incompleta"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;0;7,5;0;0;0;1;2;;4;0,5", false,
+               "VR_REDUCAO_TETO deve ser informado"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;0;150;0;0;0", false,
+               "Faixa 2: PERCENTUAL deve estar entre 0 e 100"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;0;-50;0;0;0", false,
+               "Faixa 2: PERCENTUAL deve estar entre 0 e 100"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;200,00;0;7,5;0;0;0", false,
+               "Faixa 2: VR_INICIAL deve ser o valor final da faixa anterior mais R$ 0,01 (R$ 100,01)"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;50,00;7,5;0;0;0", false,
+               "Faixa 2: VR_FINAL deve ser maior que o valor inicial"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;3;2030;1;100,01;0;7,5;0;0;0", false,
+               "Faixa 3: FAIXA fora de ordem: esperada a faixa 2"},
+      CasoRuim{TTabelaReferencia::IRRF, "01/01/2030;2;2030;1;100,01;0;7,5;-10;0;0", false,
+               "Faixa 2: VR_DEDUCAO não pode ser negativo"},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;0;8.000,00;20;11", false,
+               "VR_MINIMO deve ser maior que zero"},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.000,00;;20;11", false,
+               "VR_MAXIMO deve ser maior que zero"},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.000,00;900,00;20;11", false,
+               "VR_MAXIMO deve ser maior que o valor mínimo (R$ 1.000,00)"},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.000,00;8.000,00;150;11", false,
+               "ALIQUOTA_GERAL deve estar entre 0 e 100"},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.000,00;8.000,00;20;-50", false,
+               "ALIQUOTA_SIMPLIFICADO deve estar entre 0 e 100"},
+      CasoRuim{TTabelaReferencia::INSS, "01/01/2031;2031;1;1.000,00;8.000,00", false, "linha incompleta"},
+      CasoRuim{TTabelaReferencia::SESTSENAT, "01/01/2031;2031;1;-50;1", false, "ALIQUOTA_SEST deve estar entre 0 e 100"},
+      CasoRuim{TTabelaReferencia::SESTSENAT, "01/01/2031;2031;1;1,5;150", false,
+               "ALIQUOTA_SENAT deve estar entre 0 e 100"},
       CasoRuim{
           TTabelaReferencia::Municipios,
           "insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE) values (901, 'X', 'SP', '1', '2'); "
@@ -276,6 +311,7 @@ TEST_F(ImportaReferenciaTest, BadFileChangesNothingAndIsKept) {
       EXPECT_EQ(linhas.size() - 1, r.LinhaErro);
       EXPECT_TRUE(r.Erro.contains(QStringLiteral("Linha %1").arg(linhas.size() - 1))) << r.Erro.toStdString();
     }
+    if (c.Motivo) EXPECT_TRUE(r.Erro.contains(QString::fromUtf8(c.Motivo))) << r.Erro.toStdString();
     EXPECT_TRUE(QFile::exists(Caminho(c.Tabela)));
     EXPECT_EQ(antes, Conteudo(def.NomeTabela));
     EXPECT_EQ(parametros, Conteudo("PARAMETROS"));
@@ -384,7 +420,8 @@ TEST_F(ImportaReferenciaTest, DatabaseFailurePartWayThroughARateFileLeavesTheTab
 }
 
 TEST_F(ImportaReferenciaTest, StartupImportsInOrderAndSkipsHolidaysAfterAFailedMunicipalityFile) {
-  Grava(TTabelaReferencia::SESTSENAT, Arquivo({"@@sest_senat_aliquotas", "Data", "01/01/2030;2030;1;2;1"}));
+  Grava(TTabelaReferencia::SESTSENAT,
+        Arquivo({"@@sest_senat_aliquotas", "Data", "01/01/2030;2030;1;2;1", "##sest_senat_aliquotas"}));
   Grava(TTabelaReferencia::Municipios, Arquivo({"@@tab_municipios", "drop table MUNICIPIO;"}));
   Grava(TTabelaReferencia::FeriadosFixos,
         Arquivo({"@@tab_feriados_fixos",
@@ -414,6 +451,82 @@ TEST_F(ImportaReferenciaTest, AnAmountWithThreeDecimalsIsRefusedByLineAndChanges
       << r.Erro.toStdString();
   EXPECT_EQ(antes, Conteudo("IR"));
   EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::IRRF)));
+}
+
+// The shipped files cut where a download closed early or a copy stopped:
+// without the end marker nothing is taken, whatever the last line holds.
+TEST_F(ImportaReferenciaTest, ARateFileCutShortIsRefusedWhereverItWasCut) {
+  struct Caso {
+    TTabelaReferencia Tabela;
+    const char* NomeTabela;
+    const char* CortaApos;  // the file ends right after this text (no line end)
+    const char* Motivo;
+  };
+  const Caso casos[] = {
+      {TTabelaReferencia::IRRF, "IR", "01/01/2026;5;2026;1;4.664,69", "linha incompleta: 5 campos"},
+      // A number cut short in a complete-looking line.
+      {TTabelaReferencia::IRRF, "IR", "01/01/2026;5;2026;1;4.664,69;0,00;27,5;908,73;189,59;607,20;5.000,00;312,89;"
+                                      "7.350,00;978,62;0,13",
+       "Arquivo incompleto: falta a linha final \"##irrf_aliquotas\""},
+      // Cut at a line end: every line parses, the marker alone is missing.
+      {TTabelaReferencia::IRRF, "IR", "01/05/2025;5;2025;5;4.664,69;0,00;27,5;908,73;189,59;607,20\r\n",
+       "Arquivo incompleto"},
+      {TTabelaReferencia::INSS, "INSS", "01/01/2026;2026;1;1.621,00;", "linha incompleta"},
+      {TTabelaReferencia::INSS, "INSS", "01/01/2026;2026;1;1.621,00;8.475,55;20;11\r\n", "Arquivo incompleto"},
+      {TTabelaReferencia::SESTSENAT, "SEST_SENAT", "01/01/2015;2015;1;1,5;1,0", "Arquivo incompleto"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.CortaApos);
+    const QByteArray inteiro = ArquivoReferenciaEmbutido(c.Tabela);
+    const qsizetype fim = inteiro.indexOf(c.CortaApos);
+    ASSERT_GT(fim, 0);
+    Grava(c.Tabela, inteiro.left(fim + qsizetype(strlen(c.CortaApos))));
+    for (const bool substitui : {false, true}) {
+      // An empty table: any row taken from the cut file would show.
+      Executa(QStringLiteral("delete from %1").arg(QLatin1String(c.NomeTabela)));
+      const QString antes = Conteudo(QString::fromLatin1(c.NomeTabela));
+      TOpcoesImportacao o;
+      o.SubstituiTudo = substitui;
+      const TResultadoImportacao r = Importa(c.Tabela, o);
+      EXPECT_FALSE(r.Importado);
+      EXPECT_FALSE(r.ErroIdentificacao);
+      EXPECT_TRUE(r.Erro.contains(QString::fromUtf8(c.Motivo))) << r.Erro.toStdString();
+      EXPECT_EQ(antes, Conteudo(QString::fromLatin1(c.NomeTabela)));
+      EXPECT_TRUE(QFile::exists(Caminho(c.Tabela)));
+    }
+  }
+}
+
+// At start-up a refused rate file leaves the rates in force and says so,
+// naming the file that waits; the files after it are still imported.
+TEST_F(ImportaReferenciaTest, AStartupImportThatRefusesKeepsThePreviousRowsAndSaysSo) {
+  const QString ir = Conteudo("IR");
+  const QString inss = Conteudo("INSS");
+  QByteArray cortado = ArquivoReferenciaEmbutido(TTabelaReferencia::IRRF);
+  cortado.truncate(cortado.indexOf("01/01/2026;5;2026;1;4.664,69") + 28);
+  Grava(TTabelaReferencia::IRRF, cortado);
+  Grava(TTabelaReferencia::INSS, Arquivo({"@@inss_quintar_aliquotas", "Data;x",
+                                          "01/01/2027;2027;1;1.700,00;150,00;20;11", "##inss_quintar_aliquotas"}));
+  Grava(TTabelaReferencia::SESTSENAT,
+        Arquivo({"@@sest_senat_aliquotas", "Data", "01/01/2030;2030;1;2;1", "##sest_senat_aliquotas"}));
+  const auto rs = ImportaArquivosReferencia(*dac_, Pasta());
+  ASSERT_EQ(3, rs.size());
+  EXPECT_FALSE(rs[0].Importado);
+  EXPECT_FALSE(rs[1].Importado);
+  EXPECT_TRUE(rs[2].Importado);
+  EXPECT_EQ(ir, Conteudo("IR"));
+  EXPECT_EQ(inss, Conteudo("INSS"));
+  const QString mensagem = MensagemImportacaoInicial(rs);
+  EXPECT_TRUE(mensagem.startsWith("Erro na importação de alíquotas IRRF!\r\nLinha 27: linha incompleta"))
+      << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains("As alíquotas já gravadas foram mantidas; o arquivo \"irrf_aliquotas.txt\" continua "
+                                "na pasta de trabalho."))
+      << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains("Erro na importação de alíquotas INSS!\r\nLinha 3: VR_MAXIMO deve ser maior que o "
+                                "valor mínimo (R$ 1.700,00)"))
+      << mensagem.toStdString();
+  EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::IRRF)));
+  EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::INSS)));
 }
 
 // Amounts of the files are money read by the program's parser once the

@@ -74,6 +74,11 @@ TEST_F(TransferenciaTest, BaixaOArquivoInteiroESubstituiOAnteriorComProgresso) {
   EXPECT_EQ(ultimo, conteudo_.size());
   EXPECT_EQ(QDir(destino_.path()).entryList(QDir::Files), QStringList{"tabelas.txt"});
   EXPECT_EQ(BaixaDados(servidor.Url("tabelas.txt"), ComCA()), conteudo_);
+  // A body in chunks that reach their end is whole without a length.
+  ServidorHttpsTeste chunks(*certs_, servido_.path(), ServidorHttpsTeste::Modo::Chunks);
+  Grava(Destino(), "arquivo anterior");
+  BaixaArquivo(chunks.Url("tabelas.txt"), Destino(), ComCA());
+  EXPECT_EQ(Le(Destino()), conteudo_);
 }
 
 struct CasoRecusa {
@@ -117,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"RedirecionaParaHttp", ServidorHttpsTeste::Modo::RedirecionaHttp, true,
                    FalhaTransferencia::RedirecionamentoHttp, "redirecionamento para HTTP recusado"},
         CasoRecusa{"Truncado", ServidorHttpsTeste::Modo::Truncado, true, FalhaTransferencia::Incompleto,
+                   "incompleto"},
+        // A body ended only by the closing of the connection cannot be
+        // told from one cut short; chunks must reach their last one.
+        CasoRecusa{"SemTamanho", ServidorHttpsTeste::Modo::SemTamanho, true, FalhaTransferencia::Incompleto,
+                   "sem informar o tamanho"},
+        CasoRecusa{"ChunksSemFim", ServidorHttpsTeste::Modo::ChunksSemFim, true, FalhaTransferencia::Incompleto,
                    "incompleto"},
         CasoRecusa{"EnormeAnunciado", ServidorHttpsTeste::Modo::Enorme, true,
                    FalhaTransferencia::GrandeDemais, "grande demais"},

@@ -86,6 +86,9 @@ class ServidorHttpsTeste {
     Enorme,         // announces a 40 MB body and streams zeros
     EnormeSemTamanho,// streams zeros without a Content-Length, until the peer leaves
     Autoassinado,   // serves the folder with the self-signed certificate
+    SemTamanho,     // the first half of the file without a Content-Length, then closes
+    Chunks,         // the whole file in chunks, the last (empty) one included
+    ChunksSemFim,   // the first half of the file in chunks, then closes without the last one
   };
 
   ServidorHttpsTeste(const CertificadosTeste& ACerts, const QString& APasta, Modo AModo = Modo::Normal)
@@ -138,6 +141,9 @@ class ServidorHttpsTeste {
       case Modo::Enorme: return QStringLiteral("enorme");
       case Modo::EnormeSemTamanho: return QStringLiteral("enorme-sem-tamanho");
       case Modo::Autoassinado: return QStringLiteral("normal");
+      case Modo::SemTamanho: return QStringLiteral("sem-tamanho");
+      case Modo::Chunks: return QStringLiteral("chunks");
+      case Modo::ChunksSemFim: return QStringLiteral("chunks-sem-fim");
     }
     return QStringLiteral("normal");
   }
@@ -181,6 +187,34 @@ class Tratador(http.server.SimpleHTTPRequestHandler):
                 for _ in range(2048):
                     self.wfile.write(bloco)
             except OSError:
+                pass
+            return
+        if modo in ("sem-tamanho", "chunks", "chunks-sem-fim"):
+            with open(self.translate_path(self.path), "rb") as f:
+                dados = f.read()
+            if modo != "chunks":
+                dados = dados[: len(dados) // 2]
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            if modo == "sem-tamanho":
+                self.send_header("Connection", "close")
+            else:
+                self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            self.close_connection = True
+            if modo == "sem-tamanho":
+                self.wfile.write(dados)
+            else:
+                for i in range(0, len(dados), 100):
+                    parte = dados[i : i + 100]
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(parte), parte))
+                if modo == "chunks":
+                    self.wfile.write(b"0\r\n\r\n")
+            self.wfile.flush()
+            # A clean TLS close: the peer sees an orderly end, not an error.
+            try:
+                self.connection.unwrap()
+            except (OSError, ValueError):
                 pass
             return
         if modo == "truncado":

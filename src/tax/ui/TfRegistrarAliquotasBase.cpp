@@ -232,6 +232,14 @@ bool TfRegistrarAliquotasBase::Salvar() {
   const QDate dia(ano, mes, 1);
   try {
     GravaVersao(dia);
+  } catch (const ErroVersaoAliquotas& e) {
+    // Nothing was written; the input stays for the user to mend.
+    QStringList linhas;
+    for (const TRecusaAliquotas& r : e.Recusas()) linhas << TextoRecusa(r);
+    linhas.removeDuplicates();
+    MensagemAviso(linhas.join(QStringLiteral("\r\n")));
+    if (QWidget* w = e.Recusas().isEmpty() ? nullptr : EditorDe(e.Recusas().first())) w->setFocus();
+    return false;
   } catch (const std::exception& e) {
     MensagemErro(QStringLiteral("Erro ao gravar dados!\r\n") + MensagemDe(e));
     return false;
@@ -283,4 +291,23 @@ void TfRegistrarAliquotasBase::AbrirLink() {
   }
   const QString endereco = edtLink->text().trimmed();
   if (!endereco.isEmpty() && AbreEndereco) AbreEndereco(endereco);
+}
+
+QString TfRegistrarAliquotasBase::TextoRecusa(const TRecusaAliquotas& ARecusa) const {
+  return TextoRecusaAliquotas(ARecusa, NomeCampo(ARecusa.Campo));
+}
+
+bool TfRegistrarAliquotasBase::CampoValido(TCampoNumerico* ACampo, const QString& ARotulo) {
+  if (ACampo->Valido()) return true;
+  MensagemAviso(ACampo->MensagemInvalido(ARotulo));
+  ACampo->setFocus();
+  return false;
+}
+
+bool TfRegistrarAliquotasBase::CampoPreenchido(TCampoNumerico* ACampo, const QString& ARotulo) {
+  if (!CampoValido(ACampo, ARotulo)) return false;
+  if (!ACampo->Vazio()) return true;
+  MensagemAviso(QStringLiteral("O campo \"%1\" deve ser preenchido.").arg(ARotulo));
+  ACampo->setFocus();
+  return false;
 }

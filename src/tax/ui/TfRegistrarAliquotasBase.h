@@ -86,8 +86,19 @@ class TfRegistrarAliquotasBase : public TfzFormBar {
   // field and focuses it.
   virtual bool CamposValidos() = 0;
   // Writes the version of ADia as the fields hold it, replacing the one of
-  // that date; throws when the write fails.
+  // that date; throws when the write fails (ErroVersaoAliquotas, before
+  // anything is written, when the version is implausible).
   virtual void GravaVersao(const QDate& ADia) = 0;
+  // The label of a field and its editor, for a refused version.
+  virtual QString NomeCampo(TCampoAliquotas ACampo) const = 0;
+  virtual QWidget* EditorDe(const TRecusaAliquotas& ARecusa) const = 0;
+  // The refusal as the user reads it.
+  virtual QString TextoRecusa(const TRecusaAliquotas& ARecusa) const;
+
+  // A field that must be filled (an empty field is never saved as 0) and
+  // hold a valid number; otherwise warns naming it and focuses it.
+  static bool CampoPreenchido(TCampoNumerico* ACampo, const QString& ARotulo);
+  static bool CampoValido(TCampoNumerico* ACampo, const QString& ARotulo);
   virtual QWidget* FocoAlterar() = 0;
   // Called on Incluir and Alterar, after the fields became editable.
   virtual void PreparaEdicao() {}

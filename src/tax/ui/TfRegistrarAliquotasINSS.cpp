@@ -59,12 +59,24 @@ void TfRegistrarAliquotasINSS::DefineEditavel(bool AEditavel) {
 
 bool TfRegistrarAliquotasINSS::CamposValidos() {
   for (const auto& [campo, rotulo] : Campos())
-    if (!campo->Valido()) {
-      MensagemAviso(campo->MensagemInvalido(rotulo));
-      campo->setFocus();
-      return false;
-    }
+    if (!CampoPreenchido(campo, rotulo)) return false;
   return true;
+}
+
+QString TfRegistrarAliquotasINSS::NomeCampo(TCampoAliquotas ACampo) const {
+  for (const auto& [campo, rotulo] : Campos())
+    if (campo == EditorDe({0, ACampo, {}})) return rotulo;
+  return ColunaAliquotas(ACampo);
+}
+
+QWidget* TfRegistrarAliquotasINSS::EditorDe(const TRecusaAliquotas& ARecusa) const {
+  switch (ARecusa.Campo) {
+    case TCampoAliquotas::VrMinimo: return edtValorMinimo;
+    case TCampoAliquotas::VrMaximo: return edtValorMaximo;
+    case TCampoAliquotas::AliquotaGeral: return edtAliquotaGeral;
+    case TCampoAliquotas::AliquotaSimplificado: return edtAliquotaSimplificado;
+    default: return nullptr;
+  }
 }
 
 void TfRegistrarAliquotasINSS::GravaVersao(const QDate& ADia) {

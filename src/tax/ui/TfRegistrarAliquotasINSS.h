@@ -24,6 +24,8 @@ class TfRegistrarAliquotasINSS : public TfRegistrarAliquotasBase {
   bool CamposValidos() override;
   void GravaVersao(const QDate& ADia) override;
   QWidget* FocoAlterar() override { return edtValorMinimo; }
+  QString NomeCampo(TCampoAliquotas ACampo) const override;
+  QWidget* EditorDe(const TRecusaAliquotas& ARecusa) const override;
 
  private:
   QList<QPair<TCampoNumerico*, QString>> Campos() const;

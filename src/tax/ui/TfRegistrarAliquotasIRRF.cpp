@@ -2,6 +2,8 @@
 
 #include "framework/Dinheiro.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -222,38 +224,99 @@ QWidget* TfRegistrarAliquotasIRRF::FocoAlterar() {
   return grdFaixas->rowCount() > 0 ? Campo(0, cFinal) : static_cast<QWidget*>(edtValorDependente);
 }
 
+int TfRegistrarAliquotasIRRF::UltimaFaixaUsada() const {
+  for (int l = grdFaixas->rowCount() - 1; l >= 0; --l)
+    if (!Campo(l, cFinal)->Vazio() || !Campo(l, cAliquota)->Vazio() || !Campo(l, cDeducao)->Vazio()) return l;
+  return -1;
+}
+
 bool TfRegistrarAliquotasIRRF::CamposValidos() {
-  auto valido = [](TCampoNumerico* ACampo, const QString& ARotulo) {
-    if (ACampo->Valido()) return true;
-    MensagemAviso(ACampo->MensagemInvalido(ARotulo));
-    ACampo->setFocus();
-    return false;
-  };
+  // Every band up to the last one used is filled (the top band's final
+  // value may stay empty: no upper limit); the rows after it are unused.
+  const int ultima = UltimaFaixaUsada();
   for (int l = 0; l < grdFaixas->rowCount(); ++l)
-    for (int c = 0; c < cColunas; ++c)
-      if (!valido(Campo(l, c), Rotulo(c))) return false;
-  if (!valido(edtValorDependente, QStringLiteral("Valor por Dependente"))) return false;
-  if (!valido(edtDeducaoSimplificada, QStringLiteral("Dedução Simplificada"))) return false;
-  const QStringList rotulos{QStringLiteral("Redução integral até"), QStringLiteral("Redução máxima"),
-                            QStringLiteral("Redução parcial até"), QStringLiteral("Constante da redução parcial"),
-                            QStringLiteral("Fator da redução parcial")};
+    for (int c = 0; c < cColunas; ++c) {
+      const bool exigido = l <= ultima && (c == cAliquota || c == cDeducao || (c == cFinal && l < ultima));
+      const QString rotulo = QStringLiteral("%1 (faixa %2)").arg(Rotulo(c)).arg(l + 1);
+      if (!(exigido ? CampoPreenchido(Campo(l, c), rotulo) : CampoValido(Campo(l, c), rotulo))) return false;
+    }
+  if (!CampoPreenchido(edtValorDependente, NomeCampo(TCampoAliquotas::VrDependente))) return false;
+  if (!CampoPreenchido(edtDeducaoSimplificada, NomeCampo(TCampoAliquotas::VrDeducaoSimples))) return false;
+  // The monthly reduction: all of its fields or none.
   const QList<TCampoNumerico*> reducao = CamposReducao();
+  const QList<TCampoAliquotas> campos{TCampoAliquotas::ReducaoLimite, TCampoAliquotas::ReducaoMaxima,
+                                      TCampoAliquotas::ReducaoTeto, TCampoAliquotas::ReducaoConstante,
+                                      TCampoAliquotas::FatorReducao};
+  const bool alguma = std::any_of(reducao.begin(), reducao.end(), [](TCampoNumerico* c) { return !c->Vazio(); });
   for (int i = 0; i < reducao.size(); ++i)
-    if (!valido(reducao[i], rotulos[i])) return false;
+    if (!(alguma ? CampoPreenchido(reducao[i], NomeCampo(campos[i])) : CampoValido(reducao[i], NomeCampo(campos[i]))))
+      return false;
   return true;
+}
+
+QString TfRegistrarAliquotasIRRF::NomeCampo(TCampoAliquotas ACampo) const {
+  switch (ACampo) {
+    case TCampoAliquotas::Faixas: return QStringLiteral("A tabela");
+    case TCampoAliquotas::VrInicial: return Rotulo(cInicial);
+    case TCampoAliquotas::VrFinal: return Rotulo(cFinal);
+    case TCampoAliquotas::Percentual: return Rotulo(cAliquota);
+    case TCampoAliquotas::VrDeducao: return Rotulo(cDeducao);
+    case TCampoAliquotas::VrDependente: return QStringLiteral("Valor por Dependente");
+    case TCampoAliquotas::VrDeducaoSimples: return QStringLiteral("Dedução Simplificada");
+    case TCampoAliquotas::ReducaoLimite: return QStringLiteral("Redução integral até (rendimento)");
+    case TCampoAliquotas::ReducaoMaxima: return QStringLiteral("Redução máxima");
+    case TCampoAliquotas::ReducaoTeto: return QStringLiteral("Redução parcial até (rendimento)");
+    case TCampoAliquotas::ReducaoConstante: return QStringLiteral("Constante da redução parcial");
+    case TCampoAliquotas::FatorReducao: return QStringLiteral("Fator da redução parcial");
+    default: return ColunaAliquotas(ACampo);
+  }
+}
+
+QString TfRegistrarAliquotasIRRF::TextoRecusa(const TRecusaAliquotas& ARecusa) const {
+  // The deductions and the reduction belong to the version: no band named.
+  static const QList<TCampoAliquotas> daVersao{
+      TCampoAliquotas::VrDependente,  TCampoAliquotas::VrDeducaoSimples, TCampoAliquotas::ReducaoLimite,
+      TCampoAliquotas::ReducaoMaxima, TCampoAliquotas::ReducaoTeto,      TCampoAliquotas::ReducaoConstante,
+      TCampoAliquotas::FatorReducao};
+  TRecusaAliquotas r = ARecusa;
+  if (daVersao.contains(r.Campo)) r.Faixa = 0;
+  return TextoRecusaAliquotas(r, NomeCampo(r.Campo));
+}
+
+QWidget* TfRegistrarAliquotasIRRF::EditorDe(const TRecusaAliquotas& ARecusa) const {
+  const int linha = ARecusa.Faixa - 1;  // saved bands are the rows up to the last one used
+  auto naFaixa = [&](int ALinha, int AColuna) -> QWidget* {
+    return ALinha >= 0 && ALinha < grdFaixas->rowCount() ? Campo(ALinha, AColuna) : nullptr;
+  };
+  switch (ARecusa.Campo) {
+    // The initial value follows the final value of the band before.
+    case TCampoAliquotas::VrInicial: return naFaixa(linha - 1, cFinal);
+    case TCampoAliquotas::VrFinal: return naFaixa(linha, cFinal);
+    case TCampoAliquotas::Percentual: return naFaixa(linha, cAliquota);
+    case TCampoAliquotas::VrDeducao: return naFaixa(linha, cDeducao);
+    case TCampoAliquotas::Faixas: return naFaixa(0, cFinal);
+    case TCampoAliquotas::VrDependente: return edtValorDependente;
+    case TCampoAliquotas::VrDeducaoSimples: return edtDeducaoSimplificada;
+    case TCampoAliquotas::ReducaoLimite: return edtReducaoLimite;
+    case TCampoAliquotas::ReducaoMaxima: return edtReducaoMaxima;
+    case TCampoAliquotas::ReducaoTeto: return edtReducaoTeto;
+    case TCampoAliquotas::ReducaoConstante: return edtReducaoConstante;
+    case TCampoAliquotas::FatorReducao: return edtFatorReducao;
+    default: return nullptr;
+  }
 }
 
 void TfRegistrarAliquotasIRRF::GravaVersao(const QDate& ADia) {
   TVersaoAliquotasIR versao{ADia, {}};
-  for (int l = 0; l < grdFaixas->rowCount(); ++l) {
-    // A row with no final value, rate or deduction is an unused row, not a
-    // band (the exempt band has its final value, the top band its rate).
+  // Every row up to the last one used is a band (the exempt band has its
+  // final value, the top band its rate); the rows after it are unused.
+  const int ultima = UltimaFaixaUsada();
+  for (int l = 0; l <= ultima; ++l) {
     TFaixaAliquotaIR f;
     f.VrFinal = DinheiroDe(Campo(l, cFinal));
     f.Percentual = Campo(l, cAliquota)->Valor().value_or(0.0);
     f.VrDeducao = DinheiroDe(Campo(l, cDeducao));
-    if (f.VrFinal == Dinheiro() && f.Percentual == 0 && f.VrDeducao == Dinheiro()) continue;
-    f.Faixa = versao.Faixas.size() + 1;
+    f.Faixa = l + 1;
     f.VrInicial = DinheiroDe(Campo(l, cInicial));
     f.VrDependente = DinheiroDe(edtValorDependente);
     f.VrDeducaoSimples = DinheiroDe(edtDeducaoSimplificada);

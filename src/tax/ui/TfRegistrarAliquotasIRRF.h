@@ -44,11 +44,17 @@ class TfRegistrarAliquotasIRRF : public TfRegistrarAliquotasBase {
   void GravaVersao(const QDate& ADia) override;
   QWidget* FocoAlterar() override;
   void PreparaEdicao() override;
+  QString NomeCampo(TCampoAliquotas ACampo) const override;
+  QWidget* EditorDe(const TRecusaAliquotas& ARecusa) const override;
+  QString TextoRecusa(const TRecusaAliquotas& ARecusa) const override;
 
  private:
   int NovaLinha();
   void FinalAlterado(int ALinha);
   QList<TCampoNumerico*> CamposReducao() const;
+  // The last row with a final value, a rate or a deduction typed; the rows
+  // after it are unused. -1 when there is none.
+  int UltimaFaixaUsada() const;
   bool prvEditavel = false;
   bool prvTemReducao = false;
 };

@@ -43,14 +43,24 @@ void TfRegistrarAliquotasSESTSENAT::DefineEditavel(bool AEditavel) {
 }
 
 bool TfRegistrarAliquotasSESTSENAT::CamposValidos() {
-  for (const auto& [campo, rotulo] : {std::pair{edtAliquotaSest, QStringLiteral("Alíquota SEST (%)")},
-                                      std::pair{edtAliquotaSenat, QStringLiteral("Alíquota SENAT (%)")}})
-    if (!campo->Valido()) {
-      MensagemAviso(campo->MensagemInvalido(rotulo));
-      campo->setFocus();
-      return false;
-    }
-  return true;
+  return CampoPreenchido(edtAliquotaSest, NomeCampo(TCampoAliquotas::AliquotaSest)) &&
+         CampoPreenchido(edtAliquotaSenat, NomeCampo(TCampoAliquotas::AliquotaSenat));
+}
+
+QString TfRegistrarAliquotasSESTSENAT::NomeCampo(TCampoAliquotas ACampo) const {
+  switch (ACampo) {
+    case TCampoAliquotas::AliquotaSest: return QStringLiteral("Alíquota SEST (%)");
+    case TCampoAliquotas::AliquotaSenat: return QStringLiteral("Alíquota SENAT (%)");
+    default: return ColunaAliquotas(ACampo);
+  }
+}
+
+QWidget* TfRegistrarAliquotasSESTSENAT::EditorDe(const TRecusaAliquotas& ARecusa) const {
+  switch (ARecusa.Campo) {
+    case TCampoAliquotas::AliquotaSest: return edtAliquotaSest;
+    case TCampoAliquotas::AliquotaSenat: return edtAliquotaSenat;
+    default: return nullptr;
+  }
 }
 
 void TfRegistrarAliquotasSESTSENAT::GravaVersao(const QDate& ADia) {

@@ -22,4 +22,6 @@ class TfRegistrarAliquotasSESTSENAT : public TfRegistrarAliquotasBase {
   bool CamposValidos() override;
   void GravaVersao(const QDate& ADia) override;
   QWidget* FocoAlterar() override { return edtAliquotaSest; }
+  QString NomeCampo(TCampoAliquotas ACampo) const override;
+  QWidget* EditorDe(const TRecusaAliquotas& ARecusa) const override;
 };

@@ -185,6 +185,13 @@ TEST_F(RegistrarAliquotasTest, IncluirAsksForTheReferenceAndStoresTheBandsTyped)
   j->Campo(1, F::cAliquota)->setText(QStringLiteral("10"));
   j->Campo(1, F::cDeducao)->setText(QStringLiteral("300,00"));
   j->edtValorDependente->setText(QStringLiteral("189,59"));
+  // An empty field is never taken as 0: the exempt band's rate is typed.
+  EXPECT_FALSE(j->Salvar());
+  EXPECT_EQ(mensagens_.last(), QStringLiteral("O campo \"Alíquota (%) (faixa 1)\" deve ser preenchido."));
+  EXPECT_EQ(j->focusWidget(), j->Campo(0, F::cAliquota));
+  j->Campo(0, F::cAliquota)->setText(QStringLiteral("0"));
+  j->Campo(0, F::cDeducao)->setText(QStringLiteral("0"));
+  j->edtDeducaoSimplificada->setText(QStringLiteral("0"));
   ASSERT_TRUE(j->Salvar()) << mensagens_.join('\n').toStdString();
   EXPECT_EQ(Conteudo("IR", "where DATA = '2026-03-01'"),
             QStringLiteral("2026-03-01|1|2026|3|0|3000|0|0|189.59|0|<null>|<null>|<null>|<null>|<null>\n"
@@ -216,6 +223,102 @@ TEST_F(RegistrarAliquotasTest, AFailedSaveRollsTheDeletionBackAndKeepsTheInput) 
   EXPECT_EQ(Conteudo("IR"), tabela);
   EXPECT_EQ(j->Operacao(), QStringLiteral("A"));
   EXPECT_EQ(j->edtValorDependente->text(), QStringLiteral("200,00"));
+}
+
+// A hostile table typed over the version in force: each save is refused
+// naming the field, the focus goes to it, the input stays and nothing is
+// written.
+TEST_F(RegistrarAliquotasTest, AHostileTableIsRefusedFieldByFieldAndNothingIsWritten) {
+  using B = TfRegistrarAliquotasBase;
+  using I = TfRegistrarAliquotasINSS;
+  using S = TfRegistrarAliquotasSESTSENAT;
+  struct Caso {
+    const char* Nome;
+    const char* Tabela;
+    std::function<B*(RegistrarAliquotasTest&)> Abre;
+    // Types the hostile input; returns the field the refusal must focus.
+    std::function<QLineEdit*(B*)> Digita;
+    const char* Mensagem;  // every line of the refusal, in order
+  };
+  auto irrf = [](RegistrarAliquotasTest& t) -> B* { return t.Abre<F>(); };
+  auto inss = [](RegistrarAliquotasTest& t) -> B* { return t.Abre<I>(); };
+  auto sest = [](RegistrarAliquotasTest& t) -> B* { return t.Abre<S>(); };
+  auto faixa = [](B* j, int l, int c) { return static_cast<F*>(j)->Campo(l, c); };
+  auto digita = [](QLineEdit* ACampo, const char* ATexto) {
+    ACampo->setText(QString::fromUtf8(ATexto));
+    return ACampo;
+  };
+  const Caso casos[] = {
+      {"alíquota de faixa vazia", "IR", irrf, [&](B* j) { return digita(faixa(j, 2, F::cAliquota), ""); },
+       "O campo \"Alíquota (%) (faixa 3)\" deve ser preenchido."},
+      {"limite final vazio no meio", "IR", irrf, [&](B* j) { return digita(faixa(j, 1, F::cFinal), ""); },
+       "O campo \"Valor Final (faixa 2)\" deve ser preenchido."},
+      {"alíquota de 150 %", "IR", irrf, [&](B* j) { return digita(faixa(j, 4, F::cAliquota), "150"); },
+       "O campo \"Alíquota (%) (faixa 5)\" deve ser um número entre 0 e 100."},
+      {"faixas fora de ordem", "IR", irrf, [&](B* j) { return digita(faixa(j, 1, F::cFinal), "2.000,00"); },
+       "Faixa 2: Valor Final deve ser maior que o valor inicial (R$ 2.428,81)\r\n"
+       "Faixa 3: Valor Inicial deve ser o valor final da faixa anterior mais R$ 0,01 (R$ 2.000,01)"},
+      {"faixa que não começa onde a anterior termina", "IR", irrf,
+       [&](B* j) {
+         digita(faixa(j, 3, F::cInicial), "3.800,00");
+         return faixa(j, 2, F::cFinal);
+       },
+       "Faixa 4: Valor Inicial deve ser o valor final da faixa anterior mais R$ 0,01 (R$ 3.751,06)"},
+      {"dedução simplificada vazia", "IR", irrf,
+       [&](B* j) { return digita(static_cast<F*>(j)->edtDeducaoSimplificada, ""); },
+       "O campo \"Dedução Simplificada\" deve ser preenchido."},
+      {"redução pela metade", "IR", irrf, [&](B* j) { return digita(static_cast<F*>(j)->edtFatorReducao, ""); },
+       "O campo \"Fator da redução parcial\" deve ser preenchido."},
+      {"nenhuma faixa", "IR", irrf,
+       [&](B* j) -> QLineEdit* {
+         while (static_cast<F*>(j)->QtFaixas() > 0) static_cast<F*>(j)->RemoveFaixa();
+         return nullptr;
+       },
+       "A tabela deve ter ao menos uma faixa"},
+      {"teto vazio", "INSS", inss, [&](B* j) { return digita(static_cast<I*>(j)->edtValorMaximo, ""); },
+       "O campo \"Valor Máximo\" deve ser preenchido."},
+      {"teto zero", "INSS", inss, [&](B* j) { return digita(static_cast<I*>(j)->edtValorMaximo, "0,00"); },
+       "Valor Máximo deve ser maior que zero"},
+      {"mínimo zero", "INSS", inss, [&](B* j) { return digita(static_cast<I*>(j)->edtValorMinimo, "0"); },
+       "Valor Mínimo deve ser maior que zero"},
+      {"teto abaixo do mínimo", "INSS", inss,
+       [&](B* j) { return digita(static_cast<I*>(j)->edtValorMaximo, "1.000,00"); },
+       "Valor Máximo deve ser maior que o valor mínimo (R$ 1.621,00)"},
+      {"alíquota geral de 150 %", "INSS", inss,
+       [&](B* j) { return digita(static_cast<I*>(j)->edtAliquotaGeral, "150"); },
+       "O campo \"Alíquota Geral (%)\" deve ser um número entre 0 e 100."},
+      {"alíquota negativa", "INSS", inss,
+       [&](B* j) { return digita(static_cast<I*>(j)->edtAliquotaSimplificado, "-50"); },
+       "O campo \"Alíquota Simplificado (%)\" deve ser um número entre 0 e 100."},
+      {"SEST vazia", "SEST_SENAT", sest, [&](B* j) { return digita(static_cast<S*>(j)->edtAliquotaSest, ""); },
+       "O campo \"Alíquota SEST (%)\" deve ser preenchido."},
+      {"SENAT de 150 %", "SEST_SENAT", sest,
+       [&](B* j) { return digita(static_cast<S*>(j)->edtAliquotaSenat, "150"); },
+       "O campo \"Alíquota SENAT (%)\" deve ser um número entre 0 e 100."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const QString tabela = QString::fromLatin1(c.Tabela);
+    const QString antes = Conteudo(tabela);
+    B* j = c.Abre(*this);
+    Escolhe(j, 2026, 6);
+    j->btnAlterar->click();
+    ASSERT_EQ(j->Operacao(), QStringLiteral("A"));
+    QLineEdit* campo = c.Digita(j);
+    const QString digitado = campo ? campo->text() : QString();
+    mensagens_.clear();
+    EXPECT_FALSE(j->Salvar());
+    ASSERT_EQ(mensagens_.size(), 1);
+    EXPECT_EQ(mensagens_[0], QString::fromUtf8(c.Mensagem));
+    EXPECT_EQ(j->Operacao(), QStringLiteral("A"));
+    if (campo) {
+      EXPECT_EQ(j->focusWidget(), campo);
+      EXPECT_EQ(campo->text(), digitado);
+    }
+    EXPECT_EQ(Conteudo(tabela), antes);
+  }
+  // The version in force is whole after all of them.
+  EXPECT_EQ(Valor("select count(*) from IR where DATA = '2026-01-01'").toInt(), 5);
 }
 
 // A version typed in the window and the same version imported from a rate
