@@ -19,18 +19,18 @@ QDate Ultima(const QList<TLinha>& ALinhas) {
 
 }  // namespace
 
-QString NomeTabelaAliquotas(TTabelaAliquotas ATabela) {
+QString NomeTabelaAnual(TTabelaAnual ATabela) {
   switch (ATabela) {
-    case TTabelaAliquotas::IRRF: return QStringLiteral("IRRF");
-    case TTabelaAliquotas::INSS: return QStringLiteral("INSS");
+    case TTabelaAnual::IRRF: return QStringLiteral("IRRF");
+    case TTabelaAnual::INSS: return QStringLiteral("INSS");
   }
   return {};
 }
 
-QDate UltimaVersaoTabela(FonteTributaria& AFonte, TTabelaAliquotas ATabela) {
+QDate UltimaVersaoTabela(FonteTributaria& AFonte, TTabelaAnual ATabela) {
   switch (ATabela) {
-    case TTabelaAliquotas::IRRF: return Ultima(AFonte.LinhasIR(kFimDosTempos));
-    case TTabelaAliquotas::INSS: return Ultima(AFonte.LinhasINSS(kFimDosTempos));
+    case TTabelaAnual::IRRF: return Ultima(AFonte.LinhasIR(kFimDosTempos));
+    case TTabelaAnual::INSS: return Ultima(AFonte.LinhasINSS(kFimDosTempos));
   }
   return {};
 }
@@ -40,18 +40,18 @@ bool TabelaAnteriorAoAno(const QDate& AUltimaVersao, int AAno) {
 }
 
 QString TAvisoTabelasAntigas::Aviso(FonteTributaria& AFonte, int AAno, int AMes,
-                                    std::initializer_list<TTabelaAliquotas> ATabelas) {
+                                    std::initializer_list<TTabelaAnual> ATabelas) {
   QStringList antigas, vazias;
-  for (TTabelaAliquotas t : ATabelas) {
+  for (TTabelaAnual t : ATabelas) {
     if (prvAvisadas.count(t)) continue;
     const QDate ultima = UltimaVersaoTabela(AFonte, t);
     if (!TabelaAnteriorAoAno(ultima, AAno)) continue;
     prvAvisadas.insert(t);
     if (ultima.isValid())
       antigas << QStringLiteral("%1 (última versão de %2)")
-                     .arg(NomeTabelaAliquotas(t), ultima.toString(QStringLiteral("dd/MM/yyyy")));
+                     .arg(NomeTabelaAnual(t), ultima.toString(QStringLiteral("dd/MM/yyyy")));
     else
-      vazias << NomeTabelaAliquotas(t);
+      vazias << NomeTabelaAnual(t);
   }
   if (antigas.isEmpty() && vazias.isEmpty()) return {};
 

@@ -13,13 +13,14 @@
 #include <initializer_list>
 #include <set>
 
-enum class TTabelaAliquotas { IRRF, INSS };
+// The rate tables that change every year.
+enum class TTabelaAnual { IRRF, INSS };
 
 // The table as the user knows it: "IRRF", "INSS".
-QString NomeTabelaAliquotas(TTabelaAliquotas ATabela);
+QString NomeTabelaAnual(TTabelaAnual ATabela);
 
 // Date of the table's latest version; invalid when the table is empty.
-QDate UltimaVersaoTabela(FonteTributaria& AFonte, TTabelaAliquotas ATabela);
+QDate UltimaVersaoTabela(FonteTributaria& AFonte, TTabelaAnual ATabela);
 
 // Whether a computation of AAno falls after the last year the table covers:
 // its latest version (AUltimaVersao, invalid for an empty table) is of an
@@ -33,8 +34,8 @@ class TAvisoTabelasAntigas {
   // The warning for a computation of AMes/AAno on ATabelas, naming each
   // table out of date for that year and not named before; empty when there
   // is nothing new to say.
-  QString Aviso(FonteTributaria& AFonte, int AAno, int AMes, std::initializer_list<TTabelaAliquotas> ATabelas);
+  QString Aviso(FonteTributaria& AFonte, int AAno, int AMes, std::initializer_list<TTabelaAnual> ATabelas);
 
  private:
-  std::set<TTabelaAliquotas> prvAvisadas;
+  std::set<TTabelaAnual> prvAvisadas;
 };

@@ -217,9 +217,6 @@ TEST_F(DARFJanelaTest, HistoryFailureIsShown) {
   EXPECT_DOUBLE_EQ(335.15, Valor("select VR_IR from H_IR where ID_PROFISSIONAL = 1").toDouble());
 }
 
-}  // namespace
-}  // namespace darf_teste
-
 TEST_F(DARFJanelaTest, TableOlderThanTheMonthIsNamedOncePerWindow) {
   // The shipped IR table ends in 2026: January 2027 is computed on it.
   Lanca(2027, 1, 1, 1, "7.000,00");
@@ -235,3 +232,6 @@ TEST_F(DARFJanelaTest, TableOlderThanTheMonthIsNamedOncePerWindow) {
   Apura(kProf, 2027, 2);
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'\n').toStdString();
 }
+
+}  // namespace
+}  // namespace darf_teste

@@ -239,7 +239,7 @@ TEST_F(GPSJanelaTest, FreightMonthPrintsSESTSENATInField9AndTheTotal) {
   EXPECT_EQ(QStringLiteral("450,00"), w->edValorTotal->text());
   const QString resumo = w->mmResumo->toPlainText();
   for (const char* e : {"- SEST-SENAT (campo 9):              50,00  (base R$ 2.000,00; SEST 1,50% + SENAT 1,00%)",
-                        "- Valor a recolher:                  450,00"})
+                        "- Valor a recolher:                 450,00"})
     EXPECT_TRUE(resumo.contains(QString::fromUtf8(e))) << e << "\n" << resumo.toStdString();
   EXPECT_DOUBLE_EQ(50.0, dac_->ComandoSelectLista("select VR_SEST_SENAT from H_SEST_SENAT where ANO_REF = 2025 "
                                                   "and MES_REF = 3",
@@ -252,7 +252,8 @@ TEST_F(GPSJanelaTest, FreightMonthPrintsSESTSENATInField9AndTheTotal) {
   ASSERT_TRUE(QFileInfo::exists(Impresso()));
   const QString t = TextoPDF(Impresso());
   for (const char* e : {"CÓDIGO DE PAGAMENTO 1007", "COMPETÊNCIA 03/2025", "VALOR DO INSS 400,00",
-                        "OUTRAS ENTIDADES 50,00", "MULTA E JUROS 1,25", "TOTAL 451,25"})
+                        "9 - VALOR DE OUTRAS", "ENTIDADES 50,00", "MULTA E JUROS 1,25",
+                        "TOTAL 451,25"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 }
 

@@ -48,7 +48,7 @@ TEST(AvisoTabelas, NamesEachTableOlderThanTheYearWithItsLastVersion) {
     SCOPED_TRACE(c.Nome);
     FonteMemoria f = TabelasAte(c.AnoIR, c.AnoINSS);
     TAvisoTabelasAntigas aviso;
-    const QString texto = aviso.Aviso(f, c.Ano, c.Mes, {TTabelaAliquotas::IRRF, TTabelaAliquotas::INSS});
+    const QString texto = aviso.Aviso(f, c.Ano, c.Mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
     EXPECT_EQ(c.Contem.empty(), texto.isEmpty()) << texto.toStdString();
     for (const char* e : c.Contem) EXPECT_TRUE(texto.contains(QString::fromUtf8(e))) << e << "\n" << texto.toStdString();
     for (const char* e : c.NaoContem) EXPECT_FALSE(texto.contains(QString::fromUtf8(e))) << e;
@@ -59,15 +59,15 @@ TEST(AvisoTabelas, EachTableIsNamedOncePerWindow) {
   FonteMemoria f = TabelasAte(2026, 2026);
   TAvisoTabelasAntigas janela;
   // The window computes INSS first: only that table is named.
-  const QString inss = janela.Aviso(f, 2027, 1, {TTabelaAliquotas::INSS});
+  const QString inss = janela.Aviso(f, 2027, 1, {TTabelaAnual::INSS});
   EXPECT_TRUE(inss.contains(QStringLiteral("INSS (última versão de 01/01/2026)"))) << inss.toStdString();
   EXPECT_FALSE(inss.contains(QStringLiteral("IRRF")));
   // Later computations name only what was not said yet, in any month.
-  const QString ambas = janela.Aviso(f, 2027, 2, {TTabelaAliquotas::IRRF, TTabelaAliquotas::INSS});
+  const QString ambas = janela.Aviso(f, 2027, 2, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
   EXPECT_TRUE(ambas.contains(QStringLiteral("A tabela de alíquotas IRRF (última versão de 01/01/2026)")))
       << ambas.toStdString();
   EXPECT_FALSE(ambas.contains(QStringLiteral("INSS")));
-  EXPECT_TRUE(janela.Aviso(f, 2028, 5, {TTabelaAliquotas::IRRF, TTabelaAliquotas::INSS}).isEmpty());
+  EXPECT_TRUE(janela.Aviso(f, 2028, 5, {TTabelaAnual::IRRF, TTabelaAnual::INSS}).isEmpty());
   // Another window is told again.
-  EXPECT_FALSE(TAvisoTabelasAntigas().Aviso(f, 2027, 1, {TTabelaAliquotas::INSS}).isEmpty());
+  EXPECT_FALSE(TAvisoTabelasAntigas().Aviso(f, 2027, 1, {TTabelaAnual::INSS}).isEmpty());
 }

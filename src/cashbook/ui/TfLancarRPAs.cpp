@@ -257,7 +257,7 @@ void TfLancarRPAs::Calcula() {
                  calculado.ContribuicaoMaxima.FormataMoeda()));
     FonteTributaria& fonte = fdm->Tributos().Fonte();
     const int ano = tela.Data.year(), mes = tela.Data.month();
-    const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAliquotas::IRRF, TTabelaAliquotas::INSS});
+    const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
     if (!aviso.isEmpty()) MensagemAviso(aviso);
   } catch (const Erro& e) {
     MensagemErro(e.Mensagem());

@@ -172,7 +172,7 @@ void TfEmitirGPS::btnApurarClick() {
 void TfEmitirGPS::AvisaTabelasAntigas(const TApuracaoGPS& A) {
   try {
     FonteTributaria& fonte = fdm->Tributos().Fonte();
-    const QString aviso = prvAvisoTabelas.Aviso(fonte, A.Entrada.Ano, A.Entrada.Mes, {TTabelaAliquotas::INSS});
+    const QString aviso = prvAvisoTabelas.Aviso(fonte, A.Entrada.Ano, A.Entrada.Mes, {TTabelaAnual::INSS});
     if (!aviso.isEmpty()) MensagemAviso(aviso);
   } catch (const std::exception& ex) {
     MensagemErro(MensagemDe(ex));
