@@ -75,6 +75,6 @@ QString TAvisoTabelasAntigas::Aviso(FonteTributaria& AFonte, int AAno, int AMes,
                                   : QStringLiteral("As tabelas de alíquotas %1 estão vazias: o cálculo de %2 foi "
                                                    "feito sem elas."))
                   .arg(lista(vazias), competencia);
-  partes << QStringLiteral("Atualize as tabelas em \"Sistema > Importar Alíquotas e Valores\".");
+  partes << QStringLiteral("Atualize as tabelas em \"Sistema → Importar Alíquotas e Valores\".");
   return partes.join(QStringLiteral("\n"));
 }

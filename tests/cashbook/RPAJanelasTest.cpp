@@ -282,7 +282,7 @@ TEST_F(RPAJanelasTest, AnIssuedRPAOnTablesOlderThanItsMonthIsWarnedOnce) {
   ASSERT_FALSE(mensagens_.isEmpty());
   const QString aviso = mensagens_.first();
   for (const char* e : {"IRRF (última versão de 01/01/2026)", "INSS (última versão de 01/01/2026)", "01/2027",
-                        "\"Sistema > Importar Alíquotas e Valores\""})
+                        "\"Sistema → Importar Alíquotas e Valores\""})
     EXPECT_TRUE(aviso.contains(QString::fromUtf8(e))) << e << "\n" << aviso.toStdString();
   EXPECT_EQ(1, mensagens_.count(aviso));
   EXPECT_EQ(R("550,00"), Dinheiro::DeCentavos(*j->edVrINSS->Escalado()));

@@ -224,7 +224,7 @@ TEST_F(DARFJanelaTest, TableOlderThanTheMonthIsNamedOncePerWindow) {
   ASSERT_TRUE(j->Apuracao());
   ASSERT_EQ(1, mensagens_.size()) << mensagens_.join(u'\n').toStdString();
   for (const char* e : {"IRRF (última versão de 01/01/2026)", "01/2027",
-                        "\"Sistema > Importar Alíquotas e Valores\""})
+                        "\"Sistema → Importar Alíquotas e Valores\""})
     EXPECT_TRUE(mensagens_[0].contains(QString::fromUtf8(e))) << e << "\n" << mensagens_[0].toStdString();
   EXPECT_TRUE(j->Apuracao()->ImpostoPagar.Positivo());
 

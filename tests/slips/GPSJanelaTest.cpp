@@ -265,7 +265,7 @@ TEST_F(GPSJanelaTest, TableOlderThanTheMonthIsNamedOncePerWindow) {
   w->btnApurarClick();
   ASSERT_EQ(1, mensagens_.size());
   for (const char* e : {"INSS (última versão de 01/01/2026)", "anterior a 2027", "01/2027",
-                        "\"Sistema > Importar Alíquotas e Valores\""})
+                        "\"Sistema → Importar Alíquotas e Valores\""})
     EXPECT_TRUE(mensagens_[0].contains(QString::fromUtf8(e))) << e << "\n" << mensagens_[0].toStdString();
   EXPECT_EQ(QStringLiteral("600,00"), w->edValorTotal->text());
   EXPECT_EQ(1, Historicos());

@@ -34,7 +34,7 @@ TEST(AvisoTabelas, NamesEachTableOlderThanTheYearWithItsLastVersion) {
       {"janeiro seguinte", 2026, 2026, 2027, 1,
        {"As tabelas de alíquotas IRRF (última versão de 01/01/2026) e INSS (última versão de 01/01/2026) são "
         "anteriores a 2027: o cálculo de 01/2027",
-        "Atualize as tabelas em \"Sistema > Importar Alíquotas e Valores\"."},
+        "Atualize as tabelas em \"Sistema → Importar Alíquotas e Valores\"."},
        {}},
       {"só o INSS antigo", 2026, 2025, 2026, 3,
        {"A tabela de alíquotas INSS (última versão de 01/01/2025) é anterior a 2026: o cálculo de 03/2026"},
