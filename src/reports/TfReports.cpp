@@ -168,7 +168,7 @@ QDate TfReports::VencimentoGPS(const QString& AIdMunicipio, int AAno, int AMes) 
 
 QString TfReports::GPS(int IdProfissional, int Ano, int Mes, const QString& Codigo, const QString& Arquivo,
                        Dinheiro Valor, Dinheiro Multa, bool GerarPDF,
-                       bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias) {
+                       bool /*GerarHTML*/, bool Visualizar, bool Imprimir, int Copias, Dinheiro OutrasEntidades) {
   IniciaOperacao();
   if (!CarregaModelo(QStringLiteral("GPS"))) return {};
   Report& rel = frxReport();
@@ -200,9 +200,11 @@ QString TfReports::GPS(int IdProfissional, int Ano, int Mes, const QString& Codi
   rel.setVariable(QStringLiteral("Identificador"), linha[7].toString());
   rel.setVariable(QStringLiteral("VrINSS"), Valor.Positivo() ? Formato(Valor, 10) : QString());
   rel.setVariable(QStringLiteral("VrAtmMultaJuros"), Multa.Positivo() ? Formato(Multa, 10) : QString());
-  rel.setVariable(QStringLiteral("VrTotal"), Valor.Positivo() ? Formato(Valor + Multa, 10) : QString());
+  const Dinheiro devido = Valor + OutrasEntidades;
+  rel.setVariable(QStringLiteral("VrTotal"), devido.Positivo() ? Formato(devido + Multa, 10) : QString());
   rel.setVariable(QStringLiteral("CodPagamento"), Codigo);
-  rel.setVariable(QStringLiteral("VrOutrasEntidades"), QString());
+  rel.setVariable(QStringLiteral("VrOutrasEntidades"),
+                  OutrasEntidades.Positivo() ? Formato(OutrasEntidades, 10) : QString());
   rel.setVariable(QStringLiteral("DtVencimento"), QStringLiteral("Venc.: ") + DataParaTexto(vencimento));
 
   QString arquivo = Arquivo;

@@ -21,9 +21,12 @@ class TfReports : public TfxReports {
   QString DARF(int IdProfissional, int Ano, int Mes, const QDate& Vencimento, const QString& Arquivo,
                Dinheiro Principal, Dinheiro Multa, Dinheiro Juros, bool GerarPDF, bool GerarHTML, bool Visualizar,
                bool Imprimir, int Copias);
-  // The total printed is Valor + Multa (fine and interest).
+  // Valor is social security (field 6), OutrasEntidades the SEST/SENAT of a
+  // transport worker (field 9, blank when zero); the total printed is
+  // Valor + OutrasEntidades + Multa (fine and interest).
   QString GPS(int IdProfissional, int Ano, int Mes, const QString& Codigo, const QString& Arquivo, Dinheiro Valor,
-              Dinheiro Multa, bool GerarPDF, bool GerarHTML, bool Visualizar, bool Imprimir, int Copias);
+              Dinheiro Multa, bool GerarPDF, bool GerarHTML, bool Visualizar, bool Imprimir, int Copias,
+              Dinheiro OutrasEntidades = Dinheiro());
   QString ReciboPadrao(const QString& NoProfissional, const QString& OrgaoClasse, const QString& Inscricao,
                        const QString& CPF, const QString& Favorecido, const QString& Referencia,
                        const QString& Local, const QDate& Data, const QString& Arquivo, Dinheiro Valor,

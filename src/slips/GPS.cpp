@@ -96,25 +96,28 @@ TMesGPS TApuradorGPS::Mes(int AIdProfissional, int AAno, int AMes, double AAliqu
     m.BaseCalculo = proprio + falta;
   }
   m.Contribuicao = m.BaseCalculo.Percentual(m.Aliquota);
+  m.SestSenat = TApuradorSESTSENAT(prvDac).Mes(AIdProfissional, AAno, AMes);
   return m;
 }
 
-Dinheiro TApuradorGPS::ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int AMes, double AAliquota) {
+TApuradorGPS::TCarregado TApuradorGPS::ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int AMes,
+                                                     double AAliquota) {
   // Back to the latest month whose own slip reached the minimum (nothing
-  // carries past it), then forward adding what stayed below.
-  QList<Dinheiro> proprias;  // newest first
+  // carries past it), then forward adding what stayed below. The minimum
+  // is the slip's: social security and SEST/SENAT together.
+  QList<TCarregado> proprias;  // oldest first
   int ano = AAno, mes = AMes;
   for (int i = 0; i < kMesesCarregamento; ++i) {
     MesAnterior(ano, mes);
     if (!Tributos(prvDac).RecuperaRegINSS(ano, mes).ValorMinimo.Positivo()) break;
-    const Dinheiro c = Mes(AEntrada.IdProfissional, ano, mes, AAliquota, false).Contribuicao;
-    if (c >= AEntrada.ValorMinimoGPS) break;
-    proprias.prepend(c);
+    const TMesGPS m = Mes(AEntrada.IdProfissional, ano, mes, AAliquota, false);
+    if (m.Total() >= AEntrada.ValorMinimoGPS) break;
+    proprias.prepend({m.Contribuicao, m.SestSenat.Valor});
   }
-  Dinheiro carregado;
-  for (const Dinheiro& c : proprias) {
-    const Dinheiro devido = carregado + c;
-    carregado = devido < AEntrada.ValorMinimoGPS ? devido : Dinheiro();
+  TCarregado carregado;
+  for (const TCarregado& c : proprias) {
+    const TCarregado devido{carregado.INSS + c.INSS, carregado.SESTSENAT + c.SESTSENAT};
+    carregado = devido.INSS + devido.SESTSENAT < AEntrada.ValorMinimoGPS ? devido : TCarregado{};
   }
   return carregado;
 }
@@ -138,6 +141,8 @@ TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
     r.RendimentosPJ += m.Bases.RendimentosPJ;
     r.RendimentosPF += m.Bases.RendimentosPF;
     r.INSSRetido += m.Bases.INSSRetido;
+    r.ValorSESTSENAT += m.SestSenat.Valor;
+    r.TemTransporte = r.TemTransporte || m.SestSenat.TemTransporte();
     r.Aliquota = m.Aliquota;
     if (r.Simplificado && m.Bases.RendimentosPJ.Positivo())
       r.Avisos << QStringLiteral(
@@ -157,15 +162,22 @@ TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
   }
   r.Codigo = CodigoPagamentoGPS(AEntrada.Periodo, AEntrada.Aliquota > 0 ? AEntrada.Aliquota : r.Aliquota);
 
-  if (!r.Simplificado) r.ValorAnterior = ValorAnterior(AEntrada, AEntrada.Ano, primeiro, AEntrada.Aliquota);
+  if (!r.Simplificado) {
+    const TCarregado anterior = ValorAnterior(AEntrada, AEntrada.Ano, primeiro, AEntrada.Aliquota);
+    r.ValorAnterior = anterior.INSS;
+    r.SESTSENATAnterior = anterior.SESTSENAT;
+  }
   r.ValorDevido = r.ValorGPS + r.ValorAnterior;
-  r.AbaixoMinimo = r.ValorDevido.Positivo() && r.ValorDevido < AEntrada.ValorMinimoGPS;
+  r.SESTSENATDevido = r.ValorSESTSENAT + r.SESTSENATAnterior;
+  const Dinheiro devido = r.ValorDevido + r.SESTSENATDevido;
+  r.AbaixoMinimo = devido.Positivo() && devido < AEntrada.ValorMinimoGPS;
   r.ValorPrincipal = r.AbaixoMinimo ? Dinheiro() : r.ValorDevido;
+  r.OutrasEntidades = r.AbaixoMinimo ? Dinheiro() : r.SESTSENATDevido;
   if (r.AbaixoMinimo)
     r.Avisos << QStringLiteral(
                     "O valor da GPS (%1) é inferior ao mínimo de %2: não é recolhido neste mês e será somado à GPS "
                     "do mês seguinte.")
-                    .arg(r.ValorDevido.FormataMoeda(), AEntrada.ValorMinimoGPS.FormataMoeda());
+                    .arg(devido.FormataMoeda(), AEntrada.ValorMinimoGPS.FormataMoeda());
 
   MesSeguinte(AEntrada.Ano, AEntrada.Mes, r.AnoRecolhimento, r.MesRecolhimento);
   const QString municipio = prvDac.RecuperaParametros(AEntrada.IdProfissional, QStringLiteral("ID_MUNICIPIO"));
@@ -175,16 +187,33 @@ TApuracaoGPS TApuradorGPS::Apura(const TEntradaGPS& AEntrada) {
 }
 
 void TApuradorGPS::GravaHistorico(const TApuracaoGPS& A) {
-  GravaHistoricoGuia(prvDac.Attachment(), THistoricoGuia::GPS, A.Entrada.IdProfissional, A.Entrada.Ano,
-                     A.Entrada.Mes,
-                     {{"ANO_REC", A.AnoRecolhimento},
-                      {"MES_REC", A.MesRecolhimento},
-                      {"VR_REND_PJ", A.RendimentosPJ},
-                      {"VR_REND_PF", A.RendimentosPF},
-                      {"VR_BASE_GPS", A.BaseCalculo},
-                      {"VR_GPS", A.ValorGPS},
-                      {"VR_INSS_FONTE", A.INSSRetido},
-                      {"ALIQUOTA", A.Aliquota}});
+  const int id = A.Entrada.IdProfissional;
+  QList<TLinhaHistorico> linhas{{THistoricoGuia::GPS,
+                                 id,
+                                 A.Entrada.Ano,
+                                 A.Entrada.Mes,
+                                 {{"ANO_REC", A.AnoRecolhimento},
+                                  {"MES_REC", A.MesRecolhimento},
+                                  {"VR_REND_PJ", A.RendimentosPJ},
+                                  {"VR_REND_PF", A.RendimentosPF},
+                                  {"VR_BASE_GPS", A.BaseCalculo},
+                                  {"VR_GPS", A.ValorGPS},
+                                  {"VR_INSS_FONTE", A.INSSRetido},
+                                  {"ALIQUOTA", A.Aliquota}}}};
+  // SEST/SENAT month by month; a month whose transport income is gone
+  // loses its row.
+  for (const TMesGPS& m : A.Meses) {
+    const TMesSESTSENAT& s = m.SestSenat;
+    TLinhaHistorico h{THistoricoGuia::SESTSENAT, id, m.Ano, m.Mes, {}};
+    if (s.TemTransporte())
+      h.Colunas = {{"VR_REND_PF", s.RendimentosCargas + s.RendimentosPassageiros},
+                   {"VR_BASE", s.BaseCalculo},
+                   {"VR_SEST_SENAT", s.Valor},
+                   {"ALIQUOTA_SEST", s.AliquotaSest},
+                   {"ALIQUOTA_SENAT", s.AliquotaSenat}};
+    linhas << h;
+  }
+  GravaHistoricos(prvDac.Attachment(), linhas);
 }
 
 QStringList TApuradorGPS::Resumo(const TApuracaoGPS& A, int AIdProfissional, const QString& ANome,
@@ -197,10 +226,20 @@ QStringList TApuradorGPS::Resumo(const TApuracaoGPS& A, int AIdProfissional, con
   l << QString();
   l << QStringLiteral("- Base de Cálculo:         ") + Coluna(A.BaseCalculo);
   l << QStringLiteral("- Valor da GPS:            ") + Coluna(A.ValorGPS);
-  if (A.ValorAnterior.Positivo())
-    l << QStringLiteral("- Meses anteriores:        ") + Coluna(A.ValorAnterior) +
+  if (!A.Meses.isEmpty() && (A.TemTransporte || A.SESTSENATAnterior.Positivo())) {
+    Dinheiro base;
+    for (const TMesGPS& m : A.Meses) base += m.SestSenat.BaseCalculo;
+    const TMesSESTSENAT& ultimo = A.Meses.last().SestSenat;
+    l << QStringLiteral("- SEST-SENAT (campo 9):    ") + Coluna(A.ValorSESTSENAT) +
+             QStringLiteral("  (base %1; SEST %2% + SENAT %3%)")
+                 .arg(base.FormataMoeda(), FormataArredondado(ultimo.AliquotaSest, 2),
+                      FormataArredondado(ultimo.AliquotaSenat, 2));
+  }
+  const Dinheiro anterior = A.ValorAnterior + A.SESTSENATAnterior;
+  if (anterior.Positivo())
+    l << QStringLiteral("- Meses anteriores:        ") + Coluna(anterior) +
              QStringLiteral("  (abaixo do mínimo, somado a esta GPS)");
-  l << QStringLiteral("- Valor a recolher:        ") + Coluna(A.ValorPrincipal);
+  l << QStringLiteral("- Valor a recolher:        ") + Coluna(A.ValorTotal());
   l << QStringLiteral("- Vencimento:              ") + A.Vencimento.toString(QStringLiteral("dd/MM/yyyy")).rightJustified(15);
   l << QString();
   l << QStringLiteral("Síntese:                   ");

@@ -6,12 +6,15 @@
 // income from individuals and from companies abroad, up to the room the
 // ceiling leaves after the Brazilian companies' income, plus the shortfall
 // when the month's total is below the minimum base. What companies
-// withheld is shown, never subtracted.
+// withheld is shown, never subtracted. A transport worker's SEST/SENAT on
+// his freight from individuals goes on the same slip (field 9, "Valor de
+// outras entidades") and into its total.
 //
 // Nothing here talks to the user: refusals throw Erro, warnings come back in
 // the result.
 #include "framework/Dinheiro.h"
 #include "framework/Erro.h"
+#include "slips/SESTSENAT.h"
 
 #include <QDate>
 #include <QList>
@@ -39,6 +42,10 @@ struct TMesGPS {
   double Aliquota = 0;           // rate used, percent
   Dinheiro BaseCalculo;          // what the professional contributes on
   Dinheiro Contribuicao;         // rate x base, to the cent
+  TMesSESTSENAT SestSenat;       // the month's SEST/SENAT (field 9)
+
+  // What the month's own slip would collect.
+  Dinheiro Total() const { return Contribuicao + SestSenat.Valor; }
 };
 
 enum class TPeriodoGPS { Mensal, Trimestral };
@@ -66,8 +73,13 @@ struct TApuracaoGPS {
   Dinheiro ValorGPS;             // the period's own contribution
   Dinheiro ValorAnterior;        // carried from earlier months below the minimum
   Dinheiro ValorDevido;          // ValorGPS + ValorAnterior
-  bool AbaixoMinimo = false;     // not paid now: goes to the next month
-  Dinheiro ValorPrincipal;       // what the slip collects (0 when carried)
+  Dinheiro ValorSESTSENAT;       // the period's own SEST/SENAT
+  Dinheiro SESTSENATAnterior;    // SEST/SENAT carried with those months
+  Dinheiro SESTSENATDevido;      // ValorSESTSENAT + SESTSENATAnterior
+  bool TemTransporte = false;    // some month has freight or passengers from individuals
+  bool AbaixoMinimo = false;     // the slip's total is below the minimum: goes to the next month
+  Dinheiro ValorPrincipal;       // field 6, social security (0 when carried)
+  Dinheiro OutrasEntidades;      // field 9, SEST/SENAT (0 when carried)
   Dinheiro RendimentosPJ;
   Dinheiro RendimentosPF;
   Dinheiro INSSRetido;
@@ -75,6 +87,9 @@ struct TApuracaoGPS {
   int MesRecolhimento = 0;
   QDate Vencimento;              // the 15th of that month, next working day
   QStringList Avisos;            // things the window must tell the user
+
+  // What the slip collects before fine and interest.
+  Dinheiro ValorTotal() const { return ValorPrincipal + OutrasEntidades; }
 };
 
 // Payment code by period and typed rate: 20 gives 1007 / 1104, any other
@@ -97,8 +112,10 @@ class TApuradorGPS {
   // the general rate), and when no INSS table is in force.
   TApuracaoGPS Apura(const TEntradaGPS& AEntrada);
 
-  // Replaces the period's H_GPS row in one transaction of its own; on any
-  // failure the old row stays and Erro says so.
+  // Replaces the period's H_GPS row and the H_SEST_SENAT row of each of its
+  // months (deleted for a month without transport income) in one
+  // transaction of its own; on any failure the old rows stay and Erro says
+  // so.
   void GravaHistorico(const TApuracaoGPS& AApuracao);
 
   // The summary text of the window.
@@ -107,7 +124,11 @@ class TApuradorGPS {
 
  private:
   TMesGPS Mes(int AIdProfissional, int AAno, int AMes, double AAliquota, bool ASimplificado);
-  Dinheiro ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int AMes, double AAliquota);
+  struct TCarregado {
+    Dinheiro INSS;
+    Dinheiro SESTSENAT;
+  };
+  TCarregado ValorAnterior(const TEntradaGPS& AEntrada, int AAno, int AMes, double AAliquota);
 
   TfDAC& prvDac;
 };

@@ -3,6 +3,7 @@
 // H_GPS, H_IR or H_SEST_SENAT, replaced whenever a slip is computed again.
 #include "framework/Dinheiro.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -30,3 +31,18 @@ struct TColunaHistorico {
 // dados históricos!" or "Erro ao gravar dados históricos!") with the reason.
 void GravaHistoricoGuia(FbAttachment& AAtt, THistoricoGuia AGuia, int AIdProfissional, int AAno, int AMes,
                         std::initializer_list<TColunaHistorico> AColunas);
+
+// One row of a history table to replace; without columns the period's row
+// is only deleted (a month that no longer has what the table records).
+struct TLinhaHistorico {
+  THistoricoGuia Guia = THistoricoGuia::GPS;
+  int IdProfissional = 0;
+  int Ano = 0;
+  int Mes = 0;
+  QList<TColunaHistorico> Colunas;
+};
+
+// Replaces every row of ALinhas in one update transaction, committed before
+// returning; on any failure no row changes and Erro names the step as
+// GravaHistoricoGuia does.
+void GravaHistoricos(FbAttachment& AAtt, const QList<TLinhaHistorico>& ALinhas);

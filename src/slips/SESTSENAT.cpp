@@ -1,8 +1,6 @@
 #include "slips/SESTSENAT.h"
 #include "cashbook/Tributos.h"
 
-#include "slips/Historico.h"
-
 #include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "framework/ktFuncs.h"
@@ -23,6 +21,32 @@ double Aliquota(const QString& ATexto, double APadrao) {
 
 }  // namespace
 
+TMesSESTSENAT TApuradorSESTSENAT::Mes(int AIdProfissional, int AAno, int AMes) {
+  TMesSESTSENAT m;
+  m.Ano = AAno;
+  m.Mes = AMes;
+  const QString cargas = prvDac.RecuperaMapeamento(QStringLiteral("CARGA_PF"), QStringLiteral("RUBRICA")).trimmed();
+  const QString passageiros =
+      prvDac.RecuperaMapeamento(QStringLiteral("PASSAG_PF"), QStringLiteral("RUBRICA")).trimmed();
+
+  if (!cargas.isEmpty() || !passageiros.isEmpty()) {
+    // One pass over the month's postings of either account, so a posting
+    // whose account both mappings name is counted once (as cargo).
+    for (const TBaseLancamento& l :
+         TLivroCaixa(prvDac).BasesLancamentos(AIdProfissional, AAno, AMes, AMes, {1}, {cargas, passageiros})) {
+      m.BaseCalculo += l.BaseSS;
+      (l.Rubrica == cargas ? m.RendimentosCargas : m.RendimentosPassageiros) += l.Valor;
+    }
+  }
+
+  m.AliquotaSest = Aliquota(Tributos(prvDac).RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SEST")),
+                            kAliquotaSestPadrao);
+  m.AliquotaSenat = Aliquota(
+      Tributos(prvDac).RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SENAT")), kAliquotaSenatPadrao);
+  m.Valor = m.BaseCalculo.Percentual(m.AliquotaSest + m.AliquotaSenat);
+  return m;
+}
+
 TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int AMes) {
   if (AMes < 3 || AMes > 12 || AMes % 3 != 0)
     throw Erro(QStringLiteral("Preencha campo \"Mês\" corretamente (3, 6, 9 ou 12)!"));
@@ -30,37 +54,15 @@ TApuracaoSESTSENAT TApuradorSESTSENAT::Apura(int AIdProfissional, int AAno, int 
   r.IdProfissional = AIdProfissional;
   r.Ano = AAno;
   r.Mes = AMes;
-
-  const QString cargas = prvDac.RecuperaMapeamento(QStringLiteral("CARGA_PF"), QStringLiteral("RUBRICA")).trimmed();
-  const QString passageiros =
-      prvDac.RecuperaMapeamento(QStringLiteral("PASSAG_PF"), QStringLiteral("RUBRICA")).trimmed();
-
-  if (!cargas.isEmpty() || !passageiros.isEmpty()) {
-    // One pass over the quarter's postings of either account, so a posting
-    // whose account both mappings name is counted once (as cargo).
-    for (const TBaseLancamento& l :
-         TLivroCaixa(prvDac).BasesLancamentos(AIdProfissional, AAno, AMes - 2, AMes, {1}, {cargas, passageiros})) {
-      r.BaseCalculo += l.BaseSS;
-      (l.Rubrica == cargas ? r.RendimentosCargas : r.RendimentosPassageiros) += l.Valor;
-    }
+  for (int mes = AMes - 2; mes <= AMes; ++mes) {
+    const TMesSESTSENAT m = Mes(AIdProfissional, AAno, mes);
+    r.Meses << m;
+    r.RendimentosCargas += m.RendimentosCargas;
+    r.RendimentosPassageiros += m.RendimentosPassageiros;
+    r.BaseCalculo += m.BaseCalculo;
+    r.Valor += m.Valor;
   }
-
-  // The rates of the quarter's last month apply to all three months.
-  r.AliquotaSest = Aliquota(Tributos(prvDac).RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SEST")),
-                            kAliquotaSestPadrao);
-  r.AliquotaSenat = Aliquota(
-      Tributos(prvDac).RecuperaSESTSENAT(AAno, AMes, QStringLiteral("ALIQUOTA_SENAT")), kAliquotaSenatPadrao);
-  r.Valor = r.BaseCalculo.Percentual(r.AliquotaSest + r.AliquotaSenat);
   return r;
-}
-
-void TApuradorSESTSENAT::GravaHistorico(const TApuracaoSESTSENAT& A) {
-  GravaHistoricoGuia(prvDac.Attachment(), THistoricoGuia::SESTSENAT, A.IdProfissional, A.Ano, A.Mes,
-                     {{"VR_REND_PF", A.RendimentosCargas + A.RendimentosPassageiros},
-                      {"VR_BASE", A.BaseCalculo},
-                      {"VR_SEST_SENAT", A.Valor},
-                      {"ALIQUOTA_SEST", A.AliquotaSest},
-                      {"ALIQUOTA_SENAT", A.AliquotaSenat}});
 }
 
 QStringList TApuradorSESTSENAT::Texto(const TApuracaoSESTSENAT& A, const QString& ANome, const QString& AOcupacao) {
@@ -77,6 +79,13 @@ QStringList TApuradorSESTSENAT::Texto(const TApuracaoSESTSENAT& A, const QString
   l << QStringLiteral("- Transporte de Cargas:     ") + Coluna(A.RendimentosCargas);
   l << QStringLiteral("- Transporte de Passageiros:") + Coluna(A.RendimentosPassageiros);
   l << QStringLiteral("- Total:                    ") + Coluna(A.RendimentosCargas + A.RendimentosPassageiros);
+  l << QString();
+  l << QStringLiteral("Mês a mês (recolhido com a GPS do mês, campo 9):");
+  for (const TMesSESTSENAT& m : A.Meses)
+    l << QStringLiteral("- %1/%2 base ").arg(Dois(m.Mes), QString::number(m.Ano)) + Coluna(m.BaseCalculo) +
+             QStringLiteral("  SEST %1% + SENAT %2%  ").arg(FormataArredondado(m.AliquotaSest, 2),
+                                                            FormataArredondado(m.AliquotaSenat, 2)) +
+             Coluna(m.Valor);
   l << QString();
   return l;
 }

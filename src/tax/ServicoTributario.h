@@ -53,6 +53,9 @@ class TServicoTributario {
  public:
   explicit TServicoTributario(FonteTributaria& AFonte) : prvFonte(AFonte) {}
 
+  // The reads this service computes on (for checks of the tables themselves).
+  FonteTributaria& Fonte() { return prvFonte; }
+
   // The smallest income tax that is withheld (the preference "Valor Mínimo
   // IR", which the program reads and sets here): a tax not above it is not
   // collected. R$ 10,00 until set.

@@ -274,6 +274,25 @@ TEST_F(RPAJanelasTest, IssuedRPAsThroughTheWindowGiveThePublishedWithholdings) {
   EXPECT_EQ(0u, Divergencias());
 }
 
+// An RPA of a month after the last year of the shipped tables is computed
+// on them; the window names both tables once and refuses nothing.
+TEST_F(RPAJanelasTest, AnIssuedRPAOnTablesOlderThanItsMonthIsWarnedOnce) {
+  TfEmitirRPAs* j = Abre<TfEmitirRPAs>();
+  Preenche(j, QDate(2027, 1, 10), "5.000,00");
+  ASSERT_FALSE(mensagens_.isEmpty());
+  const QString aviso = mensagens_.first();
+  for (const char* e : {"IRRF (última versão de 01/01/2026)", "INSS (última versão de 01/01/2026)", "01/2027",
+                        "\"Sistema → Importar Alíquotas e Valores\""})
+    EXPECT_TRUE(aviso.contains(QString::fromUtf8(e))) << e << "\n" << aviso.toStdString();
+  EXPECT_EQ(1, mensagens_.count(aviso));
+  EXPECT_EQ(R("550,00"), Dinheiro::DeCentavos(*j->edVrINSS->Escalado()));
+  ASSERT_TRUE(j->btnSalvarClick()) << mensagens_.join('|').toStdString();
+
+  mensagens_.clear();
+  Preenche(j, QDate(2027, 2, 10), "3.000,00");
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+}
+
 // Atualizar lists by the last professional and year used in any list window,
 // and stores the ones it used.
 TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {

@@ -217,5 +217,21 @@ TEST_F(DARFJanelaTest, HistoryFailureIsShown) {
   EXPECT_DOUBLE_EQ(335.15, Valor("select VR_IR from H_IR where ID_PROFISSIONAL = 1").toDouble());
 }
 
+TEST_F(DARFJanelaTest, TableOlderThanTheMonthIsNamedOncePerWindow) {
+  // The shipped IR table ends in 2026: January 2027 is computed on it.
+  Lanca(2027, 1, 1, 1, "7.000,00");
+  TfEmitirDARF* j = Apura(kProf, 2027, 1);
+  ASSERT_TRUE(j->Apuracao());
+  ASSERT_EQ(1, mensagens_.size()) << mensagens_.join(u'\n').toStdString();
+  for (const char* e : {"IRRF (última versão de 01/01/2026)", "01/2027",
+                        "\"Sistema → Importar Alíquotas e Valores\""})
+    EXPECT_TRUE(mensagens_[0].contains(QString::fromUtf8(e))) << e << "\n" << mensagens_[0].toStdString();
+  EXPECT_TRUE(j->Apuracao()->ImpostoPagar.Positivo());
+
+  mensagens_.clear();
+  Apura(kProf, 2027, 2);
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace darf_teste

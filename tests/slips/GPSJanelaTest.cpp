@@ -226,3 +226,54 @@ TEST_F(GPSJanelaTest, SlipReadsCompleteWithoutALogoAndUsesOneWhenPresent) {
   EXPECT_TRUE(reports_->TemLogo());
   EXPECT_TRUE(TextoPDF(comLogo).contains(QStringLiteral("VALOR DO INSS 400,00")));
 }
+
+TEST_F(GPSJanelaTest, FreightMonthPrintsSESTSENATInField9AndTheTotal) {
+  // 10.000,00 of freight from individuals: base 2.000,00, social security
+  // 400,00 and SEST/SENAT 2,5 % = 50,00.
+  Lanca(QDate(2025, 3, 5), 1, 5, QStringLiteral("10.000,00"));
+  TfEmitirGPS* w = Abre(2025, 3);
+  w->btnApurarClick();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'\n').toStdString();
+  EXPECT_EQ(QStringLiteral("400,00"), w->edValorPrincipal->text());
+  EXPECT_EQ(QStringLiteral("50,00"), w->edOutrasEntidades->text());
+  EXPECT_EQ(QStringLiteral("450,00"), w->edValorTotal->text());
+  const QString resumo = w->mmResumo->toPlainText();
+  for (const char* e : {"- SEST-SENAT (campo 9):              50,00  (base R$ 2.000,00; SEST 1,50% + SENAT 1,00%)",
+                        "- Valor a recolher:                 450,00"})
+    EXPECT_TRUE(resumo.contains(QString::fromUtf8(e))) << e << "\n" << resumo.toStdString();
+  EXPECT_DOUBLE_EQ(50.0, dac_->ComandoSelectLista("select VR_SEST_SENAT from H_SEST_SENAT where ANO_REF = 2025 "
+                                                  "and MES_REF = 3",
+                                                  FbTipoTransacao::Leitura)
+                             .value(0)
+                             .toDouble());
+
+  w->edMultaJuros->DefineValor(1.25);
+  w->btnImprimirClick();
+  ASSERT_TRUE(QFileInfo::exists(Impresso()));
+  const QString t = TextoPDF(Impresso());
+  for (const char* e : {"CÓDIGO DE PAGAMENTO 1007", "COMPETÊNCIA 03/2025", "VALOR DO INSS 400,00",
+                        "9 - VALOR DE OUTRAS", "ENTIDADES 50,00", "MULTA E JUROS 1,25",
+                        "TOTAL 451,25"})
+    EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+}
+
+TEST_F(GPSJanelaTest, TableOlderThanTheMonthIsNamedOncePerWindow) {
+  // The shipped INSS table ends in 2026: January 2027 is computed on it,
+  // with a word, and never refused.
+  Lanca(QDate(2027, 1, 5), 1, 1, QStringLiteral("3.000,00"));
+  TfEmitirGPS* w = Abre(2027, 1);
+  w->btnApurarClick();
+  ASSERT_EQ(1, mensagens_.size());
+  for (const char* e : {"INSS (última versão de 01/01/2026)", "anterior a 2027", "01/2027",
+                        "\"Sistema → Importar Alíquotas e Valores\""})
+    EXPECT_TRUE(mensagens_[0].contains(QString::fromUtf8(e))) << e << "\n" << mensagens_[0].toStdString();
+  EXPECT_EQ(QStringLiteral("600,00"), w->edValorTotal->text());
+  EXPECT_EQ(1, Historicos());
+
+  mensagens_.clear();
+  w->btnApurarClick();
+  w->spMes->setValue(2);
+  w->btnApurarClick();
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'\n').toStdString();
+  EXPECT_EQ(2, Historicos());
+}

@@ -1,7 +1,7 @@
-// The quarterly SEST/SENAT of a transport worker on a real database: the
-// stored bases of the cargo and passenger postings, the default rates, a
-// posting named by both mappings counted once, and the history row
-// replaced atomically; the window computes and writes it.
+// The quarterly SEST/SENAT report of a transport worker on a real database:
+// the stored bases of the cargo and passenger postings, the default rates
+// and each month's own, a posting named by both mappings counted once; the
+// window shows the quarter and writes nothing (each month's GPS does).
 #include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -96,8 +96,11 @@ TEST_F(SESTSENATApuracaoTest, QuarterFromTheStoredBases) {
     EXPECT_EQ(R(c.Passageiros), a.RendimentosPassageiros);
     EXPECT_EQ(R(c.Base), a.BaseCalculo);
     EXPECT_EQ(R(c.Valor), a.Valor);
-    EXPECT_DOUBLE_EQ(1.5, a.AliquotaSest);
-    EXPECT_DOUBLE_EQ(1.0, a.AliquotaSenat);
+    ASSERT_EQ(3, a.Meses.size());
+    for (const TMesSESTSENAT& m : a.Meses) {
+      EXPECT_DOUBLE_EQ(1.5, m.AliquotaSest);
+      EXPECT_DOUBLE_EQ(1.0, m.AliquotaSenat);
+    }
   }
 
   // Both mappings naming the freight account count each posting once.
@@ -106,13 +109,17 @@ TEST_F(SESTSENATApuracaoTest, QuarterFromTheStoredBases) {
   EXPECT_EQ(R(1000000), uma.RendimentosCargas + uma.RendimentosPassageiros);
   EXPECT_EQ(R(5000), uma.Valor);
 
-  // A zero SEST rate in the table falls back to 1,5 %; the rate of the
-  // quarter's last month applies to the whole quarter.
+  // A zero SEST rate in the table falls back to 1,5 %; each month is
+  // computed with its own rates, as its GPS collects it: bases 800,00 and
+  // 600,00 at 2,5 %, then 600,00 at 3,5 %.
   Executa("insert into SEST_SENAT (DATA, ALIQUOTA_SEST, ALIQUOTA_SENAT) values ('2024-03-01', 0, 2)");
   const TApuracaoSESTSENAT taxa = TApuradorSESTSENAT(*dac_).Apura(1, 2024, 3);
-  EXPECT_DOUBLE_EQ(1.5, taxa.AliquotaSest);
-  EXPECT_DOUBLE_EQ(2.0, taxa.AliquotaSenat);
-  EXPECT_EQ(R(7000), taxa.Valor);
+  ASSERT_EQ(3, taxa.Meses.size());
+  EXPECT_DOUBLE_EQ(1.0, taxa.Meses[1].AliquotaSenat);
+  EXPECT_DOUBLE_EQ(1.5, taxa.Meses[2].AliquotaSest);
+  EXPECT_DOUBLE_EQ(2.0, taxa.Meses[2].AliquotaSenat);
+  EXPECT_EQ(R(2100), taxa.Meses[2].Valor);
+  EXPECT_EQ(R(5600), taxa.Valor);
 
   // Without the mappings nothing counts.
   Executa("delete from MAPEAMENTO where SIGLA in ('CARGA_PF', 'PASSAG_PF')");
@@ -126,36 +133,7 @@ TEST_F(SESTSENATApuracaoTest, QuarterFromTheStoredBases) {
   }
 }
 
-TEST_F(SESTSENATApuracaoTest, HistoryRowIsReplacedAtomically) {
-  Profissional(1);
-  Lanca(1, 2025, {{7, 1, 5, 1000000}});
-  TApuradorSESTSENAT apurador(*dac_);
-  apurador.GravaHistorico(apurador.Apura(1, 2025, 9));
-  apurador.GravaHistorico(apurador.Apura(1, 2025, 9));
-  const QString sql = "select VR_REND_PF, VR_BASE, VR_SEST_SENAT, ALIQUOTA_SEST, ALIQUOTA_SENAT from H_SEST_SENAT "
-                      "where ID_PROFISSIONAL = 1 and ANO_REF = 2025 and MES_REF = 9";
-  const QVariantList esperada{10000.0, 2000.0, 50.0, 1.5, 1.0};
-  auto confere = [&] {
-    const QVariantList l = Linha(sql);
-    ASSERT_EQ(esperada.size(), l.size());
-    for (int i = 0; i < l.size(); ++i) EXPECT_DOUBLE_EQ(esperada[i].toDouble(), l[i].toDouble()) << i;
-    EXPECT_EQ(1, Linha("select count(*) from H_SEST_SENAT").value(0).toInt());
-  };
-  confere();
-
-  Lanca(1, 2025, {{8, 1, 5, 1000000}});
-  Executa("create exception E_HISTORICO 'gravação recusada'");
-  Executa("create trigger T_H_SS_FALHA for H_SEST_SENAT before insert as begin exception E_HISTORICO; end");
-  try {
-    apurador.GravaHistorico(apurador.Apura(1, 2025, 9));
-    ADD_FAILURE() << "history written";
-  } catch (const Erro& e) {
-    EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Erro ao gravar dados históricos!"))) << e.what();
-  }
-  confere();
-}
-
-TEST_F(SESTSENATApuracaoTest, WindowComputesTheQuarterAndKeepsItsHistory) {
+TEST_F(SESTSENATApuracaoTest, WindowReportsTheQuarterAndWritesNothing) {
   Profissional(1);
   Lanca(1, 2024, {{10, 1, 6, 500000}, {11, 1, 5, 1000000}});
   auto* w = new TfApurarSESTSENAT(std::make_unique<TfDAC>(params_));
@@ -174,8 +152,10 @@ TEST_F(SESTSENATApuracaoTest, WindowComputesTheQuarterAndKeepsItsHistory) {
   for (const char* e : {"PROFISSIONAL: 1 - Transportador 1", "Referência:   12/2024",
                         "- Base de Cálculo:                 3.000,00", "- Valor SEST-SENAT:                   75,00",
                         "- Transporte de Cargas:           10.000,00", "- Transporte de Passageiros:       5.000,00",
-                        "- Total:                          15.000,00"})
+                        "- Total:                          15.000,00",
+                        "- 10/2024 base        1.000,00  SEST 1,50% + SENAT 1,00%            25,00",
+                        "- 12/2024 base            0,00  SEST 1,50% + SENAT 1,00%             0,00"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(e))) << e << "\n" << texto.toStdString();
-  EXPECT_DOUBLE_EQ(75.0, Linha("select VR_SEST_SENAT from H_SEST_SENAT where MES_REF = 12").value(0).toDouble());
+  EXPECT_EQ(0, Linha("select count(*) from H_SEST_SENAT").value(0).toInt());
   delete w;
 }

@@ -5,6 +5,7 @@
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "data/TfDAC.h"
 #include "reports/TfReports.h"
+#include "tax/ServicoTributario.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
@@ -254,6 +255,10 @@ void TfLancarRPAs::Calcula() {
                              : QString(),
                  Percentual(calculado.AliqINSS), Percentual(calculado.AliqISS), Percentual(calculado.AliqSS),
                  calculado.ContribuicaoMaxima.FormataMoeda()));
+    FonteTributaria& fonte = fdm->Tributos().Fonte();
+    const int ano = tela.Data.year(), mes = tela.Data.month();
+    const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
+    if (!aviso.isEmpty()) MensagemAviso(aviso);
   } catch (const Erro& e) {
     MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "cashbook/RPA.h"
 #include "cashbook/ui/DocumentosCaixa.h"
 #include "framework/ui/TfzLancamento.h"
+#include "tax/AvisoTabelas.h"
 
 #include <QPointer>
 #include <memory>
@@ -82,6 +83,8 @@ class TfLancarRPAs : public TfzLancamento {
   void DefineChaveEditavel(bool AEditavel);
 
   bool prvSalvando = false;
+  // Names a rate table older than the RPA's month, once per window.
+  TAvisoTabelasAntigas prvAvisoTabelas;
   // A report service of its own when the program has not shared one.
   std::unique_ptr<TfReports> prvServico;
   QString prvUltimo;

@@ -87,10 +87,6 @@ void TfApurarSESTSENAT::btnApurarClick() {
     MensagemErro(MensagemDe(e));
     return;
   }
+  // A report only: each month's contribution is paid and recorded by its GPS.
   mmApuracao->setPlainText(TApuradorSESTSENAT::Texto(a, lbNome->text(), lbOcupacao->text()).join(u'\n'));
-  try {
-    apurador.GravaHistorico(a);
-  } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
-  }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Apurar SEST-SENAT: a transport worker's quarterly SEST and SENAT
-// contributions, shown as text and kept in the history.
+// Apurar SEST-SENAT: a report of a transport worker's SEST and SENAT
+// contributions over a quarter, month by month as the GPS collects them.
 #include "framework/ui/TfApuracaoProfissional.h"
 #include "slips/SESTSENAT.h"
 

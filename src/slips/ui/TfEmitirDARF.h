@@ -6,6 +6,7 @@
 #include "framework/SaidaDocumento.h"
 #include "framework/ui/TfApuracaoProfissional.h"
 #include "slips/DARF.h"
+#include "tax/AvisoTabelas.h"
 
 #include <QPointer>
 #include <memory>
@@ -77,6 +78,7 @@ class TfEmitirDARF : public TfApuracaoProfissional {
   TfReports& prvReports;
   std::optional<TApuracaoDARF> prvApuracao;
   QString prvIdProfissional;
+  TAvisoTabelasAntigas prvAvisoTabelas;
 };
 
 // The open DARF window, if any.

@@ -6,6 +6,7 @@
 #include "framework/Preferencias.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "reports/TfReports.h"
+#include "tax/ServicoTributario.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -78,10 +79,13 @@ void TfEmitirGPS::Monta() {
     return e;
   };
   edValorPrincipal = campo("edValorPrincipal", true);
+  edOutrasEntidades = campo("edOutrasEntidades", true);
   edMultaJuros = campo("edMultaJuros", false);
   edValorTotal = campo("edValorTotal", true);
   valores->addWidget(new QLabel(QStringLiteral("Valor Principal"), tabRegistro));
   valores->addWidget(edValorPrincipal);
+  valores->addWidget(new QLabel(QStringLiteral("SEST-SENAT"), tabRegistro));
+  valores->addWidget(edOutrasEntidades);
   valores->addWidget(new QLabel(QStringLiteral("Multa e Juros"), tabRegistro));
   valores->addWidget(edMultaJuros);
   valores->addWidget(new QLabel(QStringLiteral("Valor Total"), tabRegistro));
@@ -132,9 +136,8 @@ void TfEmitirGPS::btnApurarClick() {
   }
   prvApuracao.reset();
   mmResumo->clear();
-  edValorPrincipal->DefineDinheiro(Dinheiro());
-  edMultaJuros->DefineDinheiro(Dinheiro());
-  edValorTotal->DefineDinheiro(Dinheiro());
+  for (TCampoNumerico* c : {edValorPrincipal, edOutrasEntidades, edMultaJuros, edValorTotal})
+    c->DefineDinheiro(Dinheiro());
 
   TEntradaGPS e;
   e.IdProfissional = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt();
@@ -155,13 +158,25 @@ void TfEmitirGPS::btnApurarClick() {
   if (e.Aliquota <= 0) edAliquota->DefineValor(a.Aliquota);
   mmResumo->setPlainText(TApuradorGPS::Resumo(a, e.IdProfissional, lbNome->text(), lbOcupacao->text()).join(u'\n'));
   edValorPrincipal->DefineDinheiro(a.ValorPrincipal);
-  edValorTotal->DefineDinheiro(a.ValorPrincipal);
+  edOutrasEntidades->DefineDinheiro(a.OutrasEntidades);
+  edValorTotal->DefineDinheiro(a.ValorTotal());
   try {
     apurador.GravaHistorico(a);
   } catch (const std::exception& ex) {
     MensagemErro(MensagemDe(ex));
   }
   for (const QString& aviso : a.Avisos) MensagemAviso(aviso);
+  AvisaTabelasAntigas(a);
+}
+
+void TfEmitirGPS::AvisaTabelasAntigas(const TApuracaoGPS& A) {
+  try {
+    FonteTributaria& fonte = fdm->Tributos().Fonte();
+    const QString aviso = prvAvisoTabelas.Aviso(fonte, A.Entrada.Ano, A.Entrada.Mes, {TTabelaAnual::INSS});
+    if (!aviso.isEmpty()) MensagemAviso(aviso);
+  } catch (const std::exception& ex) {
+    MensagemErro(MensagemDe(ex));
+  }
 }
 
 void TfEmitirGPS::Relatorio(bool AImprimir) {
@@ -175,7 +190,7 @@ void TfEmitirGPS::Relatorio(bool AImprimir) {
   const Dinheiro multa = edMultaJuros->ValorDinheiro().value_or(Dinheiro());
   try {
     prvReports.GPS(a.Entrada.IdProfissional, a.Entrada.Ano, a.Entrada.Mes, a.Codigo, QString(), a.ValorPrincipal,
-                   multa, false, false, !AImprimir, AImprimir, 1);
+                   multa, false, false, !AImprimir, AImprimir, 1, a.OutrasEntidades);
   } catch (const std::exception& ex) {
     MensagemErro(MensagemDe(ex));
   }

@@ -4,6 +4,7 @@
 // report service.
 #include "framework/ui/TfApuracaoProfissional.h"
 #include "slips/GPS.h"
+#include "tax/AvisoTabelas.h"
 
 #include <QPointer>
 #include <memory>
@@ -33,6 +34,7 @@ class TfEmitirGPS : public TfApuracaoProfissional {
   QRadioButton* rbTrimestral = nullptr;
   QPlainTextEdit* mmResumo = nullptr;
   TCampoNumerico* edValorPrincipal = nullptr;
+  TCampoNumerico* edOutrasEntidades = nullptr;  // SEST/SENAT, field 9 of the slip
   TCampoNumerico* edMultaJuros = nullptr;
   TCampoNumerico* edValorTotal = nullptr;
   QPushButton* btnApurar = nullptr;
@@ -53,9 +55,12 @@ class TfEmitirGPS : public TfApuracaoProfissional {
  private:
   void Monta();
   void Relatorio(bool AImprimir);
+  // Names, once per window, a rate table older than the computed month.
+  void AvisaTabelasAntigas(const TApuracaoGPS& A);
 
   TfReports& prvReports;
   std::optional<TApuracaoGPS> prvApuracao;
+  TAvisoTabelasAntigas prvAvisoTabelas;
 };
 
 extern QPointer<TfEmitirGPS> fEmitirGPS;
