@@ -143,6 +143,26 @@ TEST_F(ReportService, PrintPreviewWithPrintAndPdfOnlyPrints) {
   EXPECT_EQ(1, visualizados_.size());
 }
 
+// A document in columns takes its rows from the caller: none, no document.
+TEST_F(ReportService, ColumnsDocumentPrintsTheRowsItIsGiven) {
+  auto linhas = std::make_shared<MemoryDataSource>(
+      QStringList{"Conta", "Data", "Historico", "Pessoa", "Valor", "Saldo"});
+  EXPECT_EQ(QString(), reports_->Colunas("ExtratoCaixa", "APURAÇÃO DO LIVRO CAIXA", "Março", QDate(2024, 4, 2),
+                                         linhas, "Livro", true, false, false, 1));
+  EXPECT_TRUE(reports_->SemDados());
+  EXPECT_TRUE(ArquivosTrabalho().isEmpty());
+
+  linhas->addRow({"1-001", "05/03/2024", "Consulta", "Ana Paula Rocha", "150,00", "1.150,00"});
+  const QString pdf = reports_->Colunas("ExtratoCaixa", "APURAÇÃO DO LIVRO CAIXA", "Março", QDate(2024, 4, 2),
+                                        linhas, "Livro", true, false, false, 1);
+  EXPECT_FALSE(reports_->SemDados());
+  EXPECT_EQ(G().WorkFolder + "Livro.pdf", pdf);
+  const QString t = Texto(pdfPages(pdf)).simplified();
+  for (const char* e : {"APURAÇÃO DO LIVRO CAIXA", "Emissão: 02/04/2024",
+                        "1-001 05/03/2024 Consulta 150,00 1.150,00", "Ana Paula Rocha"})
+    EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+}
+
 TEST_F(ReportService, ExportNamesStayInsideTheWorkFolder) {
   for (const char* nome : {"../../fora", "/tmp/absoluto", "Ana\\Maria: \"x\"", "..", "  "}) {
     SCOPED_TRACE(nome);
@@ -240,7 +260,7 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
   EXPECT_EQ(G().WorkFolder + "Recibo_PadariaDavilacentro.pdf", recibo);
   const QString t = Texto(pdfPages(recibo)).simplified();
   for (const char* e : {"Recebi de Padaria D'Ávila [Centro] a importância de 150,00", "CRM - 1234",
-                        "CPF 529.982.247-25", "São Luís, 5 de Março de 2024"})
+                        "CPF 529.982.247-25", "São Luís, 5 de março de 2024"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 }
 
