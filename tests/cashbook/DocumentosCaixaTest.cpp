@@ -269,7 +269,7 @@ TEST_F(DocumentosCaixaTest, ReceiptWindowIssuesTheProfessionalsReceipt) {
   for (const char* e : {"RECIBO", "R$ 1.250,00",
                         "Recebi de José/D'Ávila a importância de 1.250,00 (mil duzentos e cinquenta reais) "
                         "referente a: Consulta de março.",
-                        "São Luís, MA, 5 de Março de 2024", "Maria Souza", "CRM - 1234", "CPF 529.982.247-25"})
+                        "São Luís, MA, 5 de março de 2024", "Maria Souza", "CRM - 1234", "CPF 529.982.247-25"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 
   recibo_->btnVisualizarClick();

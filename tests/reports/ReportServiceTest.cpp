@@ -239,9 +239,12 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
   const QString rpa = reports_->RPA(1, 7, QString(), true, false, false, false, 1);
   EXPECT_EQ(G().WorkFolder + "RPA_7.pdf", rpa);
   const QString r = Texto(pdfPages(rpa));
-  EXPECT_TRUE(r.contains("11.222.333/0001-81"));  // the CNPJ wins over the CPF
-  EXPECT_FALSE(r.contains("529.982.247-25 ")) << r.toStdString();
-  EXPECT_TRUE(r.contains("12345678901"));  // NIT before PIS-PASEP
+  // The payer's CNPJ wins over its CPF; the professional's CPF and NIT
+  // (before the PIS-PASEP) with their masks.
+  EXPECT_TRUE(r.contains("11.222.333/0001-81"));
+  EXPECT_EQ(1, r.count("529.982.247-25")) << r.toStdString();
+  EXPECT_TRUE(r.contains("CPF: 529.982.247-25")) << r.toStdString();
+  EXPECT_TRUE(r.contains("NIT: 1.234.567.890-1")) << r.toStdString();
   EXPECT_TRUE(r.contains("oitocentos e quarenta reais"));
   EXPECT_EQ(QString(), reports_->RPA(1, 8, QString(), true, false, false, false, 1));
   EXPECT_TRUE(reports_->SemDados());

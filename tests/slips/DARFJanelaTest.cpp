@@ -169,7 +169,7 @@ TEST_F(DARFJanelaTest, ComputesShowsAndPrintsTheSlipAndTheComputation) {
     const char* Texto;     // the whole line
   };
   const Linha linhas[] = {
-      {"3-001", 0, "3-001 Aluguel do estabelecimento 300,00"},
+      {"3-001", 0, "3-001 Aluguel do estabelecimento (escritório, consultório) 300,00"},
       {"Dedução", 0, "Dedução do Livro Caixa no mês: 800,00"},
       {"Trabalho:", 0, "- Rendimentos Trabalho: 7.000,00"},
       {"Oficial:", 0, "- Previdência Oficial: 600,00"},
@@ -181,7 +181,7 @@ TEST_F(DARFJanelaTest, ComputesShowsAndPrintsTheSlipAndTheComputation) {
     ASSERT_FALSE(p.isEmpty());
     QStringList t;
     for (const PalavraPDF& w : p) t << w.Texto;
-    EXPECT_EQ(QString::fromUtf8(l.Texto), t.join(u' '));
+    EXPECT_EQ(l.Texto, t.join(u' ').toStdString());
     EXPECT_NEAR(direita, p.last().X1, 0.3);
   }
 }
