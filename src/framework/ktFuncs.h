@@ -151,7 +151,7 @@ QString MascaraEntrada(const QString& ATipo);
 
 // ---- Dates ---------------------------------------------------------------
 
-// "5 de Março de 2024".
+// "5 de março de 2024": the month in lower case, as written in a date.
 QString DataPorExtenso(const QDate& AData);
 // "Março", or with AAbrevia "MAR".
 QString NomeDoMes(bool AAbrevia, const QDate& AData);

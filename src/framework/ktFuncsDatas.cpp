@@ -34,9 +34,10 @@ QString DataParaTexto(const QDate& AData) {
 
 QString DataPorExtenso(const QDate& AData) {
   if (!AData.isValid()) return QString();
+  // Month names are common nouns in Portuguese: "13 de dezembro de 2024".
   return QStringLiteral("%1 de %2 de %3")
       .arg(AData.day())
-      .arg(QString::fromUtf16(kMeses[AData.month() - 1]))
+      .arg(QString::fromUtf16(kMeses[AData.month() - 1]).toLower())
       .arg(AData.year(), 4, 10, QLatin1Char('0'));
 }
 

@@ -99,7 +99,10 @@ struct Parser {
 
   QFont fontFrom(const QXmlStreamAttributes& a, const QFont& base) {
     QFont f = base;
-    if (a.hasAttribute(QLatin1String("font"))) f.setFamily(a.value(QLatin1String("font")).toString());
+    // <font family="..."> sets the report's family; an object names its own
+    // with font="...".
+    for (const char* name : {"family", "font"})
+      if (a.hasAttribute(QLatin1String(name))) f.setFamily(a.value(QLatin1String(name)).toString());
     if (a.hasAttribute(QLatin1String("size"))) f.setPointSizeF(num(a, "size", 9));
     if (a.hasAttribute(QLatin1String("bold"))) f.setBold(yes(a.value(QLatin1String("bold")).toString()));
     if (a.hasAttribute(QLatin1String("italic"))) f.setItalic(yes(a.value(QLatin1String("italic")).toString()));

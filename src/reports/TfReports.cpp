@@ -23,6 +23,33 @@ QString FormataCEP(const QString& ACep) {
   return d.size() == 8 ? d.left(5) + u'-' + d.mid(5) : d;
 }
 
+// 11 digits as the NIT (9.999.999.999-9) or the PIS/PASEP (999.99999.99-9)
+// prints them; other digits as they are, no digit as nothing.
+QString Mascara11(const QString& ATexto, std::initializer_list<int> AGrupos) {
+  const QString d = SoDigitos(ATexto);
+  if (d.size() != 11) return d;
+  QString r;
+  int pos = 0, grupo = 0;
+  for (int n : AGrupos) {
+    if (grupo++ > 0) r += pos == 10 ? u'-' : u'.';
+    r += d.mid(pos, n);
+    pos += n;
+  }
+  return r;
+}
+QString FormataNIT(const QString& ATexto) { return Mascara11(ATexto, {1, 3, 3, 3, 1}); }
+QString FormataPIS(const QString& ATexto) { return Mascara11(ATexto, {3, 5, 2, 1}); }
+
+// " (11 %)", " (2,5 %)": a stored rate as a number with its decimals; nothing
+// for a rate that is null or zero.
+QString Aliquota(const QVariant& AAliquota) {
+  if (AAliquota.isNull() || AAliquota.toDouble() == 0) return {};
+  QString t = FormataArredondado(AAliquota.toDouble(), 4, false);
+  while (t.endsWith(u'0')) t.chop(1);
+  if (t.endsWith(u',')) t.chop(1);
+  return QStringLiteral(" (") + t + QStringLiteral(" %)");
+}
+
 QString Dois(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QLatin1Char('0')); }
 
 // A date as a bound value; an invalid date is null and so matches no row.
@@ -161,6 +188,23 @@ QString TfReports::Padrao(const QString& Relatorio, const QString& Titulo, const
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, Arquivo, Copias, true);
 }
 
+QString TfReports::Colunas(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo,
+                           const QDate& DtEmissao, std::shared_ptr<MemoryDataSource> ALinhas,
+                           const QString& Arquivo, bool GerarPDF, bool Visualizar, bool Imprimir, int Copias) {
+  IniciaOperacao();
+  if (!CarregaModelo(Relatorio)) return {};
+  Report& rel = frxReport();
+  rel.setVariable(QStringLiteral("titulo"), Titulo);
+  rel.setVariable(QStringLiteral("subtitulo"), Subtitulo);
+  rel.setVariable(QStringLiteral("dtEmissao"), DataParaTexto(DtEmissao));
+  if (!ALinhas || ALinhas->rowCount() == 0) {
+    MarcaSemDados();
+    return {};
+  }
+  rel.setDataSource(QStringLiteral("frxDBLinhas"), std::move(ALinhas));
+  return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, Arquivo, Copias, true);
+}
+
 QDate TfReports::VencimentoGPS(const QString& AIdMunicipio, int AAno, int AMes) {
   const QDate nominal = AMes >= 12 ? QDate(AAno + 1, 1, 15) : QDate(AAno, AMes + 1, 15);
   return Tributos(DAC()).CalculaDataPrazo(AIdMunicipio, nominal, QStringLiteral("+"));
@@ -259,7 +303,7 @@ QString TfReports::ReciboPadrao(const QString& NoProfissional, const QString& Or
   // A receipt acknowledges an amount received: nothing to compose otherwise.
   if (!Valor.Positivo()) throw Erro(QStringLiteral("O valor do recibo deve ser maior que zero!"));
   Report& rel = frxReport();
-  rel.setVariable(QStringLiteral("Valor"), Formato(Valor, 15));
+  rel.setVariable(QStringLiteral("Valor"), Valor.Formata());
   rel.setVariable(QStringLiteral("Paragrafo"), QStringLiteral("Recebi de ") + Favorecido +
                                                     QStringLiteral(" a importância de ") + Valor.Formata() +
                                                     QStringLiteral(" (") + ValorPorExtenso(Valor) +
@@ -300,18 +344,35 @@ QString TfReports::RPA(int IdProfissional, int NuRPA, const QString& Arquivo, bo
       if (colunas[i].compare(QLatin1String(ANome), Qt::CaseInsensitive) == 0) return linha[i];
     return QVariant();
   };
-  const Dinheiro liquido = FbLeDinheiro(campo("VR_SERVICO")) - FbLeDinheiro(campo("VR_INSS")) -
-                          FbLeDinheiro(campo("VR_IRRF")) - FbLeDinheiro(campo("VR_ISS")) -
-                          FbLeDinheiro(campo("VR_SEST_SENAT"));
+  const Dinheiro servico = FbLeDinheiro(campo("VR_SERVICO")), inss = FbLeDinheiro(campo("VR_INSS")),
+                 irrf = FbLeDinheiro(campo("VR_IRRF")), iss = FbLeDinheiro(campo("VR_ISS")),
+                 sestSenat = FbLeDinheiro(campo("VR_SEST_SENAT"));
+  const Dinheiro liquido = servico - inss - irrf - iss - sestSenat;
+  rel.setVariable(QStringLiteral("ValorServico"), servico.Formata());
+  rel.setVariable(QStringLiteral("ValorINSS"), inss.Formata());
+  rel.setVariable(QStringLiteral("ValorIRRF"), irrf.Formata());
+  rel.setVariable(QStringLiteral("ValorISS"), iss.Formata());
+  rel.setVariable(QStringLiteral("ValorSESTSENAT"), sestSenat.Formata());
+  rel.setVariable(QStringLiteral("ValorLiquido"), liquido.Formata());
   rel.setVariable(QStringLiteral("ValorLiquidoExtenso"), u'(' + ValorPorExtenso(liquido) + u')');
+  // A rate is named only where the RPA keeps one (an RPA posted by hand has
+  // none), and the INSS base only with its rate.
+  QString rotuloINSS = QStringLiteral("INSS") + Aliquota(campo("ALIQ_INSS"));
+  const Dinheiro base = FbLeDinheiro(campo("VR_BASE_INSS"));
+  if (rotuloINSS.size() > 4 && base.Positivo()) rotuloINSS += QStringLiteral(" sobre base ") + base.Formata();
+  rel.setVariable(QStringLiteral("RotuloINSS"), rotuloINSS);
+  rel.setVariable(QStringLiteral("RotuloISS"), QStringLiteral("ISS") + Aliquota(campo("ALIQ_ISS")));
+  rel.setVariable(QStringLiteral("RotuloSESTSENAT"), QStringLiteral("SEST/SENAT") + Aliquota(campo("ALIQ_SS")));
   QString matricula;
   if (!SoDigitos(campo("CPF_PESSOA").toString()).isEmpty()) matricula = FormataCPF(campo("CPF_PESSOA").toString());
   if (!SoDigitos(campo("CNPJ_PESSOA").toString()).isEmpty())
     matricula = FormataCNPJ(campo("CNPJ_PESSOA").toString());
   rel.setVariable(QStringLiteral("MatriculaCPFCNPJ"), matricula);
-  QString nit = campo("PIS_PASEP").toString().trimmed();
-  if (!campo("NIT").toString().trimmed().isEmpty()) nit = campo("NIT").toString().trimmed();
-  rel.setVariable(QStringLiteral("NIT"), nit);
+  const QString cpf = campo("CPF").toString();
+  rel.setVariable(QStringLiteral("CPF"), SoDigitos(cpf).isEmpty() ? QString() : FormataCPF(cpf));
+  // The NIT when there is one, else the PIS/PASEP, each with its own mask.
+  const QString nit = campo("NIT").toString(), pis = campo("PIS_PASEP").toString();
+  rel.setVariable(QStringLiteral("NIT"), !SoDigitos(nit).isEmpty() ? FormataNIT(nit) : FormataPIS(pis));
   const QString arquivo = Arquivo.isEmpty() ? QStringLiteral("RPA_") + QString::number(NuRPA) : Arquivo;
   return PrintPreview(GerarPDF, false, false, false, Visualizar, Imprimir, false, arquivo, Copias, true);
 }

@@ -17,6 +17,13 @@ class TfReports : public TfxReports {
   // Lines of cdsPadrao under a title, on "Portrait" or "Landscape".
   QString Padrao(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo, const QDate& DtEmissao,
                  const QString& Arquivo, bool GerarPDF, bool Visualizar, bool Imprimir, int Copias);
+  // Rows in columns under a title: ALinhas is the dataset "frxDBLinhas" of
+  // the template Relatorio, which names its columns (ExtratoCaixa,
+  // FluxoObrigacoes, ApuracaoDARF). Amounts come as texts written by
+  // Dinheiro's formatter.
+  QString Colunas(const QString& Relatorio, const QString& Titulo, const QString& Subtitulo,
+                  const QDate& DtEmissao, std::shared_ptr<MemoryDataSource> ALinhas, const QString& Arquivo,
+                  bool GerarPDF, bool Visualizar, bool Imprimir, int Copias);
   // The total printed is Principal + Multa + Juros.
   QString DARF(int IdProfissional, int Ano, int Mes, const QDate& Vencimento, const QString& Arquivo,
                Dinheiro Principal, Dinheiro Multa, Dinheiro Juros, bool GerarPDF, bool GerarHTML, bool Visualizar,

@@ -136,9 +136,22 @@ TEST_F(DocumentosCaixaTest, RpaReadBackFromItsPdfWithItsSafeFileName) {
   EXPECT_EQ(trabalho_ + QStringLiteral("RPA_7_05-03-2024_Josedavila.pdf"), arquivo);
   const QString t = TextoPDF(arquivo);
   for (const char* e : {"Nº 7", "José/D'Ávila", "11.222.333/0001-81", "Maria Souza", "Rua A, 10 - Centro - São Luís/MA",
-                        "NIT: 12345678901", "Consultoria", "1.000,00", "110,00", "50,00",
-                        "CPF: 52998224725", "Valor líquido (oitocentos e quarenta reais)", "Data: 05/03/2024"})
+                        "NIT: 1.234.567.890-1", "Consultoria", "Valor do serviço 1.000,00", "INSS 110,00",
+                        "IRRF 0,00", "ISS 50,00", "SEST/SENAT 0,00", "CPF: 529.982.247-25",
+                        "Valor líquido 840,00 (oitocentos e quarenta reais)", "Data: 05/03/2024"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+  // Posted by hand, the RPA keeps no rates: none is printed blank.
+  EXPECT_FALSE(t.contains(QStringLiteral("%"))) << t.toStdString();
+
+  // Issued with its rates and base, the RPA names them; a PIS/PASEP stands
+  // for a missing NIT with its own mask.
+  Executa("update RPA set ALIQ_INSS = 11, VR_BASE_INSS = 1000, ALIQ_ISS = 5, ALIQ_SS = 0");
+  Executa("update PROFISSIONAL set NIT = '', PIS_PASEP = '12345678901'");
+  const QString comTaxas = TextoPDF(ImprimeRPA(*reports_, 1, 7, TSaidaDocumento::PDF));
+  for (const char* e : {"INSS (11 %) sobre base 1.000,00 110,00", "ISS (5 %) 50,00", "SEST/SENAT 0,00",
+                        "NIT: 123.45678.90-1"})
+    EXPECT_TRUE(comTaxas.contains(QString::fromUtf8(e))) << e << "\n" << comTaxas.toStdString();
+  Executa("update PROFISSIONAL set NIT = '12345678901', PIS_PASEP = ''");
 
   // Preview and print go through the same service.
   ImprimeRPA(*reports_, 1, 7, TSaidaDocumento::Visualizar);
@@ -256,7 +269,7 @@ TEST_F(DocumentosCaixaTest, ReceiptWindowIssuesTheProfessionalsReceipt) {
   for (const char* e : {"RECIBO", "R$ 1.250,00",
                         "Recebi de José/D'Ávila a importância de 1.250,00 (mil duzentos e cinquenta reais) "
                         "referente a: Consulta de março.",
-                        "São Luís, MA, 5 de Março de 2024", "Maria Souza", "CRM - 1234", "CPF 529.982.247-25"})
+                        "São Luís, MA, 5 de março de 2024", "Maria Souza", "CRM - 1234", "CPF 529.982.247-25"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 
   recibo_->btnVisualizarClick();
@@ -354,8 +367,12 @@ TEST_F(DocumentosCaixaTest, CreditPostingOpensItsReceiptFilled) {
   EXPECT_EQ(QStringLiteral("150,50"), recibo_->edValor->text());
   EXPECT_EQ(QStringLiteral("Honorários de março"), recibo_->mmReferente->toPlainText());
   EXPECT_EQ(QStringLiteral("São Luís, MA"), recibo_->edLocal->text());
+  // Dated as the posting, not today.
+  EXPECT_EQ(QDate(2025, 3, 10), recibo_->edData->Data());
   recibo_->Emite(TSaidaDocumento::PDF);
-  EXPECT_TRUE(TextoPDF(recibo_->UltimoArquivo()).contains(QStringLiteral("cento e cinquenta reais e cinquenta centavos")));
+  const QString texto = TextoPDF(recibo_->UltimoArquivo());
+  for (const char* e : {"R$ 150,50", "cento e cinquenta reais e cinquenta centavos", "São Luís, MA, 10 de março de 2025"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(e))) << e << "\n" << texto.toStdString();
 
   // Asked again, the same window takes the posting.
   lancar->btnReportClick();

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "support/PalavrasPDF.h"
+
 #include <optional>
 
 namespace {
@@ -330,7 +332,8 @@ TEST_F(LivroCaixaJanelasTest, StatementOpensWithEverythingBeforeItsStartAndFollo
   ASSERT_EQ(8, linhas.size());
   EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Conta     Data           Histórico")));
   // Opening: February's 1.000,00 and the 1st to the 9th (100,00 - 30,00).
-  EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("0-000     00/00/0000     Saldo anterior")));
+  // The opening balance has no account and no date.
+  EXPECT_TRUE(linhas[3].startsWith(QString(25, u' ') + QStringLiteral("Saldo anterior")));
   EXPECT_TRUE(linhas[3].endsWith(QStringLiteral("       1.070,00"))) << linhas[3].toStdString();
   struct Linha {
     const char* Inicio;
@@ -382,6 +385,36 @@ TEST_F(LivroCaixaJanelasTest, StatementOpensWithEverythingBeforeItsStartAndFollo
             visualizados);
   EXPECT_GT(QFileInfo(impresso).size(), 0);
   EXPECT_EQ(0, reports_->cdsPadrao().rowCount());
+
+  // Printed in columns: amounts and balances end where their headings end,
+  // the person under the history.
+  const QList<PalavraPDF> palavras = PalavrasPDF(impresso);
+  const auto linha = [&](const QString& APrimeira, int AOcorrencia) {
+    QStringList l;
+    for (const PalavraPDF& p : LinhaPDF(palavras, APrimeira, AOcorrencia)) l << p.Texto;
+    return l.join(u' ');
+  };
+  EXPECT_EQ(QStringLiteral("Saldo anterior 1.070,00"), linha(QStringLiteral("anterior"), 0));
+  EXPECT_EQ(QStringLiteral("4-019 11/03/2025 Histórico -10,00 1.060,00"), linha(QStringLiteral("4-019"), 0));
+  EXPECT_EQ(QStringLiteral("1-001 12/03/2025 Histórico 50,00 1.110,00"), linha(QStringLiteral("1-001"), 0));
+  const QList<PalavraPDF> cabecalho = LinhaPDF(palavras, QStringLiteral("Lançamento"));
+  ASSERT_EQ(5, cabecalho.size());
+  const char* const primeiras[] = {"4-019", "1-001"};
+  for (int i = 0; i < 2; ++i) {
+    const QList<PalavraPDF> l = LinhaPDF(palavras, QString::fromLatin1(primeiras[i]));
+    ASSERT_EQ(5, l.size());
+    SCOPED_TRACE(primeiras[i]);
+    for (int c : {0, 1, 2}) EXPECT_NEAR(cabecalho[c].X0, l[c].X0, 0.3);  // Conta, Data, Histórico
+    for (int c : {3, 4}) EXPECT_NEAR(cabecalho[c].X1, l[c].X1, 0.3);     // Lançamento, Saldo
+    // The person, on the line below, starts under the history.
+    const QList<PalavraPDF> pessoa = LinhaPDF(palavras, QStringLiteral("Identificada"), i);
+    ASSERT_EQ(QStringLiteral("Pessoa Física Não Identificada"),
+              QStringList({pessoa.value(0).Texto, pessoa.value(1).Texto, pessoa.value(2).Texto, pessoa.value(3).Texto}).join(u' '));
+    EXPECT_NEAR(l[2].X0, pessoa[0].X0, 0.3);
+    EXPECT_GT(pessoa[0].Y0, l[2].Y0);
+    EXPECT_LT(pessoa[0].Altura(), l[2].Altura());
+  }
+  EXPECT_NEAR(cabecalho[4].X1, LinhaPDF(palavras, QStringLiteral("anterior")).last().X1, 0.3);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(Datas, DataValidaEConversoes) {
   EXPECT_EQ(Hoje(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 
   const QDate d(2024, 3, 5);
-  EXPECT_EQ(DataPorExtenso(d), U("5 de Março de 2024"));
+  EXPECT_EQ(DataPorExtenso(d), U("5 de março de 2024"));
+  EXPECT_EQ(DataPorExtenso(QDate(2024, 12, 13)), U("13 de dezembro de 2024"));
   EXPECT_EQ(NomeDoMes(false, d), U("Março"));
   EXPECT_EQ(NomeDoMes(true, d), U("MAR"));
   EXPECT_EQ(NomeDoMes(true, QDate(2024, 1, 1)), U("JAN"));

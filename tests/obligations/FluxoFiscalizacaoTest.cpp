@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "support/PalavrasPDF.h"
+
 namespace {
 
 // The text of a PDF, blanks and line breaks reduced to single blanks.
@@ -172,7 +174,8 @@ TEST_F(FluxoFiscalizacaoTest, FlowWindowWritesTheFlowThenPreviewsAndPrintsIt) {
   EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Conta     Vencimento     Histórico")));
   EXPECT_TRUE(linhas[0].endsWith(QStringLiteral("      Lançamento                Saldo")));
   EXPECT_EQ(QStringLiteral("          Pagamento      Pessoa"), linhas[1].trimmed().prepend(QString(10, u' ')));
-  EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("0-000     00/00/0000     Saldo anterior")));
+  // The opening balance has no account and no date.
+  EXPECT_TRUE(linhas[3].startsWith(QString(25, u' ') + QStringLiteral("Saldo anterior")));
   EXPECT_TRUE(linhas[3].endsWith(QString(27, u' ') + QStringLiteral("         690,00"))) << linhas[3].toStdString();
   struct Linha {
     const char* Inicio;
@@ -181,7 +184,7 @@ TEST_F(FluxoFiscalizacaoTest, FlowWindowWritesTheFlowThenPreviewsAndPrintsIt) {
     const char* Pagamento;
   };
   const Linha esperadas[] = {
-      {"2-001     15/03/2025     Honorários", "200,00", "890,00", "00/00/0000"},
+      {"2-001     15/03/2025     Honorários", "200,00", "890,00", "          "},
       {"4-019     20/03/2025     Honorários", "-60,00", "830,00", "02/04/2025"},
   };
   for (int i = 0; i < 2; ++i) {
@@ -192,7 +195,7 @@ TEST_F(FluxoFiscalizacaoTest, FlowWindowWritesTheFlowThenPreviewsAndPrintsIt) {
                            QStringLiteral("      ") + QString::fromUtf8(esperadas[i].Saldo).rightJustified(15)));
     EXPECT_EQ(linhas[0].size(), l.size());
     EXPECT_EQ(QString(10, u' ') + QString::fromUtf8(esperadas[i].Pagamento) + QStringLiteral("     ") + NomePessoa(),
-              linhas[6 + 2 * i].trimmed().prepend(QString(10, u' ')));
+              linhas[6 + 2 * i].left(25 + NomePessoa().size()));
   }
 
   const TContextoDados contexto = ContextoDados();
@@ -221,8 +224,28 @@ TEST_F(FluxoFiscalizacaoTest, FlowWindowWritesTheFlowThenPreviewsAndPrintsIt) {
   const QString pdf = TextoPDF(impresso);
   for (const char* trecho : {"FLUXO DE OBRIGAÇÕES", "José da Silva - 15/03/2025 a 31/03/2025", "Saldo anterior",
                              "690,00", "2-001 15/03/2025 Honorários 200,00 890,00",
-                             "4-019 20/03/2025 Honorários -60,00 830,00", "02/04/2025"})
+                             "4-019 20/03/2025 02/04/2025 Honorários -60,00 830,00"})
     EXPECT_TRUE(pdf.contains(QString::fromUtf8(trecho))) << trecho << "\n" << pdf.toStdString();
+  EXPECT_FALSE(pdf.contains(QStringLiteral("00/00/0000")));
+  // In columns: dates under their headings, amounts and balances ending
+  // where their headings end, the person under the history.
+  const QList<PalavraPDF> palavras = PalavrasPDF(impresso);
+  const QList<PalavraPDF> cabecalho = LinhaPDF(palavras, QStringLiteral("Lançamento"));
+  ASSERT_EQ(6, cabecalho.size());  // Conta Vencimento Pagamento Histórico Lançamento Saldo
+  const QList<PalavraPDF> pendente = LinhaPDF(palavras, QStringLiteral("2-001"));
+  const QList<PalavraPDF> paga = LinhaPDF(palavras, QStringLiteral("4-019"));
+  ASSERT_EQ(5, pendente.size());
+  ASSERT_EQ(6, paga.size());
+  for (int c : {0, 1, 2, 3}) EXPECT_NEAR(cabecalho[c].X0, paga[c].X0, 0.3) << c;
+  for (int c : {0, 1}) EXPECT_NEAR(cabecalho[c].X0, pendente[c].X0, 0.3) << c;
+  EXPECT_NEAR(cabecalho[3].X0, pendente[2].X0, 0.3);  // no payment date: the history in its column
+  for (const QList<PalavraPDF>* l : {&pendente, &paga})
+    for (int c : {1, 2}) EXPECT_NEAR(cabecalho[6 - c].X1, (*l)[l->size() - c].X1, 0.3) << c;
+  EXPECT_NEAR(cabecalho[5].X1, LinhaPDF(palavras, QStringLiteral("anterior")).last().X1, 0.3);
+  const QList<PalavraPDF> pessoa = LinhaPDF(palavras, NomePessoa().split(u' ').first(), 1);
+  ASSERT_FALSE(pessoa.isEmpty());
+  EXPECT_NEAR(cabecalho[3].X0, pessoa[0].X0, 0.3);
+  EXPECT_LT(pessoa[0].Altura(), paga[3].Altura());
   EXPECT_EQ(0, reports_->cdsPadrao().rowCount());
 
   // A refresh empties the text; a period without obligations has no flow.

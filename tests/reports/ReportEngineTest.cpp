@@ -435,4 +435,51 @@ TEST_F(ReportListTest, PageSetupLaysTheReportOutAgain) {
   EXPECT_TRUE(pdfPages(pdf).last().contains("Linha 150"));
 }
 
+// The family a template declares with <font family> is that of its objects,
+// unless an object names its own with font=; the PDF embeds them.
+TEST(ReportTemplateFonts, DeclaredFamiliesApply) {
+  struct Case {
+    const char* xml;
+    const char* text;
+    const char* family;
+  } cases[] = {
+      {R"(<report><font family="Liberation Mono" size="8"/><title height="10">
+          <text x="0" y="0" w="100" h="5">colunas</text></title></report>)",
+       "colunas", "Liberation Mono"},
+      {R"(<report><font family="Liberation Mono" size="8"/><title height="10">
+          <text x="0" y="0" w="100" h="5" font="Liberation Serif">título</text></title></report>)",
+       "título", "Liberation Serif"},
+      {R"(<report><title height="10"><text x="0" y="0" w="100" h="5">padrão</text></title></report>)", "padrão",
+       "Liberation Sans"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Report r;
+    ASSERT_TRUE(r.loadTemplateFromData(c.xml).ok());
+    ASSERT_TRUE(r.prepare().ok());
+    ASSERT_EQ(1u, r.pages().pages[0].items.size());
+    EXPECT_EQ(QString::fromUtf8(c.text), r.pages().pages[0].items[0].text);
+    EXPECT_EQ(QString::fromUtf8(c.family), r.pages().pages[0].items[0].font.family());
+  }
+
+  QTemporaryDir dir;
+  const struct {
+    const char* base;
+    const char* font;  // as the PDF names it
+  } templates[] = {{"Portrait", "LiberationMono"}, {"ReciboPadrao", "LiberationSerif"}};
+  for (const auto& t : templates) {
+    SCOPED_TRACE(t.base);
+    Report r;
+    ASSERT_TRUE(r.loadTemplate(templatePath(t.base)).ok());
+    auto ds = std::make_shared<MemoryDataSource>(QStringList{"Linha"});
+    ds->addRow({"1-001  Honorários  1.234,56"});
+    r.setDataSource("frxDBPadrao", ds);
+    r.setVariable("Paragrafo", "Recebi de Fulano a importância de 1,00.");
+    const QString pdf = dir.filePath(QString::fromLatin1(t.base) + ".pdf");
+    ASSERT_TRUE(r.exportTo(ReportExportFormat::Pdf, pdf).ok());
+    const QString fonts = QString::fromUtf8(runTool("pdffonts", {pdf}));
+    EXPECT_TRUE(fonts.contains(QString::fromLatin1(t.font))) << fonts.toStdString();
+  }
+}
+
 }  // namespace

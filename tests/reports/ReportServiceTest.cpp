@@ -143,6 +143,26 @@ TEST_F(ReportService, PrintPreviewWithPrintAndPdfOnlyPrints) {
   EXPECT_EQ(1, visualizados_.size());
 }
 
+// A document in columns takes its rows from the caller: none, no document.
+TEST_F(ReportService, ColumnsDocumentPrintsTheRowsItIsGiven) {
+  auto linhas = std::make_shared<MemoryDataSource>(
+      QStringList{"Conta", "Data", "Historico", "Pessoa", "Valor", "Saldo"});
+  EXPECT_EQ(QString(), reports_->Colunas("ExtratoCaixa", "APURAÇÃO DO LIVRO CAIXA", "Março", QDate(2024, 4, 2),
+                                         linhas, "Livro", true, false, false, 1));
+  EXPECT_TRUE(reports_->SemDados());
+  EXPECT_TRUE(ArquivosTrabalho().isEmpty());
+
+  linhas->addRow({"1-001", "05/03/2024", "Consulta", "Ana Paula Rocha", "150,00", "1.150,00"});
+  const QString pdf = reports_->Colunas("ExtratoCaixa", "APURAÇÃO DO LIVRO CAIXA", "Março", QDate(2024, 4, 2),
+                                        linhas, "Livro", true, false, false, 1);
+  EXPECT_FALSE(reports_->SemDados());
+  EXPECT_EQ(G().WorkFolder + "Livro.pdf", pdf);
+  const QString t = Texto(pdfPages(pdf)).simplified();
+  for (const char* e : {"APURAÇÃO DO LIVRO CAIXA", "Emissão: 02/04/2024",
+                        "1-001 05/03/2024 Consulta 150,00 1.150,00", "Ana Paula Rocha"})
+    EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+}
+
 TEST_F(ReportService, ExportNamesStayInsideTheWorkFolder) {
   for (const char* nome : {"../../fora", "/tmp/absoluto", "Ana\\Maria: \"x\"", "..", "  "}) {
     SCOPED_TRACE(nome);
@@ -219,9 +239,12 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
   const QString rpa = reports_->RPA(1, 7, QString(), true, false, false, false, 1);
   EXPECT_EQ(G().WorkFolder + "RPA_7.pdf", rpa);
   const QString r = Texto(pdfPages(rpa));
-  EXPECT_TRUE(r.contains("11.222.333/0001-81"));  // the CNPJ wins over the CPF
-  EXPECT_FALSE(r.contains("529.982.247-25 ")) << r.toStdString();
-  EXPECT_TRUE(r.contains("12345678901"));  // NIT before PIS-PASEP
+  // The payer's CNPJ wins over its CPF; the professional's CPF and NIT
+  // (before the PIS-PASEP) with their masks.
+  EXPECT_TRUE(r.contains("11.222.333/0001-81"));
+  EXPECT_EQ(1, r.count("529.982.247-25")) << r.toStdString();
+  EXPECT_TRUE(r.contains("CPF: 529.982.247-25")) << r.toStdString();
+  EXPECT_TRUE(r.contains("NIT: 1.234.567.890-1")) << r.toStdString();
   EXPECT_TRUE(r.contains("oitocentos e quarenta reais"));
   EXPECT_EQ(QString(), reports_->RPA(1, 8, QString(), true, false, false, false, 1));
   EXPECT_TRUE(reports_->SemDados());
@@ -240,7 +263,7 @@ TEST_F(ReportService, RpaDarfAndReceiptFillTheirVariables) {
   EXPECT_EQ(G().WorkFolder + "Recibo_PadariaDavilacentro.pdf", recibo);
   const QString t = Texto(pdfPages(recibo)).simplified();
   for (const char* e : {"Recebi de Padaria D'Ávila [Centro] a importância de 150,00", "CRM - 1234",
-                        "CPF 529.982.247-25", "São Luís, 5 de Março de 2024"})
+                        "CPF 529.982.247-25", "São Luís, 5 de março de 2024"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ReportTestSupport.h"
+#include "support/PalavrasPDF.h"
 
 namespace {
 
@@ -116,13 +117,18 @@ std::vector<TemplateCase> cases() {
                  {3, 42, QDate(2024, 5, 10), "Transporte de carga", 2000.0, 220.0, 0.0, 100.0, 50.0, 11.0, 5.0,
                   2.5, 2000.0, 0.0, "Carlos Nunes", "Rua A, 1", "Vila B", "Campinas", "SP", "987.654.321-00",
                   "", "", "", "12.345.678-9", "Transportes Ltda", "", "12.345.678/0001-95"}));
+         r.setVariable("ValorServico", "2.000,00");
+         r.setVariable("ValorINSS", "220,00");
+         r.setVariable("RotuloINSS", "INSS (11 %) sobre base 2.000,00");
+         r.setVariable("ValorLiquido", "1.630,00");
          r.setVariable("ValorLiquidoExtenso", "(mil, seiscentos e trinta reais)");
          r.setVariable("MatriculaCPFCNPJ", "12.345.678/0001-95");
          r.setVariable("NIT", "12345678901");
        },
        {"RECIBO DE PAGAMENTO A AUTÔNOMO - RPA", "Nº 42", R"(Transportes Ltda\s+12\.345\.678/0001-95)",
         "Carlos Nunes", "Rua A, 1 - Vila B - Campinas/SP", R"(Valor do serviço\s+2\.000,00)",
-        R"(INSS \(11 %\) sobre base 2000\s+220,00)", "(mil, seiscentos e trinta reais)", "Data: 10/05/2024"}},
+        R"(INSS \(11 %\) sobre base 2\.000,00\s+220,00)", R"(Valor líquido\s+1\.630,00)",
+        "(mil, seiscentos e trinta reais)", "Data: 10/05/2024"}},
       {"ListaObrigacoes",
        [](Report& r) {
          r.setVariable("titulo", "LISTA DE OBRIGAÇÕES - DATA VENCIMENTO");
@@ -192,6 +198,113 @@ TEST(ReportTemplates, EachTemplateRendersItsFixture) {
     ReportResult res = r.exportTo(ReportExportFormat::Pdf, pdf);
     ASSERT_TRUE(res.ok()) << res.message.toStdString();
     const QString text = pdfPages(pdf).join("\n");
+    for (const QString& pattern : c.expected)
+      EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << pattern.toStdString() << "\n"
+                                                                      << text.toStdString();
+  }
+}
+
+// The documents printed in columns, read back with the words' positions:
+// every amount ends where its column's heading ends, the person sits under
+// the history in a smaller font, and no placeholder date is printed.
+struct ColumnCase {
+  QString base;
+  QStringList columns;             // of frxDBLinhas
+  std::vector<QVariantList> rows;
+  // A heading and the amounts printed right-aligned under it.
+  std::vector<std::pair<QString, QStringList>> rightAligned;
+  // A word and the word printed under it, left-aligned with it.
+  std::vector<std::pair<QString, QString>> under;
+  // A history and its person under it, in a smaller font.
+  std::vector<std::pair<QString, QString>> person;
+  QStringList expected;            // patterns of the text, in place
+};
+
+std::vector<ColumnCase> columnCases() {
+  return {
+      {"ExtratoCaixa",
+       {"Conta", "Data", "Historico", "Pessoa", "Valor", "Saldo"},
+       {{"", "", "Saldo anterior", "", "", "1.070,00"},
+        {"4-019", "11/03/2025", "Material de escritório", "Papelaria Central", "-10,00", "1.060,00"},
+        {"1-001", "12/03/2025", "Consulta", "Ana Paula Rocha", "12.350,00", "13.410,00"}},
+       {{"Lançamento", {"-10,00", "12.350,00"}}, {"Saldo", {"1.070,00", "1.060,00", "13.410,00"}}},
+       {{"Histórico", "Material"}},
+       {{"Material", "Papelaria"}, {"Consulta", "Ana"}, {"Histórico", "Pessoa"}},
+       {R"(Saldo anterior\s+1\.070,00)", R"(4-019\s+11/03/2025\s+Material de escritório\s+-10,00\s+1\.060,00)"}},
+      {"FluxoObrigacoes",
+       {"Conta", "Vencimento", "Pagamento", "Historico", "Pessoa", "Valor", "Saldo"},
+       {{"", "", "", "Saldo anterior", "", "", "690,00"},
+        {"2-001", "15/03/2025", "", "Honorários", "Clínica Sul", "200,00", "890,00"},
+        {"4-019", "20/03/2025", "02/04/2025", "Aluguel", "Imobiliária Norte", "-1.060,00", "-170,00"}},
+       {{"Lançamento", {"200,00", "-1.060,00"}}, {"Saldo", {"690,00", "890,00", "-170,00"}}},
+       {{"Vencimento", "15/03/2025"}, {"Pagamento", "02/04/2025"}},
+       {{"Honorários", "Clínica"}, {"Aluguel", "Imobiliária"}},
+       {R"(2-001\s+15/03/2025\s+Honorários\s+200,00\s+890,00)",
+        R"(4-019\s+20/03/2025\s+02/04/2025\s+Aluguel\s+-1\.060,00\s+-170,00)"}},
+      {"ApuracaoDARF",
+       {"Secao", "Conta", "Descricao", "Valor"},
+       {{"DEDUÇÃO LIVRO CAIXA", "3-001", "Aluguel do estabelecimento", "300,00"},
+        {"DEDUÇÃO LIVRO CAIXA", "4-002", "Multas", "90,00"},
+        {"LIMITE DO LIVRO CAIXA", "", "Dedução do Livro Caixa no mês:", "800,00"},
+        {"RENDIMENTOS CARNÊ-LEÃO", "", "- Rendimentos Trabalho:", "7.000,00"},
+        {"CARNÊ-LEÃO", "", "- Imposto a Pagar:", "644,00"},
+        {"CARNÊ-LEÃO", "", "Imposto de R$ 5,00 inferior a R$ 10,00: não há DARF neste mês.", ""}},
+       {{"(R$)", {"300,00", "90,00", "800,00", "7.000,00", "644,00"}}},
+       {{"3-001", "4-002"}},
+       {},
+       {R"(DEDUÇÃO LIVRO CAIXA\s+Valor \(R\$\)\s+3-001\s+Aluguel do estabelecimento\s+300,00)",
+        R"(LIMITE DO LIVRO CAIXA\s+Valor \(R\$\)\s+Dedução do Livro Caixa no mês:\s+800,00)",
+        R"(CARNÊ-LEÃO\s+Valor \(R\$\)\s+- Imposto a Pagar:\s+644,00\s+Imposto de R\$ 5,00)"}},
+  };
+}
+
+TEST(ReportTemplates, ColumnsLineUpInThePrintedDocument) {
+  QTemporaryDir dir;
+  for (const ColumnCase& c : columnCases()) {
+    SCOPED_TRACE(c.base.toStdString());
+    Report r;
+    ASSERT_TRUE(r.loadTemplate(templatePath(c.base)).ok());
+    r.setVariable("titulo", "TÍTULO");
+    r.setVariable("subtitulo", "José da Silva - Período: 10/03/2025 a 20/03/2025");
+    r.setVariable("dtEmissao", "21/03/2025");
+    auto ds = std::make_shared<MemoryDataSource>(c.columns);
+    for (const QVariantList& row : c.rows) ds->addRow(row);
+    r.setDataSource("frxDBLinhas", ds);
+    const QString pdf = dir.filePath(c.base + ".pdf");
+    ASSERT_TRUE(r.exportTo(ReportExportFormat::Pdf, pdf).ok());
+
+    const QList<PalavraPDF> palavras = PalavrasPDF(pdf);
+    ASSERT_FALSE(palavras.isEmpty());
+    auto first = [&](const QString& AText) -> const PalavraPDF* {
+      for (const PalavraPDF& p : palavras)
+        if (p.Texto == AText) return &p;
+      ADD_FAILURE() << "no word " << AText.toStdString();
+      return nullptr;
+    };
+    for (const auto& [heading, amounts] : c.rightAligned) {
+      const PalavraPDF* h = first(heading);
+      for (const QString& a : amounts) {
+        const PalavraPDF* w = first(a);
+        if (h && w) EXPECT_NEAR(h->X1, w->X1, 0.3) << heading.toStdString() << " / " << a.toStdString();
+      }
+    }
+    auto under = [&](const QString& AAbove, const QString& ABelow, bool ASmaller) {
+      const PalavraPDF* a = first(AAbove);
+      const PalavraPDF* b = first(ABelow);
+      if (!a || !b) return;
+      SCOPED_TRACE((AAbove + " / " + ABelow).toStdString());
+      EXPECT_NEAR(a->X0, b->X0, 0.3);
+      EXPECT_GT(b->Y0, a->Y0 + a->Altura() / 2);
+      if (ASmaller) {
+        EXPECT_LT(b->Y0, a->Y1 + a->Altura());  // on the next line
+        EXPECT_LT(b->Altura(), a->Altura() - 0.5);
+      }
+    };
+    for (const auto& [above, below] : c.under) under(above, below, false);
+    for (const auto& [above, below] : c.person) under(above, below, true);
+
+    const QString text = pdfPages(pdf).join("\n");
+    EXPECT_FALSE(text.contains("00/00/0000")) << text.toStdString();
     for (const QString& pattern : c.expected)
       EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << pattern.toStdString() << "\n"
                                                                       << text.toStdString();

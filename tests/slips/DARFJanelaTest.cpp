@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "support/PalavrasPDF.h"
+
 namespace darf_teste {
 namespace {
 
@@ -149,12 +151,39 @@ TEST_F(DARFJanelaTest, ComputesShowsAndPrintsTheSlipAndTheComputation) {
   visualizados_.clear();
   j->btnReportClick();
   EXPECT_EQ(QStringList{QStringLiteral("Apuracao-Livro-Caixa-2024-10-JoseSilva")}, visualizados_);
-  const QString rel = TextoPDF(j->EmiteApuracao(TSaidaDocumento::PDF));
+  const QString arquivoRel = j->EmiteApuracao(TSaidaDocumento::PDF);
+  const QString rel = TextoPDF(arquivoRel);
   for (const char* e : {"APURAÇÃO LIVRO CAIXA", "Profissional: José da Silva - Ocupação: Médico - Referência: 10/2024",
                         "DEDUÇÃO LIVRO CAIXA", "Dedução do Livro Caixa no mês: 800,00", "CARNÊ-LEÃO",
                         "- Imposto a Pagar: 644,00"})
     EXPECT_TRUE(rel.contains(QString::fromUtf8(e))) << e << "\n" << rel.toStdString();
   EXPECT_FALSE(rel.contains(QStringLiteral("PROFISSIONAL: 1")));
+  // In columns: the accounts, then every amount ending where "Valor (R$)" ends.
+  const QList<PalavraPDF> palavras = PalavrasPDF(arquivoRel);
+  const QList<PalavraPDF> titulo = LinhaPDF(palavras, QStringLiteral("(R$)"));
+  ASSERT_FALSE(titulo.isEmpty());
+  const double direita = titulo.last().X1;
+  struct Linha {
+    const char* Primeira;  // a word of the line
+    int Ocorrencia;
+    const char* Texto;     // the whole line
+  };
+  const Linha linhas[] = {
+      {"3-001", 0, "3-001 Aluguel do estabelecimento (escritório, consultório) 300,00"},
+      {"Dedução", 0, "Dedução do Livro Caixa no mês: 800,00"},
+      {"Trabalho:", 0, "- Rendimentos Trabalho: 7.000,00"},
+      {"Oficial:", 0, "- Previdência Oficial: 600,00"},
+      {"Pagar:", 0, "- Imposto a Pagar: 644,00"},
+  };
+  for (const Linha& l : linhas) {
+    SCOPED_TRACE(l.Primeira);
+    const QList<PalavraPDF> p = LinhaPDF(palavras, QString::fromUtf8(l.Primeira), l.Ocorrencia);
+    ASSERT_FALSE(p.isEmpty());
+    QStringList t;
+    for (const PalavraPDF& w : p) t << w.Texto;
+    EXPECT_EQ(l.Texto, t.join(u' ').toStdString());
+    EXPECT_NEAR(direita, p.last().X1, 0.3);
+  }
 }
 
 // A tax below the minimum: no slip, the window says it is carried, the

@@ -4,6 +4,7 @@
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
+#include "reports/ReportDataSource.h"
 #include "reports/TfReports.h"
 
 #include <QFontDatabase>
@@ -101,7 +102,7 @@ QStringList TfApurarLivroCaixa::LinhasExtrato(const TExtratoCaixa& AExtrato) {
            QStringLiteral("      Lançamento") + kBrancos5 + QStringLiteral("           Saldo");
   l << recuo + AjustaTexto(QStringLiteral("Pessoa"), 70);
   l << QString();
-  l << QStringLiteral("0-000     00/00/0000     ") + AjustaTexto(QStringLiteral("Saldo anterior"), 70) + kBrancos5 +
+  l << QString(25, u' ') + AjustaTexto(QStringLiteral("Saldo anterior"), 70) + kBrancos5 +
            QString(17, u' ') + kBrancos5 + Coluna(AExtrato.SaldoAnterior);
   for (const TLinhaExtratoCaixa& t : AExtrato.Linhas) {
     l << t.Rubrica + kBrancos5 + DataParaTexto(t.Data) + kBrancos5 + AjustaTexto(t.Historico, 70) + kBrancos5 +
@@ -109,6 +110,18 @@ QStringList TfApurarLivroCaixa::LinhasExtrato(const TExtratoCaixa& AExtrato) {
     l << recuo + AjustaTexto(t.NomePessoa, 70);
   }
   return l;
+}
+
+std::shared_ptr<MemoryDataSource> TfApurarLivroCaixa::LinhasRelatorio(const TExtratoCaixa& AExtrato) {
+  auto linhas = std::make_shared<MemoryDataSource>(QStringList{QStringLiteral("Conta"), QStringLiteral("Data"),
+                                                               QStringLiteral("Historico"), QStringLiteral("Pessoa"),
+                                                               QStringLiteral("Valor"), QStringLiteral("Saldo")});
+  linhas->addRow({QString(), QString(), QStringLiteral("Saldo anterior"), QString(), QString(),
+                  AExtrato.SaldoAnterior.Formata()});
+  for (const TLinhaExtratoCaixa& t : AExtrato.Linhas)
+    linhas->addRow({t.Rubrica, DataParaTexto(t.Data), t.Historico, t.NomePessoa, t.Valor.Formata(),
+                    t.Saldo.Formata()});
+  return linhas;
 }
 
 void TfApurarLivroCaixa::btnApurarClick() {
@@ -124,11 +137,15 @@ void TfApurarLivroCaixa::btnApurarClick() {
   if (edDtFinal->text().trimmed().isEmpty() || !edDtFinal->Data().isValid())
     edDtFinal->DefineData(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
   mmApuracao->clear();
+  prvExtrato.reset();
   try {
     // A statement only reads: the read transaction.
     const TExtratoCaixa extrato = TLivroCaixa(*fdm).ExtratoCaixa(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
                                                                  edDtInicial->Data(), edDtFinal->Data());
     mmApuracao->setPlainText(LinhasExtrato(extrato).join(u'\n'));
+    prvExtrato = extrato;
+    prvSubtitulo = lbNome->text() + QStringLiteral(" - Período: ") + edDtInicial->text() + QStringLiteral(" a ") +
+                   edDtFinal->text();
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }
@@ -144,21 +161,15 @@ QString TfApurarLivroCaixa::NomeArquivo() const {
 }
 
 void TfApurarLivroCaixa::Relatorio(bool AImprimir) {
-  const QStringList linhas = mmApuracao->toPlainText().split(u'\n');
-  if (mmApuracao->toPlainText().isEmpty()) return;
+  if (!prvExtrato) return;
   MostraProfissional();
-  MemoryDataSource& cds = prvReports.cdsPadrao();
-  cds.clear();
-  for (const QString& l : linhas) cds.addRow({l});
-  const QString subtitulo = lbNome->text() + QStringLiteral(" - Período: ") + edDtInicial->text() +
-                            QStringLiteral(" a ") + edDtFinal->text();
   try {
-    prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("APURAÇÃO DO LIVRO CAIXA"), subtitulo, QDate::currentDate(),
-                      AImprimir ? QString() : NomeArquivo(), false, !AImprimir, AImprimir, 1);
+    prvReports.Colunas(QStringLiteral("ExtratoCaixa"), QStringLiteral("APURAÇÃO DO LIVRO CAIXA"), prvSubtitulo,
+                       QDate::currentDate(), LinhasRelatorio(*prvExtrato), AImprimir ? QString() : NomeArquivo(),
+                       false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }
-  cds.clear();
 }
 
 void TfApurarLivroCaixa::btnVisualizarClick() { Relatorio(false); }

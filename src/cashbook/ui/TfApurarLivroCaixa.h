@@ -7,7 +7,9 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
+class MemoryDataSource;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -41,6 +43,9 @@ class TfApurarLivroCaixa : public TfApuracaoProfissional {
 
   // The statement's text as the window writes it.
   static QStringList LinhasExtrato(const TExtratoCaixa& AExtrato);
+  // The statement's rows as printed in columns: the opening balance, then
+  // each posting with its person under the history.
+  static std::shared_ptr<MemoryDataSource> LinhasRelatorio(const TExtratoCaixa& AExtrato);
   // The file name of the previewed document.
   QString NomeArquivo() const;
 
@@ -52,6 +57,9 @@ class TfApurarLivroCaixa : public TfApuracaoProfissional {
   void Relatorio(bool AImprimir);
 
   TfReports& prvReports;
+  // The statement shown and its subtitle, printed as they are.
+  std::optional<TExtratoCaixa> prvExtrato;
+  QString prvSubtitulo;
 };
 
 // The open statement window, if any.

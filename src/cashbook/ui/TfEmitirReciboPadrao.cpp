@@ -185,12 +185,13 @@ void TfEmitirReciboPadrao::VerificaProfissional() {
 }
 
 void TfEmitirReciboPadrao::Preenche(int AIdProfissional, const QString& APara, Dinheiro AValor,
-                                    const QString& AReferente) {
+                                    const QString& AReferente, const QDate& AData) {
   edIdProfissional->setText(QString::number(AIdProfissional));
   edPara->setText(APara);
   edValor->DefineDinheiro(AValor);
   mmReferente->setPlainText(AReferente);
-  if (!edData->Data().isValid()) edData->DefineData(QDate::currentDate());
+  if (AData.isValid()) edData->DefineData(AData);
+  else if (!edData->Data().isValid()) edData->DefineData(QDate::currentDate());
   VerificaProfissional();
   edPara->setFocus();
 }
@@ -257,14 +258,14 @@ void DefineServicoRecibo(TfReports* AReports) { gServico = AReports; }
 TfReports* ServicoRecibo() { return gServico; }
 
 TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,
-                                          const QString& AReferente) {
+                                          const QString& AReferente, const QDate& AData) {
   TfEmitirReciboPadrao* f = fEmitirReciboPadrao;
   if (!f) {
     f = gServico ? new TfEmitirReciboPadrao(*gServico) : new TfEmitirReciboPadrao;
     f->setAttribute(Qt::WA_DeleteOnClose, true);
     fEmitirReciboPadrao = f;
   }
-  f->Preenche(AIdProfissional, APara, AValor, AReferente);
+  f->Preenche(AIdProfissional, APara, AValor, AReferente, AData);
   f->show();
   f->raise();
   f->activateWindow();

@@ -2,6 +2,7 @@
 // The standard receipt: the professional's data looked up from his id, the
 // payer, what the amount pays for, the place and the date, previewed or
 // printed through the report service.
+#include <QDate>
 #include <QPointer>
 #include <memory>
 
@@ -43,8 +44,10 @@ class TfEmitirReciboPadrao : public TfzFormBar {
   QPushButton* btnSair = nullptr;
 
   // Fills the receipt from a credit posting: the professional (looked up),
-  // the payer, the amount and what it pays for; the focus goes to "Para".
-  void Preenche(int AIdProfissional, const QString& APara, Dinheiro AValor, const QString& AReferente);
+  // the payer, the amount, what it pays for and its date (today for an
+  // invalid one when the field is empty); the focus goes to "Para".
+  void Preenche(int AIdProfissional, const QString& APara, Dinheiro AValor, const QString& AReferente,
+                const QDate& AData);
   // Leaving "ID Profissional": the professional's data, or the refusal of
   // an unknown id.
   void VerificaProfissional();
@@ -79,6 +82,6 @@ void DefineServicoRecibo(TfReports* AReports);
 // That service, or null before the shell set one.
 TfReports* ServicoRecibo();
 // Opens the receipt filled from a credit posting without waiting, reusing
-// the open one.
+// the open one; the receipt is dated with the posting's date.
 TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,
-                                          const QString& AReferente);
+                                          const QString& AReferente, const QDate& AData);

@@ -237,5 +237,6 @@ void TfLancarTransacoes::btnReportClick() {
   AbreReciboTransacao(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
                       ValorCampo(QStringLiteral("NO_PESSOA")).toString(),
                       FbLeDinheiro(ValorCampo(QStringLiteral("VALOR"))),
-                      ValorCampo(QStringLiteral("HISTORICO")).toString());
+                      ValorCampo(QStringLiteral("HISTORICO")).toString(),
+                      ValorCampo(QStringLiteral("DATA")).toDate());
 }

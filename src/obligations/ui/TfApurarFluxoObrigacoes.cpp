@@ -4,6 +4,7 @@
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
+#include "reports/ReportDataSource.h"
 #include "reports/TfReports.h"
 
 #include <QFontDatabase>
@@ -20,7 +21,6 @@ QPointer<TfApurarFluxoObrigacoes> fApurarFluxoObrigacoes;
 namespace {
 
 const QString kBrancos5 = QStringLiteral("     ");
-const QString kDataVazia = QStringLiteral("00/00/0000");
 
 // "%15.2n": thousands separator, two decimals, right-aligned in 15.
 QString Coluna(Dinheiro AValor) { return AValor.Formata().rightJustified(15); }
@@ -96,6 +96,7 @@ void TfApurarFluxoObrigacoes::LinhaMudou() {
 
 void TfApurarFluxoObrigacoes::ListaAtualizada() {
   mmApuracao->clear();
+  prvFluxo.reset();
   HabilitaSaidas();
 }
 
@@ -116,16 +117,29 @@ QStringList TfApurarFluxoObrigacoes::LinhasFluxo(const TFluxoObrigacoes& AFluxo)
            QStringLiteral("      Lançamento") + kBrancos5 + QStringLiteral("           Saldo");
   l << kBrancos5 + kBrancos5 + QStringLiteral("Pagamento ") + kBrancos5 + AjustaTexto(QStringLiteral("Pessoa"), 70);
   l << QString();
-  l << QStringLiteral("0-000     00/00/0000     ") + AjustaTexto(QStringLiteral("Saldo anterior"), 70) + kBrancos5 +
+  l << QString(25, u' ') + AjustaTexto(QStringLiteral("Saldo anterior"), 70) + kBrancos5 +
            QString(17, u' ') + kBrancos5 + Coluna(AFluxo.SaldoAnterior);
   l << QString();
   for (const TLinhaFluxoObrigacoes& o : AFluxo.Linhas) {
     l << AjustaTexto(o.Rubrica, 5) + kBrancos5 + DataParaTexto(o.Vencimento) + kBrancos5 +
              AjustaTexto(o.Historico, 70) + kBrancos5 + u' ' + Coluna(o.Valor) + kBrancos5 + u' ' + Coluna(o.Saldo);
-    l << QString(10, u' ') + (o.Pagamento.isValid() ? DataParaTexto(o.Pagamento) : kDataVazia) + kBrancos5 +
+    l << QString(10, u' ') + (o.Pagamento.isValid() ? DataParaTexto(o.Pagamento) : QString(10, u' ')) + kBrancos5 +
              AjustaTexto(o.NomePessoa, 70);
   }
   return l;
+}
+
+std::shared_ptr<MemoryDataSource> TfApurarFluxoObrigacoes::LinhasRelatorio(const TFluxoObrigacoes& AFluxo) {
+  auto linhas = std::make_shared<MemoryDataSource>(
+      QStringList{QStringLiteral("Conta"), QStringLiteral("Vencimento"), QStringLiteral("Pagamento"),
+                  QStringLiteral("Historico"), QStringLiteral("Pessoa"), QStringLiteral("Valor"),
+                  QStringLiteral("Saldo")});
+  linhas->addRow({QString(), QString(), QString(), QStringLiteral("Saldo anterior"), QString(), QString(),
+                  AFluxo.SaldoAnterior.Formata()});
+  for (const TLinhaFluxoObrigacoes& o : AFluxo.Linhas)
+    linhas->addRow({o.Rubrica, DataParaTexto(o.Vencimento), DataParaTexto(o.Pagamento), o.Historico, o.NomePessoa,
+                    o.Valor.Formata(), o.Saldo.Formata()});
+  return linhas;
 }
 
 void TfApurarFluxoObrigacoes::btnApurarClick() {
@@ -135,6 +149,7 @@ void TfApurarFluxoObrigacoes::btnApurarClick() {
     return;
   }
   mmApuracao->clear();
+  prvFluxo.reset();
   // The professional whose obligations are listed; the period as the fields
   // now give it.
   const int prof = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt();
@@ -142,6 +157,7 @@ void TfApurarFluxoObrigacoes::btnApurarClick() {
   try {
     const TFluxoObrigacoes fluxo = ApuraFluxoObrigacoes(*fdm, prof, inicio, fim, PorPagamento());
     mmApuracao->setPlainText(LinhasFluxo(fluxo).join(u'\n'));
+    prvFluxo = fluxo;
     prvNome = ValorCampo(QStringLiteral("NO_PROFISSIONAL")).toString();
     prvInicio = DataParaTexto(inicio);
     prvFim = DataParaTexto(fim);
@@ -158,18 +174,15 @@ QString TfApurarFluxoObrigacoes::NomeArquivo() const {
 }
 
 void TfApurarFluxoObrigacoes::Relatorio(bool AImprimir) {
-  if (mmApuracao->toPlainText().isEmpty()) return;
-  MemoryDataSource& cds = prvReports.cdsPadrao();
-  cds.clear();
-  for (const QString& l : mmApuracao->toPlainText().split(u'\n')) cds.addRow({l});
+  if (!prvFluxo) return;
   const QString subtitulo = prvNome + QStringLiteral(" - ") + prvInicio + QStringLiteral(" a ") + prvFim;
   try {
-    prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("FLUXO DE OBRIGAÇÕES"), subtitulo, QDate::currentDate(),
-                      AImprimir ? QString() : NomeArquivo(), false, !AImprimir, AImprimir, 1);
+    prvReports.Colunas(QStringLiteral("FluxoObrigacoes"), QStringLiteral("FLUXO DE OBRIGAÇÕES"), subtitulo,
+                       QDate::currentDate(), LinhasRelatorio(*prvFluxo), AImprimir ? QString() : NomeArquivo(),
+                       false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }
-  cds.clear();
 }
 
 void TfApurarFluxoObrigacoes::btnVisualizarClick() { Relatorio(false); }

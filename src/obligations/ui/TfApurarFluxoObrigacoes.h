@@ -7,7 +7,9 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
+class MemoryDataSource;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -38,6 +40,9 @@ class TfApurarFluxoObrigacoes : public TfzObrigacoesPeriodo {
 
   // The flow's text as the window writes it.
   static QStringList LinhasFluxo(const TFluxoObrigacoes& AFluxo);
+  // The flow's rows as printed in columns: the opening balance, then each
+  // obligation with its person under the history.
+  static std::shared_ptr<MemoryDataSource> LinhasRelatorio(const TFluxoObrigacoes& AFluxo);
   // The file name of the previewed document.
   QString NomeArquivo() const;
 
@@ -51,7 +56,8 @@ class TfApurarFluxoObrigacoes : public TfzObrigacoesPeriodo {
   void Relatorio(bool AImprimir);
 
   TfReports& prvReports;
-  // Whose flow of which period the text holds.
+  // The flow the text shows, and whose flow of which period it is.
+  std::optional<TFluxoObrigacoes> prvFluxo;
   QString prvNome, prvInicio, prvFim;
 };
 

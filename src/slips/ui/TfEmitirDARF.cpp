@@ -6,6 +6,7 @@
 #include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoNumerico.h"
+#include "reports/ReportDataSource.h"
 #include "reports/TfReports.h"
 #include "tax/ServicoTributario.h"
 
@@ -150,7 +151,87 @@ void TfEmitirDARF::AtualizaTotal() {
 
 void TfEmitirDARF::Limpa() {
   prvApuracao.reset();
+  prvRubricas.clear();
   for (TCampoNumerico* c : {edPrincipal, edMulta, edJuros, edTotal}) c->DefineDinheiro(Dinheiro());
+}
+
+namespace {
+
+const QString kRendimentos = QStringLiteral("RENDIMENTOS CARNÊ-LEÃO");
+const QString kDeducoes = QStringLiteral("DEDUÇÕES CARNÊ-LEÃO");
+const QString kCarneLeao = QStringLiteral("CARNÊ-LEÃO");
+const QString kLivroCaixa = QStringLiteral("DEDUÇÃO LIVRO CAIXA");
+const QString kLimite = QStringLiteral("LIMITE DO LIVRO CAIXA");
+
+// A line of the texts: an account's line, a label and its amount, or a remark.
+QString TextoLinha(const TfEmitirDARF::TLinha& ALinha) {
+  if (!ALinha.Valor) return ALinha.Descricao;
+  if (!ALinha.Conta.isEmpty())
+    return ALinha.Conta + u' ' + AjustaTexto(ALinha.Descricao, 70) + u' ' + Coluna(*ALinha.Valor);
+  QString t = Linha(ALinha.Descricao, *ALinha.Valor);
+  if (!ALinha.Nota.isEmpty()) t += QStringLiteral("  (") + ALinha.Nota + u')';
+  return t;
+}
+
+}  // namespace
+
+QList<TfEmitirDARF::TLinha> TfEmitirDARF::LinhasCarneLeao(const TApuracaoDARF& A) {
+  QList<TLinha> l;
+  const auto valor = [&l](const QString& ASecao, const QString& ADescricao, Dinheiro AValor) {
+    l << TLinha{ASecao, QString(), ADescricao, AValor, QString()};
+  };
+  const auto nota = [&l](const QString& ASecao, const QString& ATexto) {
+    l << TLinha{ASecao, QString(), ATexto, std::nullopt, QString()};
+  };
+  valor(kRendimentos, QStringLiteral("- Rendimentos Trabalho:"), A.Livro.RendimentosPF);
+  valor(kRendimentos, QStringLiteral("- Rendimentos Exterior:"), A.Livro.RendimentosExteriorPF);
+  valor(kRendimentos, QStringLiteral("- Rendimentos Outros:"), A.Livro.RendimentosOutrosPF);
+  valor(kRendimentos, QStringLiteral("- Rendimentos Aluguéis:"), A.Livro.RendimentosAlugueisPF);
+  valor(kDeducoes, QStringLiteral("- Previdência Oficial:"), A.PrevidenciaPropria);
+  valor(kDeducoes, QStringLiteral("- Dependentes:"), A.Livro.DeducaoDependentes);
+  valor(kDeducoes, QStringLiteral("- Pensão Alimentícia:"), A.Livro.DeducaoPensao);
+  valor(kDeducoes, QStringLiteral("- Total Deduções Legais:"), A.IR.DeducoesLegais);
+  valor(kDeducoes, QStringLiteral("- Desconto Simplificado:"), A.IR.DescontoSimplificado);
+  valor(kDeducoes, QStringLiteral("- Livro Caixa:"), A.DeducaoLivroCaixa);
+  nota(kDeducoes, A.IR.UsouDescontoSimplificado
+                      ? QStringLiteral("Dedução utilizada: Desconto Simplificado (maior que as deduções legais)")
+                      : QStringLiteral("Dedução utilizada: Deduções Legais (não menores que o desconto simplificado)"));
+  if (A.PrevidenciaRetida.Positivo())
+    l << TLinha{kDeducoes, QString(), QStringLiteral("INSS retido por empresas:"), A.PrevidenciaRetida,
+                QStringLiteral("não deduzido: já considerado na retenção")};
+  valor(kCarneLeao, QStringLiteral("- Base de Cálculo:"), A.IR.Base);
+  valor(kCarneLeao, QStringLiteral("- Imposto pela Tabela:"), A.IR.ImpostoTabela);
+  if (A.IR.Reducao.Positivo()) valor(kCarneLeao, QStringLiteral("- Redução (Lei 15.270/2025):"), A.IR.Reducao);
+  if (A.ImpostoAnterior.Positivo()) {
+    valor(kCarneLeao, QStringLiteral("- Imposto do Mês:"), A.IR.Imposto);
+    valor(kCarneLeao, QStringLiteral("- Meses Anteriores (< mínimo):"), A.ImpostoAnterior);
+  }
+  valor(kCarneLeao, QStringLiteral("- Imposto a Pagar:"), A.ImpostoPagar);
+  if (A.Adiado())
+    nota(kCarneLeao, QStringLiteral("Imposto de %1 inferior a %2: não há DARF neste mês; o valor é somado ao "
+                                    "imposto do mês seguinte.")
+                         .arg(A.ImpostoAdiado.FormataMoeda(), A.ValorMinimo.FormataMoeda()));
+  return l;
+}
+
+QList<TfEmitirDARF::TLinha> TfEmitirDARF::LinhasLivroCaixa(const TApuracaoDARF& A,
+                                                           const QList<TLinhaRubricaDARF>& ARubricas) {
+  QList<TLinha> l;
+  Dinheiro naoDedutiveis;
+  for (const TLinhaRubricaDARF& r : ARubricas) {
+    if (r.Rubrica.startsWith(u'4')) naoDedutiveis += r.Valor;
+    l << TLinha{kLivroCaixa, r.Rubrica, r.Descricao, r.Valor, QString()};
+  }
+  const std::pair<QString, Dinheiro> resumo[] = {
+      {QStringLiteral("Limite mensal do Livro Caixa:"), A.LimiteLivroCaixa},
+      {QStringLiteral("Despesas dedutíveis do mês:"), A.DespesasLivroCaixa},
+      {QStringLiteral("Excesso de meses anteriores:"), A.ExcessoAnterior},
+      {QStringLiteral("Dedução do Livro Caixa no mês:"), A.DeducaoLivroCaixa},
+      {QStringLiteral("Excesso para o mês seguinte:"), A.ExcessoSeguinte},
+      {QStringLiteral("Despesas não-dedutíveis:"), naoDedutiveis},
+  };
+  for (const auto& [rotulo, valor] : resumo) l << TLinha{kLimite, QString(), rotulo, valor, QString()};
+  return l;
 }
 
 QStringList TfEmitirDARF::TextoCarneLeao(const TApuracaoDARF& A, const QString& AIdProfissional,
@@ -159,40 +240,11 @@ QStringList TfEmitirDARF::TextoCarneLeao(const TApuracaoDARF& A, const QString& 
   l << QStringLiteral("PROFISSIONAL: ") + AIdProfissional + QStringLiteral(" - ") + AjustaTexto(ANome.toUpper(), 60);
   l << QStringLiteral("Ocupação:     ") + AjustaTexto(AOcupacao, 40);
   l << QStringLiteral("Referência:   ") + Dois(A.Mes) + u'/' + QString::number(A.Ano);
-  l << QString();
-  l << QStringLiteral("RENDIMENTOS CARNÊ-LEÃO");
-  l << Linha(QStringLiteral("- Rendimentos Trabalho:"), A.Livro.RendimentosPF);
-  l << Linha(QStringLiteral("- Rendimentos Exterior:"), A.Livro.RendimentosExteriorPF);
-  l << Linha(QStringLiteral("- Rendimentos Outros:"), A.Livro.RendimentosOutrosPF);
-  l << Linha(QStringLiteral("- Rendimentos Aluguéis:"), A.Livro.RendimentosAlugueisPF);
-  l << QString();
-  l << QStringLiteral("DEDUÇÕES CARNÊ-LEÃO");
-  l << Linha(QStringLiteral("- Previdência Oficial:"), A.PrevidenciaPropria);
-  l << Linha(QStringLiteral("- Dependentes:"), A.Livro.DeducaoDependentes);
-  l << Linha(QStringLiteral("- Pensão Alimentícia:"), A.Livro.DeducaoPensao);
-  l << Linha(QStringLiteral("- Total Deduções Legais:"), A.IR.DeducoesLegais);
-  l << Linha(QStringLiteral("- Desconto Simplificado:"), A.IR.DescontoSimplificado);
-  l << Linha(QStringLiteral("- Livro Caixa:"), A.DeducaoLivroCaixa);
-  l << (A.IR.UsouDescontoSimplificado
-            ? QStringLiteral("Dedução utilizada: Desconto Simplificado (maior que as deduções legais)")
-            : QStringLiteral("Dedução utilizada: Deduções Legais (não menores que o desconto simplificado)"));
-  if (A.PrevidenciaRetida.Positivo())
-    l << Linha(QStringLiteral("INSS retido por empresas:"), A.PrevidenciaRetida) +
-             QStringLiteral("  (não deduzido: já considerado na retenção)");
-  l << QString();
-  l << QStringLiteral("CARNÊ-LEÃO");
-  l << Linha(QStringLiteral("- Base de Cálculo:"), A.IR.Base);
-  l << Linha(QStringLiteral("- Imposto pela Tabela:"), A.IR.ImpostoTabela);
-  if (A.IR.Reducao.Positivo()) l << Linha(QStringLiteral("- Redução (Lei 15.270/2025):"), A.IR.Reducao);
-  if (A.ImpostoAnterior.Positivo()) {
-    l << Linha(QStringLiteral("- Imposto do Mês:"), A.IR.Imposto);
-    l << Linha(QStringLiteral("- Meses Anteriores (< mínimo):"), A.ImpostoAnterior);
+  QString secao;
+  for (const TLinha& linha : LinhasCarneLeao(A)) {
+    if (linha.Secao != secao) l << QString() << (secao = linha.Secao);
+    l << TextoLinha(linha);
   }
-  l << Linha(QStringLiteral("- Imposto a Pagar:"), A.ImpostoPagar);
-  if (A.Adiado())
-    l << QStringLiteral("Imposto de %1 inferior a %2: não há DARF neste mês; o valor é somado ao imposto do "
-                        "mês seguinte.")
-             .arg(A.ImpostoAdiado.FormataMoeda(), A.ValorMinimo.FormataMoeda());
   return l;
 }
 
@@ -201,19 +253,25 @@ QStringList TfEmitirDARF::TextoLivroCaixa(const TApuracaoDARF& A, const QList<TL
   l << QStringLiteral("Conta ") + AjustaTexto(QStringLiteral("Descrição"), 70) + QStringLiteral(" ") +
            QStringLiteral("     Lançamento");
   l << QString();
-  Dinheiro naoDedutiveis;
-  for (const TLinhaRubricaDARF& r : ARubricas) {
-    if (r.Rubrica.startsWith(u'4')) naoDedutiveis += r.Valor;
-    l << r.Rubrica + u' ' + AjustaTexto(r.Descricao, 70) + u' ' + Coluna(r.Valor);
+  bool resumo = false;
+  for (const TLinha& linha : LinhasLivroCaixa(A, ARubricas)) {
+    if (linha.Secao == kLimite && !resumo) {
+      l << QString();
+      resumo = true;
+    }
+    l << TextoLinha(linha);
   }
-  l << QString();
-  l << Linha(QStringLiteral("Limite mensal do Livro Caixa:"), A.LimiteLivroCaixa);
-  l << Linha(QStringLiteral("Despesas dedutíveis do mês:"), A.DespesasLivroCaixa);
-  l << Linha(QStringLiteral("Excesso de meses anteriores:"), A.ExcessoAnterior);
-  l << Linha(QStringLiteral("Dedução do Livro Caixa no mês:"), A.DeducaoLivroCaixa);
-  l << Linha(QStringLiteral("Excesso para o mês seguinte:"), A.ExcessoSeguinte);
-  l << Linha(QStringLiteral("Despesas não-dedutíveis:"), naoDedutiveis);
   return l;
+}
+
+std::shared_ptr<MemoryDataSource> TfEmitirDARF::LinhasRelatorio(const TApuracaoDARF& A,
+                                                                const QList<TLinhaRubricaDARF>& ARubricas) {
+  auto linhas = std::make_shared<MemoryDataSource>(QStringList{QStringLiteral("Secao"), QStringLiteral("Conta"),
+                                                               QStringLiteral("Descricao"), QStringLiteral("Valor")});
+  for (const TLinha& l : LinhasLivroCaixa(A, ARubricas) + LinhasCarneLeao(A))
+    linhas->addRow({l.Secao, l.Conta, l.Nota.isEmpty() ? l.Descricao : l.Descricao + QStringLiteral(" (") + l.Nota + u')',
+                    l.Valor ? l.Valor->Formata() : QString()});
+  return linhas;
 }
 
 void TfEmitirDARF::btnApurarClick() {
@@ -230,6 +288,7 @@ void TfEmitirDARF::btnApurarClick() {
     const TApuracaoDARF a = darf.Apura(id.toInt(), ano, mes);
     const QList<TLinhaRubricaDARF> rubricas = darf.Rubricas(id.toInt(), ano, mes);
     prvApuracao = a;
+    prvRubricas = rubricas;
     prvIdProfissional = id;
     mmCarneLeao->setPlainText(TextoCarneLeao(a, id, lbNome->text(), lbOcupacao->text()).join(u'\n'));
     mmLivroCaixa->setPlainText(TextoLivroCaixa(a, rubricas).join(u'\n'));
@@ -265,30 +324,16 @@ QString TfEmitirDARF::EmiteDARF(TSaidaDocumento ASaida) {
 QString TfEmitirDARF::EmiteApuracao(TSaidaDocumento ASaida) {
   if (!prvApuracao) return {};
   const TApuracaoDARF& a = *prvApuracao;
-  MemoryDataSource& cds = prvReports.cdsPadrao();
-  cds.clear();
-  cds.addRow({QStringLiteral("DEDUÇÃO LIVRO CAIXA")});
-  for (const QString& l : mmLivroCaixa->toPlainText().split(u'\n')) cds.addRow({l});
-  cds.addRow({QStringLiteral("----------------------------------------------")});
-  const QStringList carne = mmCarneLeao->toPlainText().split(u'\n');
-  for (int i = 4; i < carne.size(); ++i) cds.addRow({carne[i]});
   const QString nome = fdm->RecuperaProfissional(a.IdProfissional, QStringLiteral("NOME"));
   const QString ocupacao = fdm->RecuperaProfissional(a.IdProfissional, QStringLiteral("OCUPACAO"));
   const QString subtitulo = QStringLiteral("Profissional: ") + nome + QStringLiteral(" - Ocupação: ") + ocupacao +
                             QStringLiteral(" - Referência: ") + Dois(a.Mes) + u'/' + QString::number(a.Ano);
   const QString arquivo = QStringLiteral("Apuracao-Livro-Caixa-") + QString::number(a.Ano) + u'-' + Dois(a.Mes) +
                           u'-' + NomeParaArquivo(nome);
-  QString r;
-  try {
-    r = prvReports.Padrao(QStringLiteral("Portrait"), QStringLiteral("APURAÇÃO LIVRO CAIXA"), subtitulo, QDate::currentDate(),
-                          ASaida == TSaidaDocumento::Imprimir ? QString() : arquivo, ASaida == TSaidaDocumento::PDF,
-                          ASaida == TSaidaDocumento::Visualizar, ASaida == TSaidaDocumento::Imprimir, 1);
-  } catch (...) {
-    cds.clear();
-    throw;
-  }
-  cds.clear();
-  return r;
+  return prvReports.Colunas(QStringLiteral("ApuracaoDARF"), QStringLiteral("APURAÇÃO LIVRO CAIXA"), subtitulo,
+                            QDate::currentDate(), LinhasRelatorio(a, prvRubricas),
+                            ASaida == TSaidaDocumento::Imprimir ? QString() : arquivo, ASaida == TSaidaDocumento::PDF,
+                            ASaida == TSaidaDocumento::Visualizar, ASaida == TSaidaDocumento::Imprimir, 1);
 }
 
 void TfEmitirDARF::btnVisualizarClick() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class MemoryDataSource;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -62,10 +63,26 @@ class TfEmitirDARF : public TfApuracaoProfissional {
 
   const std::optional<TApuracaoDARF>& Apuracao() const { return prvApuracao; }
 
+  // One line of the computation: its section, the account (on the cash
+  // book's lines by account), a description and its amount (none on a
+  // remark); Nota follows the amount.
+  struct TLinha {
+    QString Secao, Conta, Descricao;
+    std::optional<Dinheiro> Valor;
+    QString Nota;
+  };
+  // The cash-book deduction (by account, then its limit) and the carnê-leão
+  // (income, deductions, tax): what both texts and the report show.
+  static QList<TLinha> LinhasLivroCaixa(const TApuracaoDARF& A, const QList<TLinhaRubricaDARF>& ARubricas);
+  static QList<TLinha> LinhasCarneLeao(const TApuracaoDARF& A);
+
   // The two texts as the window writes them.
   static QStringList TextoCarneLeao(const TApuracaoDARF& A, const QString& AIdProfissional, const QString& ANome,
                                     const QString& AOcupacao);
   static QStringList TextoLivroCaixa(const TApuracaoDARF& A, const QList<TLinhaRubricaDARF>& ARubricas);
+  // The computation's rows as printed in columns: the cash book first.
+  static std::shared_ptr<MemoryDataSource> LinhasRelatorio(const TApuracaoDARF& A,
+                                                           const QList<TLinhaRubricaDARF>& ARubricas);
 
  protected:
   void FormShow() override;
@@ -77,6 +94,7 @@ class TfEmitirDARF : public TfApuracaoProfissional {
 
   TfReports& prvReports;
   std::optional<TApuracaoDARF> prvApuracao;
+  QList<TLinhaRubricaDARF> prvRubricas;  // of the computation, for its report
   QString prvIdProfissional;
   TAvisoTabelasAntigas prvAvisoTabelas;
 };
