@@ -1,4 +1,5 @@
 #include "cashbook/ui/TfLancarRPAs.h"
+#include "cashbook/Tributos.h"
 
 #include "framework/Preferencias.h"
 
@@ -255,7 +256,7 @@ void TfLancarRPAs::Calcula() {
                              : QString(),
                  Percentual(calculado.AliqINSS), Percentual(calculado.AliqISS), Percentual(calculado.AliqSS),
                  calculado.ContribuicaoMaxima.FormataMoeda()));
-    FonteTributaria& fonte = fdm->Tributos().Fonte();
+    FonteTributaria& fonte = Tributos(*fdm).Fonte();
     const int ano = tela.Data.year(), mes = tela.Data.month();
     const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
     if (!aviso.isEmpty()) MensagemAviso(aviso);

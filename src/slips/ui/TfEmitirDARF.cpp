@@ -1,4 +1,5 @@
 #include "slips/ui/TfEmitirDARF.h"
+#include "cashbook/Tributos.h"
 
 #include "data/ContextoDados.h"
 #include "data/TfDAC.h"
@@ -300,7 +301,7 @@ void TfEmitirDARF::btnApurarClick() {
       MensagemInformacao(QStringLiteral("O imposto do mês (%1) é inferior a %2 e não é recolhido neste mês: "
                                         "o valor será somado ao imposto do mês seguinte.")
                              .arg(a.ImpostoAdiado.FormataMoeda(), a.ValorMinimo.FormataMoeda()));
-    const QString aviso = prvAvisoTabelas.Aviso(fdm->Tributos().Fonte(), ano, mes, {TTabelaAnual::IRRF});
+    const QString aviso = prvAvisoTabelas.Aviso(Tributos(*fdm).Fonte(), ano, mes, {TTabelaAnual::IRRF});
     if (!aviso.isEmpty()) MensagemAviso(aviso);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));

@@ -1,4 +1,5 @@
 #include "slips/ui/TfEmitirGPS.h"
+#include "cashbook/Tributos.h"
 
 #include "data/ContextoDados.h"
 #include "data/TfDAC.h"
@@ -171,7 +172,7 @@ void TfEmitirGPS::btnApurarClick() {
 
 void TfEmitirGPS::AvisaTabelasAntigas(const TApuracaoGPS& A) {
   try {
-    FonteTributaria& fonte = fdm->Tributos().Fonte();
+    FonteTributaria& fonte = Tributos(*fdm).Fonte();
     const QString aviso = prvAvisoTabelas.Aviso(fonte, A.Entrada.Ano, A.Entrada.Mes, {TTabelaAnual::INSS});
     if (!aviso.isEmpty()) MensagemAviso(aviso);
   } catch (const std::exception& ex) {
