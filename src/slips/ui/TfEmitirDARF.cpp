@@ -163,8 +163,8 @@ QStringList TfEmitirDARF::TextoCarneLeao(const TApuracaoDARF& A, const QString& 
   l << QString();
   l << QStringLiteral("RENDIMENTOS CARNÊ-LEÃO");
   l << Linha(QStringLiteral("- Rendimentos Trabalho:"), A.Livro.RendimentosPF);
-  l << Linha(QStringLiteral("- Rendimentos Exterior:"), A.Livro.RendimentosExteriorPF);
-  l << Linha(QStringLiteral("- Rendimentos Outros:"), A.Livro.RendimentosOutrosPF);
+  l << Linha(QStringLiteral("- Rendimentos Exterior:"), A.RendimentosExterior());
+  l << Linha(QStringLiteral("- Rendimentos Outros:"), A.RendimentosOutros());
   l << Linha(QStringLiteral("- Rendimentos Aluguéis:"), A.Livro.RendimentosAlugueisPF);
   l << QString();
   l << QStringLiteral("DEDUÇÕES CARNÊ-LEÃO");
