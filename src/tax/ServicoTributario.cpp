@@ -21,6 +21,9 @@ constexpr int kPassosPrazo = 31;
 
 Dinheiro NaoNegativo(Dinheiro AValor) { return AValor.Negativo() ? Dinheiro() : AValor; }
 
+// An amount written as a rate is: the shortest form, decimal comma, no
+// thousands points ("1045", "6101,06").
+Taxa ComoNumero(Dinheiro AValor) { return Taxa::DeEscalado(AValor.Centavos() * (Taxa::kEscala / 100)); }
 
 int IdMunicipio(const QString& ATexto) {
   bool ok = false;
@@ -87,12 +90,11 @@ TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes) {
 
 QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACampo) {
   const QString campo = ACampo.trimmed().toUpper();
-  // Amounts as rates with two decimals: the shortest form, decimal comma.
   Taxa (*coluna)(const TLinhaINSS&) = nullptr;
   if (campo == QLatin1String("VR_MINIMO"))
-    coluna = [](const TLinhaINSS& l) { return Taxa::DeEscalado(l.VrMinimo.Centavos() * (Taxa::kEscala / 100)); };
+    coluna = [](const TLinhaINSS& l) { return ComoNumero(l.VrMinimo); };
   else if (campo == QLatin1String("VR_MAXIMO"))
-    coluna = [](const TLinhaINSS& l) { return Taxa::DeEscalado(l.VrMaximo.Centavos() * (Taxa::kEscala / 100)); };
+    coluna = [](const TLinhaINSS& l) { return ComoNumero(l.VrMaximo); };
   else if (campo == QLatin1String("ALIQUOTA_GERAL"))
     coluna = [](const TLinhaINSS& l) { return Taxa(l.AliquotaGeral); };
   else if (campo == QLatin1String("ALIQUOTA_SIMPLIFICADO"))
