@@ -206,8 +206,10 @@ class TLivroCaixa {
   // A command first reads, without locks, which months it will touch, then
   // takes them all at once with TravaMeses (ascending), and only then writes
   // postings, numbers and documents. Two commands therefore never hold what
-  // the other waits for; the loser of a month waits for the winner's commit
-  // and its command is then tried again whole (FbRepeteComando).
+  // the other waits for: the loser of a month waits for the winner's commit
+  // and then takes the month; any other conflict (and a wait for a month that
+  // lasts too long) rolls the whole command back and runs it again
+  // (FbRepeteComando).
   //
   // Takes the figure rows of AMeses in ascending order for the unit; a month
   // without a row is held by a row inserted at zero, which Confirma removes
