@@ -11,7 +11,12 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <utility>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -168,6 +173,66 @@ FbError FbError::DoStatus(IStatus* AStatus) {
   buf[std::min<unsigned>(len, sizeof buf - 1)] = '\0';
   const int sqlcode = v ? static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v))) : 0;
   return FbError(FbDeWin1252(QByteArray(buf)).trimmed(), codigos, sqlcode);
+}
+
+FbError FbError::Conflito(const QString& AMotivo) { return FbError(AMotivo, {FbCodigo::UpdateConflict}); }
+
+bool FbConflito(const FbError& AErro) {
+  for (qint64 c : {FbCodigo::UpdateConflict, FbCodigo::ConflitoAtualizacao, FbCodigo::Deadlock,
+                   FbCodigo::ConflitoBloqueio, FbCodigo::EsperaEsgotada})
+    if (AErro.Contem(c)) return true;
+  // A positioned update or delete of a row another transaction erased and
+  // committed meanwhile: the engine says it only in words.
+  return AErro.Contem(FbCodigo::TextoLivre) &&
+         AErro.Mensagem().contains(QLatin1String("cannot update erased record"), Qt::CaseInsensitive);
+}
+
+ErroConflito::ErroConflito()
+    : Erro(QStringLiteral("Outros usuários estão gravando os mesmos dados neste momento e nada foi gravado.\n"
+                          "Tente novamente.")) {}
+
+namespace {
+qint64 AgoraMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+FbRepeticao::FbRepeticao() : prvInicio(AgoraMs()) {}
+
+bool FbRepeticao::Outra(const FbError& AErro) {
+  if (!FbConflito(AErro)) return false;
+  if (prvTentativa >= Tentativas || AgoraMs() - prvInicio >= PrazoMs) throw ErroConflito();
+  // Writers that met each other wait different times, so the next attempts
+  // do not meet again in step; the wait grows with the attempts.
+  thread_local std::minstd_rand sorteio(
+      static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id()) ^ AgoraMs()));
+  const int teto = 20 << std::min(prvTentativa, 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 + static_cast<int>(sorteio() % teto)));
+  ++prvTentativa;
+  return true;
+}
+
+namespace {
+std::atomic<bool> gGanchoAtivo{false};
+std::mutex gGanchoTrava;
+FbGanchoComando gGancho;
+
+void ChamaGancho(const FbAttachment& AAtt, const QString& ASQL) {
+  if (!gGanchoAtivo.load(std::memory_order_acquire)) return;
+  FbGanchoComando g;
+  {
+    const std::lock_guard<std::mutex> trava(gGanchoTrava);
+    g = gGancho;
+  }
+  if (g) g(AAtt, ASQL);
+}
+}  // namespace
+
+void FbDefineGanchoComando(FbGanchoComando AGancho) {
+  const std::lock_guard<std::mutex> trava(gGanchoTrava);
+  gGancho = std::move(AGancho);
+  gGanchoAtivo.store(static_cast<bool>(gGancho), std::memory_order_release);
 }
 
 // ---------------------------------------------------------------- texts
@@ -506,6 +571,7 @@ QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt, 
 }
 
 FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
+  ChamaGancho(*this, ASQL);
   Preparado& cmd = Prepara(ATrans, ASQL);
   MensagemEntrada in;
   in.buffer = MontaEntrada(ATrans, cmd.stmt.get(), AParams, in.meta);
@@ -517,6 +583,7 @@ FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const
 }
 
 qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
+  ChamaGancho(*this, ASQL);
   Preparado& cmd = Prepara(ATrans, ASQL);
   MensagemEntrada in;
   in.buffer = MontaEntrada(ATrans, cmd.stmt.get(), AParams, in.meta);
@@ -532,6 +599,7 @@ qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const Q
 
 void FbAttachment::ExecutaImediato(FbTransaction& ATrans, const QString& ASQL) {
   if (!prvAtt) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  ChamaGancho(*this, ASQL);
   // Metadata may change: statements prepared before are dropped.
   DescartaCache();
   const QByteArray sql = FbParaWin1252(ASQL);

@@ -2,6 +2,7 @@
 // altered and deleted with its postings and cash figure, the net value comes
 // from the record, and an issued RPA takes its rates from their sources and
 // is recomputed at saving with the change shown first.
+#include "cashbook/RPA.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "framework/Preferencias.h"
 #include "cashbook/ui/TfEmitirRPAs.h"
@@ -173,6 +174,28 @@ TEST_F(RPAJanelasTest, AReceivedRPAIsSavedAlteredAndDeletedWithItsCashFigure) {
   EXPECT_EQ(1, j->ValorCampo(QStringLiteral("NU_RPA")).toInt());
   EXPECT_EQ(R("900,00"), Dinheiro::DeCentavos(*j->edVrLiquido->Escalado()));
   EXPECT_EQ(0u, Divergencias());
+
+  // Another user raises the service while this one changes only the
+  // description of the row he loaded: the save is refused, says why and
+  // keeps the input; the other user's service stays.
+  j->btnAlterarClick();
+  ASSERT_EQ(QStringLiteral("A"), j->CurrentOperation);
+  {
+    const TRPA lido = *RecuperaRPA(*dac_, kProf, 1);
+    TRPA outro = lido;
+    outro.VrServico = R("2.000,00");
+    ASSERT_TRUE(SalvaRPA(*dac_, outro, {}, lido));
+  }
+  j->edHistorico->setText(QStringLiteral("Consultoria de março"));
+  mensagens_.clear();
+  EXPECT_FALSE(j->btnSalvarClick());
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].contains(QStringLiteral("outro usuário"))) << mensagens_[0].toStdString();
+  EXPECT_EQ(QStringLiteral("A"), j->CurrentOperation);
+  EXPECT_EQ(QStringLiteral("Consultoria de março"), j->edHistorico->text());
+  EXPECT_EQ(R("2.000,00"), RecuperaRPA(*dac_, kProf, 1)->VrServico);
+  EXPECT_EQ(R("1.900,00"), *Figura(2025, 3));
+  j->btnCancelarClick();
 
   j->btnExcluirClick();
   EXPECT_FALSE(Figura(2025, 3).has_value());

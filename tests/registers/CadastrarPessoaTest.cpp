@@ -455,6 +455,8 @@ TEST(ErroBanco, MessagesByEngineCode) {
       {335544665, QStringLiteral("Registro duplicado!")},
       {335544321, QStringLiteral("Truncamento de texto!")},
       {335544347, QStringLiteral("Ocorreu o erro 335544347: campo nulo")},
+      {335544336, QStringLiteral("O registro foi alterado ou excluído por outro usuário enquanto era gravado. Nada foi "
+                                 "gravado; atualize a lista e tente novamente.")},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(TfzRegistro::TextoErroBanco(FbError(QStringLiteral("campo nulo"), {c.Codigo})), c.Texto);

@@ -218,6 +218,26 @@ TRPA TfLancarRPAs::RPADaTela() const {
   return r;
 }
 
+TRPA TfLancarRPAs::RPADaLinha() const {
+  const auto dinheiro = [this](const char* ACampo) { return FbLeDinheiro(ValorCampo(QString::fromLatin1(ACampo))); };
+  TRPA r;
+  r.IdProfissional = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt();
+  r.NuRPA = ValorCampo(QStringLiteral("NU_RPA")).toInt();
+  r.Data = ValorCampo(QStringLiteral("DATA")).toDate();
+  r.Rubrica = ValorCampo(QStringLiteral("RUBRICA")).toString().trimmed();
+  r.Historico = ValorCampo(QStringLiteral("HISTORICO")).toString();
+  r.VrServico = dinheiro("VR_SERVICO");
+  r.VrINSS = dinheiro("VR_INSS");
+  r.VrIRRF = dinheiro("VR_IRRF");
+  r.VrISS = dinheiro("VR_ISS");
+  r.VrSestSenat = dinheiro("VR_SEST_SENAT");
+  r.Origem = ValorCampo(QStringLiteral("ORIGEM")).toString().trimmed();
+  r.IdGrupo = ValorCampo(QStringLiteral("ID_GRUPO")).toInt();
+  r.IdConta = ValorCampo(QStringLiteral("ID_CONTA")).toInt();
+  r.IdPessoa = ValorCampo(QStringLiteral("ID_PESSOA")).toInt();
+  return r;
+}
+
 void TfLancarRPAs::MostraLiquido() { edVrLiquido->DefineDinheiro(RPADaTela().VrLiquido()); }
 
 void TfLancarRPAs::MostraCalculo(const TRPA& ARPA) {
@@ -298,6 +318,7 @@ void TfLancarRPAs::btnAlterarClick() {
     DefineChaveEditavel(true);
     return;
   }
+  prvVista = RPADaLinha();
   MostraLiquido();
   edIdPessoa->setFocus();
 }
@@ -326,7 +347,9 @@ bool TfLancarRPAs::btnSalvarClick() {
     // The net value and, in "E", the withholdings come from the record as it
     // is saved, never from what the screen showed last.
     const std::optional<TRPA> salvo =
-        SalvaRPA(*fdm, RPADaTela(), [this](const TRPA& AMostrado, const TRPA& ARecalculado) {
+        SalvaRPA(
+            *fdm, RPADaTela(),
+            [this](const TRPA& AMostrado, const TRPA& ARecalculado) {
           MostraCalculo(ARecalculado);
           return Confirma(QStringLiteral("As retenções foram recalculadas com os dados gravados:\n"
                                          "INSS %1 → %2, IRRF %3 → %4, ISS %5 → %6, SEST-SENAT %7 → %8.\n"
@@ -336,7 +359,8 @@ bool TfLancarRPAs::btnSalvarClick() {
                                    AMostrado.VrISS.FormataMoeda(), ARecalculado.VrISS.FormataMoeda(),
                                    AMostrado.VrSestSenat.FormataMoeda(), ARecalculado.VrSestSenat.FormataMoeda()),
                           QStringLiteral("Yes"));
-        });
+            },
+            CurrentOperation == u"A" ? prvVista : std::nullopt);
     if (!salvo) return false;
     if (edFiltroProfissional->text().trimmed().isEmpty()) {
       edFiltroProfissional->setText(QString::number(salvo->IdProfissional));

@@ -627,8 +627,7 @@ bool TfzRegistro::btnSalvarClick() {
   } catch (const FbError& e) {
     // The unit has rolled back; the window keeps the user's input.
     // Another user's uncommitted change of the row held it until he saved.
-    if (!inclusao && (e.Contem(FbCodigo::UpdateConflict) || e.Contem(FbCodigo::ConflitoBloqueio) ||
-                      e.Contem(FbCodigo::Deadlock)))
+    if (!inclusao && FbConflito(e))
       MensagemErro(TextoRegistroAlterado());
     else
       MostraErroBanco(e);
@@ -742,6 +741,10 @@ QString TfzRegistro::TextoErroBanco(const FbError& AErro) {
   // A lock or update conflict may come first; the constraint still decides.
   for (const auto& [codigo, texto] : textos)
     if (AErro.Contem(codigo)) return texto;
+  // Another user held the row or changed or deleted it meanwhile.
+  if (FbConflito(AErro))
+    return QStringLiteral("O registro foi alterado ou excluído por outro usuário enquanto era gravado. Nada foi "
+                          "gravado; atualize a lista e tente novamente.");
   return QStringLiteral("Ocorreu o erro %1: %2").arg(AErro.Codigo()).arg(AErro.Mensagem());
 }
 
