@@ -79,6 +79,7 @@ namespace FbCodigo {
 constexpr qint64 BaseIndisponivel = 335544375;   // unavailable database
 constexpr qint64 ConexaoRejeitada = 335544421;   // connection rejected by remote interface
 constexpr qint64 FalhaRede = 335544722;          // network request to host failed
+constexpr qint64 ErroRede = 335544721;           // unable to complete network request to host
 constexpr qint64 LoginInvalido = 335544472;      // user name and password are not defined
 constexpr qint64 ObjetoInexistente = 335544580;  // table unknown
 constexpr qint64 TabelaDesconhecida = 335544569; // dynamic SQL error (carries the sub-codes)
@@ -173,6 +174,10 @@ struct FbParametrosConexao {
   QString CharacterSet = QStringLiteral("WIN1252");
   int SqlDialect = 3;
   int ConnectTimeout = 0;   // seconds to wait for a server to answer; 0 is the engine's own limit
+  // Seconds a server may take to answer one call (a statement, a fetch, a
+  // commit) before the connection is given up; 0: no limit. Only for a server:
+  // the embedded engine cannot stop answering.
+  int RespostaTimeout = 0;
 
   // The connection string: "inet://host[:port]/path" for a server, the path
   // alone for the embedded engine.

@@ -45,6 +45,7 @@ FbParametrosConexao TConfiguracaoConexao::Parametros() const {
   p.CharacterSet = CharacterSet.isEmpty() ? QStringLiteral("WIN1252") : CharacterSet;
   p.SqlDialect = SQLDialect.isEmpty() ? 3 : SQLDialect.toInt();
   p.ConnectTimeout = ConnectTimeout;
+  if (!Embarcado()) p.RespostaTimeout = ResponseTimeout;
   return p;
 }
 
@@ -81,6 +82,8 @@ TConfiguracaoConexao TConfiguracaoConexao::Le(const QString& AConnectionFile) {
   if (ok && espera > 0) c.LockTimeout = espera;
   const int conexao = LeIni(f, kFirebird, QStringLiteral("ConnectTimeout")).toInt(&ok);
   if (ok && conexao > 0) c.ConnectTimeout = conexao;
+  const int resposta = LeIni(f, kFirebird, QStringLiteral("ResponseTimeout")).toInt(&ok);
+  if (ok && resposta > 0) c.ResponseTimeout = resposta;
   if (c.ConnectionName.isEmpty()) return c;
   const QString& n = c.ConnectionName;
   c.Database = LeIni(f, n, QStringLiteral("Database"));
