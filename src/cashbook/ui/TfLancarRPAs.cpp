@@ -1,6 +1,7 @@
 #include "cashbook/ui/TfLancarRPAs.h"
 
 #include "framework/Preferencias.h"
+#include "framework/ui/TextoErro.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "data/TfDAC.h"
@@ -184,7 +185,7 @@ void TfLancarRPAs::ImprimeAtual(TSaidaDocumento ASaida) {
     prvUltimo = ImprimeRPA(*servico, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toLongLong(),
                            ValorCampo(QStringLiteral("NU_RPA")).toLongLong(), ASaida);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 
@@ -254,10 +255,8 @@ void TfLancarRPAs::Calcula() {
                              : QString(),
                  Percentual(calculado.AliqINSS), Percentual(calculado.AliqISS), Percentual(calculado.AliqSS),
                  calculado.ContribuicaoMaxima.FormataMoeda()));
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 
@@ -341,14 +340,16 @@ bool TfLancarRPAs::btnSalvarClick() {
       edFiltroAno->setValue(salvo->Data.year());
     }
     const bool repete = CurrentOperation == u"I" && RepeteInclusao();
+    const TRepeticao anterior = Repeticao(edData);
     ConcluiGravacao({QString::number(salvo->IdProfissional), QString::number(salvo->NuRPA)});
     DefineChaveEditavel(true);
-    if (repete) btnIncluirClick();
+    if (repete) {
+      btnIncluirClick();
+      RepeteDados(anterior, edData);
+    }
     return true;
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   return false;
 }
@@ -361,10 +362,8 @@ void TfLancarRPAs::btnExcluirClick() {
   try {
     ExcluiRPA(*fdm, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
               ValorCampo(QStringLiteral("NU_RPA")).toInt());
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   AtualizaConsulta();
 }

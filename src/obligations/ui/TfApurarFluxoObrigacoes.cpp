@@ -2,6 +2,7 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "reports/TfReports.h"
@@ -146,7 +147,7 @@ void TfApurarFluxoObrigacoes::btnApurarClick() {
     prvInicio = DataParaTexto(inicio);
     prvFim = DataParaTexto(fim);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   HabilitaSaidas();
 }
@@ -167,7 +168,7 @@ void TfApurarFluxoObrigacoes::Relatorio(bool AImprimir) {
     prvReports.Padrao(QStringLiteral("Landscape"), QStringLiteral("FLUXO DE OBRIGAÇÕES"), subtitulo, QDate::currentDate(),
                       AImprimir ? QString() : NomeArquivo(), false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   cds.clear();
 }
