@@ -141,7 +141,7 @@ QToolButton* TfzPesquisa::NovoBotao(const QString& ANome, const QString& ATexto,
   if (mnuOpcoes) mnuOpcoes->addAction(menu);
   b->setProperty("acaoMenu", QVariant::fromValue(static_cast<QObject*>(menu)));
   connect(menu, &QAction::triggered, b, [this, b] {
-    if (b->isEnabled() && b->isVisibleTo(b->window())) b->click();
+    if (BotaoDisponivel(b)) b->click();
     DevolveFoco();
   });
   // A click with the mouse: once the command's own handlers have run.
@@ -166,6 +166,15 @@ bool RecebeFoco(const QWidget* W) {
 }
 
 }  // namespace
+
+bool TfzPesquisa::BotaoDisponivel(const QToolButton* ABotao) {
+  // A button the toolbar has no room for sits in its extension menu, out
+  // of sight: its key works all the same. Only a button taken off the
+  // window (tag -9) is not there.
+  if (!ABotao->isEnabled()) return false;
+  if (auto* barra = qobject_cast<QAction*>(ABotao->property("acaoBarra").value<QObject*>())) return barra->isVisible();
+  return ABotao->isVisibleTo(ABotao->window());
+}
 
 QWidget* TfzPesquisa::PrimeiroCampo(QWidget* APagina, bool AEditavel) {
   if (!APagina) return nullptr;

@@ -201,6 +201,9 @@ class TfzPesquisa : public TfzFormBar {
   // The first control of APagina in the Tab order that can take the focus
   // (and, with AEditavel, is not read-only); null when none.
   static QWidget* PrimeiroCampo(QWidget* APagina, bool AEditavel);
+  // True when the command of a toolbar button may run: enabled and not
+  // taken off the window, whether or not the toolbar has room to show it.
+  static bool BotaoDisponivel(const QToolButton* ABotao);
 
   bool prvPicked = false;  // a row was chosen by double click
 

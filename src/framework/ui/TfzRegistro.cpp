@@ -386,7 +386,7 @@ void TfzRegistro::DBGridDblClick() {
 }
 
 void TfzRegistro::btnRepeatInsertClick() {
-  if (!btnRepeatInsert->isVisibleTo(this)) return;
+  if (!BotaoDisponivel(btnRepeatInsert)) return;
   prvRepetir = !prvRepetir;
   btnRepeatInsert->setChecked(prvRepetir);
 }
