@@ -325,6 +325,15 @@ TEST_F(RPAJanelasTest, TheKeysAnswerAfterARefusalASaveAndACancelAndARepeatKeepsT
   ASSERT_TRUE(teclado::Ativa(j));
   Tecla(Qt::Key_F2);
   ASSERT_EQ(QStringLiteral("I"), j->CurrentOperation);
+  // Tab walks the record's fields as they stand on screen, each once.
+  QList<QWidget*> campos;
+  for (QWidget* w : teclado::CadeiaTab(j, j->edIdProfissional))
+    if (j->grpRegistro->isAncestorOf(w)) campos << w;
+  EXPECT_GE(campos.size(), 8);
+  EXPECT_TRUE(campos.contains(j->edVrServico));
+  for (int i = 0; i + 1 < campos.size(); ++i)
+    EXPECT_TRUE(teclado::Depois(j, campos[i], campos[i + 1])) << campos[i]->objectName().toStdString();
+  mensagens_.clear();
   Tecla(Qt::Key_F8);
   EXPECT_TRUE(j->RepeteInclusao());
   j->edData->DefineData(QDate(2025, 10, 3));

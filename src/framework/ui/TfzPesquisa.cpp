@@ -7,10 +7,6 @@
 #include "framework/ui/TextoErro.h"
 
 #include <QAbstractButton>
-#include <QTextEdit>
-#include <QPlainTextEdit>
-#include <QMdiSubWindow>
-#include <QMdiArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,9 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTableView>
 #include <QToolBar>
@@ -712,8 +712,9 @@ bool TfzPesquisa::CheckSearchText() {
     const QString op = operador.isEmpty() ? QStringLiteral("=") : operador;
     switch (Tipo(f)) {
       case TipoCampo::Texto: {
+        // As long as the value (a text column holds at most 32765 bytes).
         const QString texto =
-            QStringLiteral("cast(? as varchar(%1))").arg(std::max<qsizetype>(1, valor.size()));
+            QStringLiteral("cast(? as varchar(%1))").arg(std::clamp<qsizetype>(valor.size(), 1, 32765));
         if (operador.isEmpty()) cond = TCondicaoPesquisa{coluna, QStringLiteral("containing"), valor, texto};
         else cond = TCondicaoPesquisa{QStringLiteral("upper(%1)").arg(coluna), operador, valor.toUpper(), texto};
         break;
