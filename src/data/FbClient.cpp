@@ -150,8 +150,7 @@ FbError SemResposta(const FbParametrosConexao& AParams) {
                                 "foi encerrada; nada do que estava em andamento foi gravado.\n"
                                 "Verifique o servidor e a rede, feche o programa e abra-o novamente.")
                      .arg(AParams.Server.trimmed())
-                     .arg(AParams.RespostaTimeout),
-                 {FbCodigo::ErroRede});
+                     .arg(AParams.RespostaTimeout));
 }
 
 // Chama for a call on AAtt's connection, watched when it goes to a server.

@@ -79,7 +79,6 @@ namespace FbCodigo {
 constexpr qint64 BaseIndisponivel = 335544375;   // unavailable database
 constexpr qint64 ConexaoRejeitada = 335544421;   // connection rejected by remote interface
 constexpr qint64 FalhaRede = 335544722;          // network request to host failed
-constexpr qint64 ErroRede = 335544721;           // unable to complete network request to host
 constexpr qint64 LoginInvalido = 335544472;      // user name and password are not defined
 constexpr qint64 ObjetoInexistente = 335544580;  // table unknown
 constexpr qint64 TabelaDesconhecida = 335544569; // dynamic SQL error (carries the sub-codes)

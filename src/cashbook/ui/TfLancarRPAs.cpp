@@ -2,6 +2,7 @@
 #include "cashbook/Tributos.h"
 
 #include "framework/Preferencias.h"
+#include "framework/ui/TextoErro.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "data/TfDAC.h"
@@ -186,7 +187,7 @@ void TfLancarRPAs::ImprimeAtual(TSaidaDocumento ASaida) {
     prvUltimo = ImprimeRPA(*servico, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toLongLong(),
                            ValorCampo(QStringLiteral("NU_RPA")).toLongLong(), ASaida);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 
@@ -280,10 +281,8 @@ void TfLancarRPAs::Calcula() {
     const int ano = tela.Data.year(), mes = tela.Data.month();
     const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
     if (!aviso.isEmpty()) MensagemAviso(aviso);
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 
@@ -371,14 +370,16 @@ bool TfLancarRPAs::btnSalvarClick() {
       edFiltroAno->setValue(salvo->Data.year());
     }
     const bool repete = CurrentOperation == u"I" && RepeteInclusao();
+    const TRepeticao anterior = Repeticao(edData);
     ConcluiGravacao({QString::number(salvo->IdProfissional), QString::number(salvo->NuRPA)});
     DefineChaveEditavel(true);
-    if (repete) btnIncluirClick();
+    if (repete) {
+      btnIncluirClick();
+      RepeteDados(anterior, edData);
+    }
     return true;
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   return false;
 }
@@ -391,10 +392,8 @@ void TfLancarRPAs::btnExcluirClick() {
   try {
     ExcluiRPA(*fdm, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
               ValorCampo(QStringLiteral("NU_RPA")).toInt());
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   AtualizaConsulta();
 }
