@@ -101,7 +101,7 @@ TEST_F(SalvoraJanelaTest, TheStartRemovesWhatInterruptedRunsLeftUnlessAnotherSal
   TConfiguracaoSalvora c;
   c.DatabaseBackup = base_;
   c.FolderBackup = dir_.filePath("Backup");
-  c.DatabaseRestore = dir_.filePath("Restaurada/QUINTAR.fdb");
+  c.FolderRestore = dir_.filePath("Restaurada");
   ASSERT_TRUE(c.Grava(dir_.filePath("Salvora.ini")));
   const QStringList sobras{dir_.filePath("Backup/QUINTAR_20260101.fbk.parcial"),
                            dir_.filePath("Restaurada/QUINTAR.fdb.restaurando")};

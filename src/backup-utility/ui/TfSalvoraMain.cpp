@@ -275,7 +275,8 @@ void TfSalvoraMain::RemoveSobras() {
     return arquivo.isEmpty() ? QString() : QFileInfo(arquivo).absolutePath();
   };
   const QStringList linhas = RemoveSobrasSalvora(
-      {edFolderBackup->text(), pastaDe(edFileBackup), pastaDe(edDatabaseRestore), pastaDe(edDatabaseBackup)});
+      {edFolderBackup->text(), pastaDe(edFileBackup), edFolderRestore->text(), pastaDe(edDatabaseRestore),
+       pastaDe(edDatabaseBackup)});
   if (linhas.isEmpty()) return;
   RegistraLog(QFileInfo(prvSalvoraFile).absolutePath() + QStringLiteral("/Salvora.log"), linhas);
   for (const QString& l : linhas) LogBackup->appendPlainText(l);
