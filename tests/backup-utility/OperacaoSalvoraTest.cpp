@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <vector>
@@ -340,6 +341,7 @@ TEST_F(OperacaoSalvoraTest, ADamagedBackupSaysWhyAndTheEngineNeverWaitsOnATermin
   const int entradaAnterior = ::dup(STDIN_FILENO);
   ::dup2(par[0], STDIN_FILENO);
   ::close(par[0]);
+  std::clearerr(stdin);  // an earlier test may have left the stream at its end
   const QString nova = Arquivo("NOVA.FDB");
   auto corrida = std::async(std::launch::async, [&] {
     TOperacaoSalvora op;

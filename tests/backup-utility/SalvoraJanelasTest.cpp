@@ -212,6 +212,9 @@ TEST_F(SalvoraJanelaTest, StartedOnItsOwnItProposesTheInstallationsDatabaseAndCt
   EXPECT_TRUE(NomeDeBackupDaBase(j->edFileBackup->text(), base_)) << j->edFileBackup->text().toStdString();
   EXPECT_EQ(LogDoBackup(j->edFileBackup->text()), j->edLogFileBackup->text());
   EXPECT_EQ(10, j->edKeepBackups->value());
+  // The window as the manual shows it.
+  QDir().mkpath(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR));
+  EXPECT_TRUE(j->grab().save(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR) + "/Salvora.png"));
   j->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
   QTest::keyClick(j.get(), Qt::Key_F1, Qt::ControlModifier);

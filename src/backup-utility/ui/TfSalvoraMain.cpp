@@ -143,6 +143,7 @@ void TfSalvoraMain::MontaTela() {
   edKeepBackups->setRange(0, 999);
   edKeepBackups->setValue(TConfiguracaoSalvora().KeepBackups);
   edKeepBackups->setSpecialValueText(QStringLiteral("Todos"));
+  edKeepBackups->setMaximumWidth(edKeepBackups->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) * 2);
   edKeepBackups->setToolTip(QStringLiteral("Depois de um backup conferido, os backups mais antigos desta base na "
                                            "pasta são apagados; \"Todos\" mantém todos."));
   formBackup->addRow(QStringLiteral("Backups mantidos"), edKeepBackups);
@@ -432,7 +433,7 @@ void TfSalvoraMain::Executar() {
 
 bool TfSalvoraMain::ConfirmaSubstituicaoNaJanela(const QString& ABase) {
   return Confirma(QStringLiteral("A base de dados %1 já existe.\nA base restaurada foi conferida. Substituir a base "
-                                 "existente por ela?\nNenhum programa deve estar usando a base existente.")
+                                 "existente por ela?\nSe algum programa estiver usando a base existente, ela não será substituída.")
                       .arg(QDir::toNativeSeparators(ABase)),
                   QStringLiteral("NO"));
 }
@@ -457,6 +458,7 @@ void TfSalvoraMain::Terminou(bool AOk, const QString& AMensagem) {
   Bloqueia(false);
   GravaConfiguracao();
   if (!AOk) MensagemErro(AMensagem);
+  (paginas->currentIndex() == PaginaBackup ? edDatabaseBackup : edFileRestore)->setFocus();
   emit OperacaoConcluida(AOk, AMensagem);
 }
 
