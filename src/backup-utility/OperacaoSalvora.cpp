@@ -90,10 +90,10 @@ struct MotivoMotor {
   const char* trecho;  // part of the engine's text
   const char* motivo;
 };
+constexpr const char* kIncompleto = "o arquivo de backup está incompleto: ele termina antes do fim da cópia";
 constexpr MotivoMotor kMotivos[] = {
-    {"backup incomplete", "o arquivo de backup está incompleto: ele termina antes do fim da cópia"},
-    {"done with volume", "o arquivo de backup está incompleto: ele termina antes do fim da cópia"},
-    {"unexpected end of file", "o arquivo de backup está incompleto: ele termina antes do fim da cópia"},
+    {"backup incomplete", kIncompleto},
+    {"unexpected end of file", kIncompleto},
     {"expected backup description record", "o arquivo não é um backup do Firebird"},
     {"expected backup version", "o arquivo é de uma versão de backup que este Firebird não lê"},
     {"cannot open backup file", "o arquivo de backup não pôde ser aberto"},
@@ -113,9 +113,17 @@ QString FalhaRestore(const QStringList& ASaida, const QString& AErroMotor) {
     if (t.startsWith(QLatin1String("gbak:"))) t = t.mid(5).trimmed();
     if (t.startsWith(QLatin1String("finishing, closing, and going home"))) completo = true;
     if (t.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)) erros << t.mid(6).trimmed();
-    else if (t.startsWith(QLatin1String("Done with volume"))) erros << t.section(QLatin1Char('\t'), 0, 0).trimmed();
   }
-  if (erros.isEmpty() && completo) return {};
+  if (erros.isEmpty()) {
+    if (completo) return {};
+    // The service ends without a word when the backup file ended early (the
+    // engine says "Backup incomplete" only on the process's console): say
+    // so, and where it stopped.
+    const QString motivo = QString::fromUtf8(kIncompleto);
+    const QString ultima = ASaida.isEmpty() ? QString() : ASaida.last().trimmed();
+    return ultima.isEmpty() ? QStringLiteral("O restore não foi concluído: %1.").arg(motivo)
+                            : QStringLiteral("O restore não foi concluído: %1 (última etapa: %2).").arg(motivo, ultima);
+  }
   const QString texto = erros.join(QLatin1Char(' '));
   QString motivo = QStringLiteral("o Firebird interrompeu o restore antes do fim");
   for (const MotivoMotor& m : kMotivos) {
@@ -123,14 +131,6 @@ QString FalhaRestore(const QStringList& ASaida, const QString& AErroMotor) {
       motivo = QString::fromUtf8(m.motivo);
       break;
     }
-  }
-  if (erros.isEmpty()) {
-    // The service ends without a word when the backup file ended early (the
-    // engine's "Backup incomplete"): say so, and where it stopped.
-    const QString ultima = ASaida.isEmpty() ? QString() : ASaida.last().trimmed();
-    motivo = QString::fromUtf8(kMotivos[0].motivo);
-    return ultima.isEmpty() ? QStringLiteral("O restore não foi concluído: %1.").arg(motivo)
-                            : QStringLiteral("O restore não foi concluído: %1 (última etapa: %2).").arg(motivo, ultima);
   }
   return QStringLiteral("O restore não foi concluído: %1.\nMensagem do Firebird: %2").arg(motivo, texto);
 }
