@@ -63,6 +63,11 @@ function(quintarel_add_test name)
   # Qt's test library defines the program's own folders, which would keep the
   # programs from sharing one precompiled header; no test uses them.
   target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${QUINTAREL_TESTES_OPCOES})
+  # A test program's files are compiled as one unit: each alone spent most of
+  # its time on the same GoogleTest and Qt expansions. Names local to a test
+  # file must therefore differ from those of the program's other files;
+  # what several files share lives in a header of the test folder.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   if(QT_GUI)
     quintarel_pch_testes(${name} TEST_GUI "${qtlib}")
   else()

@@ -5,6 +5,7 @@
 // consistent, whatever the order: postings, RPA alterations, issued RPAs
 // sharing the month's social-security ceiling, realised obligations and
 // deletions, two on the embedded engine and five on a server.
+#include "cashbook/LivroTeste.h"
 #include "cashbook/LivroCaixa.h"
 #include "cashbook/RPA.h"
 #include "cashbook/VerificaIntegridade.h"
@@ -32,13 +33,10 @@
 
 namespace {
 
-constexpr int kProf = 1;
-constexpr int kPagadora = 2;
 // The statement that moves a month's figure: every writer of the book runs
 // it once it holds its months.
 const QString kMoveFigura = QStringLiteral("update CAIXA set SALDO = (");
 
-Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
 
 // Stops chosen connections, once each, before the first statement whose text
 // starts with a given prefix, until the test lets them go on.

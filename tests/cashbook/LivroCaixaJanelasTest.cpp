@@ -3,6 +3,7 @@
 // figure, refused amounts and postings another user changed write nothing
 // and keep the user's input, and the statement opens with everything dated
 // before its start and lists the postings by date.
+#include "cashbook/LivroTeste.h"
 #include "cashbook/LivroCaixa.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "cashbook/ui/TfApurarLivroCaixa.h"
@@ -41,9 +42,7 @@
 
 namespace {
 
-constexpr int kProf = 1;
 
-Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
 
 class LivroCaixaJanelasTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // postings with their monthly cash figure, alteration and deletion against
 // what is stored, the month's cash-book totals, the cash statement, failures
 // in the middle of a command and two connections writing at once.
+#include "cashbook/LivroTeste.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "cashbook/Tributos.h"
 #include "cashbook/LivroCaixa.h"
@@ -20,11 +21,9 @@
 
 namespace {
 
-constexpr int kProf = 1;
 constexpr int kOutroProf = 2;
 constexpr int kDependentes = 2;
 
-Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
 
 class LivroCaixaTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // altered and deleted with its postings and cash figure, the net value comes
 // from the record, and an issued RPA takes its rates from their sources and
 // is recomputed at saving with the change shown first.
+#include "cashbook/LivroTeste.h"
 #include "cashbook/RPA.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "framework/Preferencias.h"
@@ -31,23 +32,7 @@
 
 namespace {
 
-constexpr int kProf = 1;
 
-Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
-
-// The official rate tables imported from a copy: an import consumes its
-// files.
-void ImportaTabelas(TfDAC& ADac) {
-  const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES "/cashbook")).absoluteFilePath(QStringLiteral("../tax/data")));
-  QTemporaryDir copia;
-  ASSERT_TRUE(copia.isValid());
-  for (const char* nome : {"irrf_aliquotas.txt", "inss_quintar_aliquotas.txt", "sest_senat_aliquotas.txt"})
-    ASSERT_TRUE(QFile::copy(origem.filePath(QString::fromLatin1(nome)), copia.filePath(QString::fromLatin1(nome))));
-  ASSERT_TRUE(ImportaAliquotasIRRF(ADac, copia.path()));
-  ASSERT_TRUE(ImportaAliquotasINSS(ADac, copia.path()));
-  ASSERT_TRUE(ImportaAliquotasSESTSENAT(ADac, copia.path()));
-  ASSERT_TRUE(QFile::exists(origem.filePath(QStringLiteral("irrf_aliquotas.txt"))));
-}
 
 class RPAJanelasTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // official rate tables: saving, altering and deleting with their postings
 // and cash figure, refusals, the withholdings of issued RPAs by year, and
 // failures in the middle of each command.
+#include "cashbook/LivroTeste.h"
 #include "cashbook/LivroCaixa.h"
 #include "cashbook/RPA.h"
 #include "cashbook/VerificaIntegridade.h"
@@ -20,25 +21,8 @@
 
 namespace {
 
-constexpr int kProf = 1;        // no dependants, ISS at the default rate
 constexpr int kInscrito = 2;    // registered with his municipality: no ISS
-constexpr int kPagadora = 2;    // the shipped company
 
-Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
-
-// The official rate tables imported from a copy: an import consumes its
-// files.
-void ImportaTabelas(TfDAC& ADac) {
-  const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES "/cashbook")).absoluteFilePath(QStringLiteral("../tax/data")));
-  QTemporaryDir copia;
-  ASSERT_TRUE(copia.isValid());
-  for (const char* nome : {"irrf_aliquotas.txt", "inss_quintar_aliquotas.txt", "sest_senat_aliquotas.txt"})
-    ASSERT_TRUE(QFile::copy(origem.filePath(QString::fromLatin1(nome)), copia.filePath(QString::fromLatin1(nome))));
-  ASSERT_TRUE(ImportaAliquotasIRRF(ADac, copia.path()));
-  ASSERT_TRUE(ImportaAliquotasINSS(ADac, copia.path()));
-  ASSERT_TRUE(ImportaAliquotasSESTSENAT(ADac, copia.path()));
-  ASSERT_TRUE(QFile::exists(origem.filePath(QStringLiteral("irrf_aliquotas.txt"))));
-}
 
 class RPATest : public ::testing::Test {
  protected:

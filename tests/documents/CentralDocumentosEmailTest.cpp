@@ -34,7 +34,7 @@
 #include "support/ServidorSmtpTeste.h"
 
 namespace {
-const QString kSenha = QStringLiteral("senha-Secreta-42");
+const QString kSenhaConta = QStringLiteral("senha-Secreta-42");
 
 class CentralDocumentosEmailTest : public ::testing::Test {
  protected:
@@ -226,7 +226,7 @@ TEST_F(CentralDocumentosEmailTest, ContasIncluirEditarExcluirSalvar) {
 
   mensagens_.clear();
   janela_->edEmailDestino->setText(QStringLiteral("cliente@exemplo.com"));
-  janela_->edSenha->setText(kSenha);
+  janela_->edSenha->setText(kSenhaConta);
   janela_->btnEnviarEmail->click();
   EXPECT_EQ(mensagens_, QStringList({"Conta de email não identificada!"}));
 }
@@ -248,15 +248,15 @@ TEST_F(CentralDocumentosEmailTest, EnviarConfereAntesDeEnviar) {
     const char* Mensagem;
     const char* Situacao;
   } casos[] = {
-      {"Local", "  ", "", kSenha, "E-mail do destinatário não indicado!", ""},
+      {"Local", "  ", "", kSenhaConta, "E-mail do destinatário não indicado!", ""},
       {"Local", "cliente@exemplo.com", "", QStringLiteral("   "), "Digite a senha!", ""},
-      {"Ninguém", "cliente@exemplo.com", "", kSenha, "Conta de email não identificada!", ""},
-      {"Local", "cliente@exemplo.com, a@b@c", "", kSenha, "Endereço de e-mail inválido: \"a@b@c\"!", ""},
-      {"Local", "cliente@exemplo.com\r\nBcc: x@y.com", "", kSenha,
+      {"Ninguém", "cliente@exemplo.com", "", kSenhaConta, "Conta de email não identificada!", ""},
+      {"Local", "cliente@exemplo.com, a@b@c", "", kSenhaConta, "Endereço de e-mail inválido: \"a@b@c\"!", ""},
+      {"Local", "cliente@exemplo.com\r\nBcc: x@y.com", "", kSenhaConta,
        "Endereço de e-mail inválido: \"cliente@exemplo.com\r\nBcc: x@y.com\"!", ""},
-      {"Local", "cliente@exemplo.com", "copia@", kSenha, "Endereço de e-mail inválido: \"copia@\"!", ""},
-      {"Conta ruim", "cliente@exemplo.com", "", kSenha, "O e-mail da conta \"jose\" não é um endereço válido!", ""},
-      {"Porta ruim", "cliente@exemplo.com", "", kSenha, "\"25a\" não é uma porta válida.", "Iniciando mensagem..."},
+      {"Local", "cliente@exemplo.com", "copia@", kSenhaConta, "Endereço de e-mail inválido: \"copia@\"!", ""},
+      {"Conta ruim", "cliente@exemplo.com", "", kSenhaConta, "O e-mail da conta \"jose\" não é um endereço válido!", ""},
+      {"Porta ruim", "cliente@exemplo.com", "", kSenhaConta, "\"25a\" não é uma porta válida.", "Iniciando mensagem..."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Mensagem);
@@ -284,7 +284,7 @@ TEST_F(CentralDocumentosEmailTest, EnviaPelaJanela) {
   o.Certificado = cert.Arquivo;
   o.Chave = cert.Chave;
   o.Usuario = QStringLiteral("jose@exemplo.com.br");
-  o.Senha = kSenha;
+  o.Senha = kSenhaConta;
   ServidorSmtpTeste servidor(o);
   ASSERT_TRUE(GravaIni(Preferencias().Arquivo(), QStringLiteral("Internet"), QStringLiteral("Arquivo CA"),
                        ca.ArquivoCA()));
@@ -305,7 +305,7 @@ TEST_F(CentralDocumentosEmailTest, EnviaPelaJanela) {
   janela_->edCopiaPara->setText(QStringLiteral("contador@exemplo.com"));
   janela_->edAssunto->clear();
   janela_->RichMensagem->setPlainText(QStringLiteral("Segue o relatório.\nAté mais."));
-  janela_->edSenha->setText(kSenha);
+  janela_->edSenha->setText(kSenhaConta);
   EXPECT_EQ(janela_->edSenha->echoMode(), QLineEdit::Password);
   janela_->chkMostrarSenha->setChecked(true);
   EXPECT_EQ(janela_->edSenha->echoMode(), QLineEdit::Normal);
@@ -353,7 +353,7 @@ TEST_F(CentralDocumentosEmailTest, EnviaPelaJanela) {
   while (arquivos.hasNext()) {
     QFile a(arquivos.next());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(a.readAll().contains(kSenha.toUtf8())) << a.fileName().toStdString();
+    EXPECT_FALSE(a.readAll().contains(kSenhaConta.toUtf8())) << a.fileName().toStdString();
   }
 }
 
@@ -366,7 +366,7 @@ TEST_F(CentralDocumentosEmailTest, CancelarEFecharDuranteOEnvio) {
                                                 QString::number(mudo.Porta()), "N", "NoTLS"}});
   Abre();
   janela_->edEmailDestino->setText(QStringLiteral("cliente@exemplo.com"));
-  janela_->edSenha->setText(kSenha);
+  janela_->edSenha->setText(kSenhaConta);
   QSignalSpy concluido(janela_.get(), &TfCentralDocumentos::EnvioConcluido);
   QElapsedTimer relogio;
   relogio.start();

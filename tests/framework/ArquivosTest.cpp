@@ -15,7 +15,6 @@
 
 namespace {
 
-QString U(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 bool Cria(const QString& ACaminho, const QByteArray& ADados) {
   QFile f(ACaminho);

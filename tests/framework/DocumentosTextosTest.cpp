@@ -6,7 +6,6 @@
 
 namespace {
 
-QString U(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 TEST(Documentos, ValidaCPF) {
   struct Caso {

@@ -14,7 +14,7 @@
 
 namespace {
 
-QByteArray Le(const QString& ACaminho) {
+QByteArray LeOuAusente(const QString& ACaminho) {
   QFile f(ACaminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
 }
@@ -68,7 +68,7 @@ TEST_F(TransferenciaTest, BaixaOArquivoInteiroESubstituiOAnteriorComProgresso) {
     ++chamadas;
   };
   BaixaArquivo(servidor.Url("tabelas.txt"), Destino(), o);
-  EXPECT_EQ(Le(Destino()), conteudo_);
+  EXPECT_EQ(LeOuAusente(Destino()), conteudo_);
   EXPECT_GT(chamadas, 0);
   EXPECT_EQ(total, conteudo_.size());
   EXPECT_EQ(ultimo, conteudo_.size());
@@ -78,7 +78,7 @@ TEST_F(TransferenciaTest, BaixaOArquivoInteiroESubstituiOAnteriorComProgresso) {
   ServidorHttpsTeste chunks(*certs_, servido_.path(), ServidorHttpsTeste::Modo::Chunks);
   Grava(Destino(), "arquivo anterior");
   BaixaArquivo(chunks.Url("tabelas.txt"), Destino(), ComCA());
-  EXPECT_EQ(Le(Destino()), conteudo_);
+  EXPECT_EQ(LeOuAusente(Destino()), conteudo_);
 }
 
 struct CasoRecusa {
@@ -108,7 +108,7 @@ TEST_P(RecusaTest, RecusaEDeixaOArquivoAnteriorComoEstava) {
         << e.Mensagem().toStdString();
   }
   EXPECT_LT(relogio.elapsed(), 20000);
-  EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
+  EXPECT_EQ(LeOuAusente(Destino()), QByteArray("arquivo anterior"));
   EXPECT_EQ(QDir(destino_.path()).entryList(QDir::Files), QStringList{"tabelas.txt"});
 }
 
@@ -158,7 +158,7 @@ TEST_F(TransferenciaTest, CancelarInterrompeUmServidorTravado) {
   }
   t.join();
   EXPECT_LT(relogio.elapsed(), 10000);
-  EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
+  EXPECT_EQ(LeOuAusente(Destino()), QByteArray("arquivo anterior"));
 }
 
 TEST_F(TransferenciaTest, SoAceitaHttpsERelataFaltaDeConexao) {
@@ -185,7 +185,7 @@ TEST_F(TransferenciaTest, SoAceitaHttpsERelataFaltaDeConexao) {
     } catch (const ErroTransferencia& e) {
       EXPECT_EQ(e.Falha(), c.falha) << c.url.toStdString() << ": " << e.Mensagem().toStdString();
     }
-    EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
+    EXPECT_EQ(LeOuAusente(Destino()), QByteArray("arquivo anterior"));
   }
   // A host that does not exist, or does not answer, is said in Portuguese;
   // the transfer library's own words are only the detail.
@@ -225,7 +225,7 @@ TEST_F(TransferenciaTest, SoAceitaHttpsERelataFaltaDeConexao) {
     EXPECT_EQ(e.Falha(), FalhaTransferencia::CertificadoInvalido);
     EXPECT_TRUE(e.Mensagem().contains("nao-existe.pem")) << e.Mensagem().toStdString();
   }
-  EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
+  EXPECT_EQ(LeOuAusente(Destino()), QByteArray("arquivo anterior"));
 }
 
 TEST_F(TransferenciaTest, RespostaDeErroDoServidorNaoGravaAPagina) {
@@ -237,7 +237,7 @@ TEST_F(TransferenciaTest, RespostaDeErroDoServidorNaoGravaAPagina) {
     EXPECT_EQ(e.Falha(), FalhaTransferencia::RespostaServidor);
     EXPECT_TRUE(e.Mensagem().contains("404"));
   }
-  EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
+  EXPECT_EQ(LeOuAusente(Destino()), QByteArray("arquivo anterior"));
 }
 
 }  // namespace

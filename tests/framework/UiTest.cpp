@@ -30,7 +30,6 @@
 
 namespace {
 
-QString U(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 // Runs AAcao on the first visible top-level widget of type T as soon as it
 // shows up (the caller then enters the dialog's event loop).

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kPessoas = 1000;  // ids 3..1002, after the two standard persons
+constexpr int kPessoasGrande = 1000;  // ids 3..1002, after the two standard persons
 
 class ListaGrandeTest : public JanelaCadastroTeste<TfCadastrarPessoa>,
                         public ::testing::WithParamInterface<FbTipoTransacao> {
@@ -21,7 +21,7 @@ class ListaGrandeTest : public JanelaCadastroTeste<TfCadastrarPessoa>,
     if (HasFatalFailure()) return;
     TfxDAC dac(params_);
     dac.UpdateTransaction().Start();
-    for (int id = 3; id < 3 + kPessoas; ++id)
+    for (int id = 3; id < 3 + kPessoasGrande; ++id)
       dac.ComandoExecute(QStringLiteral("insert into PESSOA (ID_PESSOA, TIPO, NOME) values (?, 'Física', ?)"),
                          FbTipoTransacao::Atualizacao, {id, QStringLiteral("Pessoa %1").arg(id, 4, 10, QChar(u'0'))});
     dac.UpdateTransaction().Commit();
@@ -67,7 +67,7 @@ class ListaGrandeTest : public JanelaCadastroTeste<TfCadastrarPessoa>,
 
 TEST_P(ListaGrandeTest, SaveInsertDeleteAndRefreshAfterTheLastBatch) {
   RolaAteOFim();
-  ASSERT_EQ(janela_->Modelo()->rowCount(), kPessoas + 2);
+  ASSERT_EQ(janela_->Modelo()->rowCount(), kPessoasGrande + 2);
 
   // An alteration of a row far past the first batch.
   Altera(700, QStringLiteral("Alterada no Fim"));
@@ -88,7 +88,7 @@ TEST_P(ListaGrandeTest, SaveInsertDeleteAndRefreshAfterTheLastBatch) {
   janela_->edNome->setText(QStringLiteral("Nova no Fim"));
   janela_->btnSalvar->click();
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
-  const int nova = kPessoas + 3;
+  const int nova = kPessoasGrande + 3;
   EXPECT_EQ(Valor(QStringLiteral("select NOME from PESSOA where ID_PESSOA = ?"), {nova}).toString(),
             QStringLiteral("Nova no Fim"));
   EXPECT_EQ(IdAtual(), nova) << "the new row at the end is current";
@@ -104,7 +104,7 @@ TEST_P(ListaGrandeTest, SaveInsertDeleteAndRefreshAfterTheLastBatch) {
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
   EXPECT_EQ(IdAtual(), 701) << "a refresh keeps the current row";
   EXPECT_EQ(Ids(), IdsNoBanco());
-  EXPECT_EQ(Ids().size(), kPessoas + 2);  // 1,000 + 2 standard + 1 new - 1 deleted
+  EXPECT_EQ(Ids().size(), kPessoasGrande + 2);  // 1,000 + 2 standard + 1 new - 1 deleted
 
   // Scrolled to the end again, a refresh and a save still work.
   RolaAteOFim();

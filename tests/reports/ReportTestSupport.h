@@ -8,11 +8,10 @@
 #include <memory>
 #include <ostream>
 
+#include "framework/QStringGTest.h"
 #include "reports/Report.h"
 #include "reports/ReportFiles.h"
 
-// Readable texts in assertion messages.
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << '"' << AText.toStdString() << '"'; }
 
 inline QString templatesDir() { return QStringLiteral(QUINTAREL_REPORTS_DIR); }
 

@@ -2,6 +2,7 @@
 // A temporary installation for the shell's tests: folders, an embedded
 // connection definition and the message boxes recorded and answered.
 #include "data/FbClient.h"
+#include "framework/QStringGTest.h"
 #include "framework/Preferencias.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
@@ -13,8 +14,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <ostream>
-
-inline void PrintTo(const QString& ATexto, std::ostream* AOut) { *AOut << '"' << ATexto.toStdString() << '"'; }
 
 class InstalacaoTeste {
  public:

@@ -35,7 +35,7 @@
 
 namespace {
 
-void Processa() {
+void ProcessaTudo() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -73,7 +73,7 @@ class MainTest : public ::testing::Test {
   void TearDown() override {
     main_.reset();
     TfMain::RegistraJanela("acCadastrarPessoas", nullptr);
-    Processa();
+    ProcessaTudo();
   }
   int Abas() const { return main_->MainPageControl->count(); }
   QMdiSubWindow* JanelasComNome(const QString& ANome) const {
@@ -110,7 +110,7 @@ TEST_F(MainTest, ATabCommandRunTwiceGivesOneWindowAndOneTab) {
   main_->show();
   main_->Executa("acCadastrarPessoas");
   main_->Executa("acCadastrarPessoas");
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(1, Abas());
   EXPECT_EQ(1, Janelas());
   EXPECT_EQ("fCadastrarPessoa", main_->MainPageControl->tabData(0).toString());
@@ -122,15 +122,15 @@ TEST_F(MainTest, ClosingTheTabClosesTheWindowAndTheReverse) {
   main_->show();
   main_->Executa("acCadastrarPessoas");
   emit main_->MainPageControl->tabCloseRequested(0);
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(0, Abas());
   EXPECT_EQ(0, Janelas());
 
   main_->Executa("acCadastrarPessoas");
-  Processa();
+  ProcessaTudo();
   ASSERT_EQ(1, Abas());
   main_->mdiArea->subWindowList().first()->close();
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(0, Abas());
   EXPECT_EQ(0, Janelas());
 }
@@ -140,18 +140,18 @@ TEST_F(MainTest, CloseAllAnsweredNoClosesNothingAndAnEditIsNotLostSilently) {
   main_->Executa("acCadastrarPessoas");
   inst_.resposta = mbNao;
   main_->mnuAbas->actions().at(1)->trigger();
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ("Fechar todas as janelas?", inst_.mensagens.value(0));
   EXPECT_EQ(1, Abas());
 
   auto* janela = static_cast<JanelaTeste*>(main_->mdiArea->subWindowList().first()->widget());
   janela->editando = true;
   emit main_->MainPageControl->tabCloseRequested(0);
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(1, Abas());  // the user answered No
   inst_.resposta = mbSim;
   emit main_->MainPageControl->tabCloseRequested(0);
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(0, Abas());
 }
 
@@ -163,7 +163,7 @@ TEST_F(MainTest, WelcomeOnlyWithoutChildrenAndUnlessRefused) {
   } casos[] = {{"", false, true}, {"S", false, true}, {"N", false, false}, {"", true, false}};
   for (const auto& c : casos) {
     main_.reset();
-    Processa();
+    ProcessaTudo();
     GravaIni(Preferencias().Arquivo(), "Interface", "Welcome", c.welcome);
     main_ = std::make_unique<TfMain>();
     if (c.filhoAberto) main_->Executa("acCadastrarPessoas");
@@ -215,7 +215,7 @@ TEST_F(MainTest, ThemesTickTheSavedOneAndRestyleWithoutClosing) {
   main_->show();
   main_->Executa("acCadastrarPessoas");
   main_->mnuTema->actions().at(4)->trigger();  // Café
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ("Smokey Quartz Kamri", LeIni(Preferencias().Arquivo(), "Theme", "SkinName"));
   EXPECT_EQ(1, Abas());
   EXPECT_EQ(1, Janelas());
@@ -281,30 +281,30 @@ TEST_F(MainTest, ASecondWindowOpensMaximisedBesideAMaximisedOne) {
   TfMain::RegistraJanela("acCadastrarContas", [] { return new JanelaTeste("fCadastrarConta"); });
   main_->show();
   main_->Executa("acCadastrarPessoas");
-  Processa();
+  ProcessaTudo();
   QMdiSubWindow* primeira = main_->mdiArea->activeSubWindow();
   ASSERT_NE(nullptr, primeira);
   primeira->showMaximized();
-  Processa();
+  ProcessaTudo();
   main_->Executa("acCadastrarContas");
-  Processa();
+  ProcessaTudo();
   QMdiSubWindow* segunda = main_->mdiArea->activeSubWindow();
   ASSERT_NE(primeira, segunda);
   EXPECT_TRUE(segunda->isMaximized());
   EXPECT_EQ(main_->mdiArea->viewport()->rect(), segunda->geometry());
   // Restored, it takes its own placement.
   segunda->showNormal();
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(propria, segunda->geometry());
   TfMain::RegistraJanela("acCadastrarContas", nullptr);
 
   // The welcome window keeps its fixed size beside a maximised window and
   // after one.
   segunda->showMaximized();
-  Processa();
+  ProcessaTudo();
   ASSERT_EQ("wsMaximized", LeIni(G().LayoutFile, "FormPadraoState", "WindowState"));
   main_->Executa("acWelcome");
-  Processa();
+  ProcessaTudo();
   ASSERT_TRUE(main_->fWelcome);
   EXPECT_FALSE(main_->fWelcome->Janela()->isMaximized());
   EXPECT_EQ(main_->fWelcome->Janela()->minimumSize(), main_->fWelcome->Janela()->size());
@@ -332,11 +332,11 @@ TEST_F(MainTest, ArrangementsLeaveEachWindowItsOwnPlacementAndAUserMoveIsKept) {
   main_->Executa("acWelcome");
   main_->Executa("acCadastrarPessoas");
   main_->Executa("acCadastrarContas");
-  Processa();
+  ProcessaTudo();
   // Side by side; the welcome window, of fixed size, keeps out of the tiling.
   const QRect boasVindas = main_->fWelcome->Janela()->geometry();
   main_->Acao("acArranjoVertical")->trigger();
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(boasVindas, main_->fWelcome->Janela()->geometry());
   const int metade = main_->mdiArea->viewport()->width() / 2;
   EXPECT_EQ(metade, JanelasComNome("fCadastrarPessoa")->width());
@@ -344,27 +344,27 @@ TEST_F(MainTest, ArrangementsLeaveEachWindowItsOwnPlacementAndAUserMoveIsKept) {
   main_->fWelcome->Janela()->close();
   for (const char* arranjo : {"acArranjoHorizontal", "acArranjoCascata"}) {
     main_->Acao(arranjo)->trigger();
-    Processa();
+    ProcessaTudo();
   }
   EXPECT_NE(janelas[0].Propria, JanelasComNome("fCadastrarPessoa")->geometry());
   for (QMdiSubWindow* s : main_->mdiArea->subWindowList()) s->close();
-  Processa();
+  ProcessaTudo();
   for (const auto& j : janelas) EXPECT_EQ(j.Propria, guardada(j.Secao)) << j.Secao;
 
   // Dragged by its title bar, the window keeps where the user put it.
   main_->Executa("acCadastrarPessoas");
-  Processa();
+  ProcessaTudo();
   QMdiSubWindow* s = main_->mdiArea->activeSubWindow();
   ASSERT_EQ(janelas[0].Propria, s->geometry());
   QTest::mouseMove(s, QPoint(60, 8));  // over the title bar first, as a real pointer comes
   QTest::mousePress(s, Qt::LeftButton, {}, QPoint(60, 8));
   QTest::mouseMove(s, QPoint(100, 38));
   QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(100, 38));
-  Processa();
+  ProcessaTudo();
   ASSERT_EQ(janelas[0].Propria.translated(40, 30), s->geometry());
   main_->Acao("acArranjoVertical")->trigger();
   s->close();
-  Processa();
+  ProcessaTudo();
   EXPECT_EQ(janelas[0].Propria.translated(40, 30), guardada(janelas[0].Secao));
   TfMain::RegistraJanela("acCadastrarContas", nullptr);
 }
@@ -381,7 +381,7 @@ TEST_F(MainTest, CommandsTabsAndWindowsShowTheirPictures) {
   EXPECT_GT(comFigura, 40);
   main_->show();
   main_->Executa("acCadastrarPessoas");
-  Processa();
+  ProcessaTudo();
   const QImage figura = main_->Acao("acCadastrarPessoas")->icon().pixmap(16).toImage();
   EXPECT_EQ(figura, main_->MainPageControl->tabIcon(0).pixmap(16).toImage());
   EXPECT_EQ(figura, main_->mdiArea->activeSubWindow()->windowIcon().pixmap(16).toImage());

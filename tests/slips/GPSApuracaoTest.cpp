@@ -2,6 +2,7 @@
 // tables: worked months of 2024, 2025 and 2026, the carry below the
 // minimum slip, quarters and their refusal, due dates, the accounts that
 // carry no social security, and the history row replaced atomically.
+#include "slips/LancamentosTeste.h"
 #include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-Dinheiro R(qint64 ACentavos) { return Dinheiro::DeCentavos(ACentavos); }
-
-struct Lancamento {
-  int Grupo, Conta;
-  qint64 Centavos;
-};
 
 class GPSApuracaoTest : public ::testing::Test {
  protected:

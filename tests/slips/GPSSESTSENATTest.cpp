@@ -3,6 +3,7 @@
 // what companies withheld left to them, the month's own rates, the carry
 // below the minimum slip with the social security, quarters, and the
 // SEST/SENAT history written with the GPS's in one transaction.
+#include "slips/LancamentosTeste.h"
 #include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-Dinheiro R(qint64 ACentavos) { return Dinheiro::DeCentavos(ACentavos); }
-
-struct Lancamento {
-  int Grupo, Conta;
-  qint64 Centavos;
-};
 
 class GPSSESTSENATTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // the stored bases of the cargo and passenger postings, the default rates
 // and each month's own, a posting named by both mappings counted once; the
 // window shows the quarter and writes nothing (each month's GPS does).
+#include "slips/LancamentosTeste.h"
 #include "cashbook/LivroCaixa.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-Dinheiro R(qint64 ACentavos) { return Dinheiro::DeCentavos(ACentavos); }
-
-struct Lancamento {
+struct LancamentoMes {
   int Mes, Grupo, Conta;
   qint64 Centavos;
 };
@@ -56,8 +55,8 @@ class SESTSENATApuracaoTest : public ::testing::Test {
     Executa("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, OCUPACAO) values (?, ?, 'Motorista')",
             {AId, QStringLiteral("Transportador %1").arg(AId)});
   }
-  void Lanca(int AId, int AAno, const std::vector<Lancamento>& ALancamentos) {
-    for (const Lancamento& l : ALancamentos)
+  void Lanca(int AId, int AAno, const std::vector<LancamentoMes>& ALancamentos) {
+    for (const LancamentoMes& l : ALancamentos)
       TLivroCaixa(*dac_).IncluiTransacao(
           {AId, QDate(AAno, l.Mes, 5), QStringLiteral("Frete"), QString(), R(l.Centavos), l.Grupo, l.Conta, 9001});
   }
@@ -75,7 +74,7 @@ TEST_F(SESTSENATApuracaoTest, QuarterFromTheStoredBases) {
   // Freight and passenger accounts carry 20 % of the income as base.
   struct Caso {
     const char* Nome;
-    std::vector<Lancamento> Lancamentos;
+    std::vector<LancamentoMes> Lancamentos;
     qint64 Cargas, Passageiros, Base, Valor;
   };
   const std::vector<Caso> casos = {
