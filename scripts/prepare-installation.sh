@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # prepare-installation.sh BIN_DIR INSTALL_DIR
 # Copies the programs and their Firebird root into INSTALL_DIR and writes an
-# embedded connection definition (anydac.ini) when there is none yet.
+# embedded connection definition (anydac.ini, readable by its owner only)
+# when there is none yet.
 set -euo pipefail
 BIN_DIR=$1
 INSTALL_DIR=$2
@@ -20,7 +21,10 @@ if [ -d "$BIN_DIR/Help" ]; then
   mkdir -p "$INSTALL_DIR/Help"
   cp -a "$BIN_DIR/Help/." "$INSTALL_DIR/Help/"
 fi
+# The connection settings may hold the server's password: the owner's only,
+# from the moment the file exists.
 if [ ! -f "$INSTALL_DIR/anydac.ini" ]; then
+  ( umask 077
   printf '%s\r\n' \
     '[Firebird]' \
     'ConnectionName=Quintarel' \
@@ -38,5 +42,6 @@ if [ ! -f "$INSTALL_DIR/anydac.ini" ]; then
     '' \
     '[FB]' \
     'BaseDriverID=FB' \
-    'VendorLibWin32=' > "$INSTALL_DIR/anydac.ini"
+    'VendorLibWin32=' > "$INSTALL_DIR/anydac.ini" )
 fi
+chmod 600 "$INSTALL_DIR/anydac.ini"

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -40,6 +39,10 @@ void RemoveApos(const QString& AArquivo, bool ACancelado) {
 }
 
 QString Nativo(const QString& ACaminho) { return QDir::toNativeSeparators(ACaminho); }
+
+// A backup, its log and a restored database hold the whole book: their
+// owner's only. A file the server wrote as another user is left to it.
+void SoDoDono(const QString& AArquivo) { QFile::setPermissions(AArquivo, QFile::ReadOwner | QFile::WriteOwner); }
 
 QString Citado(const QString& ANome) {
   QString n = ANome;
@@ -85,13 +88,8 @@ TResultadoSalvora TOperacaoSalvora::Conclui(const QString& AOperacao, const QStr
     linha.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Adiciona(QStringLiteral("Erro: %1 não concluído em %2! %3").arg(AOperacao, Hoje(), linha.simplified()));
   }
-  QSaveFile f(AArquivoLog);
-  bool gravado = f.open(QIODevice::WriteOnly | QIODevice::Text);
-  if (gravado) {
-    f.write(prvLog.join(QLatin1Char('\n')).toUtf8());
-    f.write("\n");
-    gravado = f.commit();
-  }
+  if (QFileInfo::exists(AArquivoLog)) SoDoDono(AArquivoLog);  // the replacement keeps the mode
+  const bool gravado = GravaArquivoAtomico(AArquivoLog, (prvLog.join(QLatin1Char('\n')) + u'\n').toUtf8(), 0600);
   if (!gravado) {
     const QString aviso = QStringLiteral("O log não pôde ser gravado em %1.").arg(Nativo(AArquivoLog));
     r.Mensagem = r.Mensagem.isEmpty() ? aviso : r.Mensagem + QLatin1Char('\n') + aviso;
@@ -111,6 +109,7 @@ TResultadoSalvora TOperacaoSalvora::Backup(const TPedidoSalvora& APedido) {
     BackupServico(APedido.Conexao, APedido.Base, temporario, [this](const QString& l) { Adiciona(l); }, &Cancelar);
     if (!QFileInfo::exists(temporario))
       throw Erro(QStringLiteral("O arquivo de backup %1 não está acessível neste computador.").arg(Nativo(temporario)));
+    SoDoDono(temporario);
     if (!Renomeia(temporario, APedido.Arquivo))
       throw Erro(QStringLiteral("O backup não pôde ser gravado como %1.").arg(Nativo(APedido.Arquivo)));
   } catch (const std::exception& e) {
@@ -205,6 +204,7 @@ TResultadoSalvora TOperacaoSalvora::Restore(const TPedidoSalvora& APedido) {
       throw Erro(QStringLiteral("A base restaurada %1 não está acessível neste computador.").arg(Nativo(nova)));
     if (QFileInfo::exists(APedido.Base) && !(ConfirmaSubstituicao && ConfirmaSubstituicao(APedido.Base)))
       throw Erro(QStringLiteral("A base %1 já existe e não foi substituída.").arg(Nativo(APedido.Base)));
+    SoDoDono(nova);
     if (!Renomeia(nova, APedido.Base))
       throw Erro(QStringLiteral("A base restaurada não pôde ser gravada como %1.").arg(Nativo(APedido.Base)));
   } catch (const std::exception& e) {

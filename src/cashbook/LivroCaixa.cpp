@@ -4,24 +4,21 @@
 #include "data/TfDAC.h"
 #include "tax/ServicoTributario.h"
 
+#include <QElapsedTimer>
+
 #include <map>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// A month row of the cash figure inserted or moved by a concurrent writer is
-// tried again this many times before the error reaches the caller.
-constexpr int kTentativas = 200;
+// How long a command keeps waiting for one month before it gives up the
+// attempt as a conflict.
+constexpr qint64 kEsperaMesMs = 8000;
 
 QString MensagemAlteradaPorOutro() {
   return QStringLiteral(
       "A transação foi alterada ou excluída por outro usuário!\nAtualize a lista e tente novamente.");
-}
-
-bool ConflitoConcorrente(const FbError& AErro) {
-  return AErro.Contem(FbCodigo::UpdateConflict) || AErro.Contem(FbCodigo::Deadlock) ||
-         AErro.Contem(FbCodigo::ConflitoBloqueio);
 }
 
 // A link column as stored: a number above zero names the document.
@@ -193,34 +190,80 @@ void TLivroCaixa::AtualizaSaldoCaixa(FbUnidadeAtualizacao& AUnidade, int AIdProf
   MoveSaldoCaixa(AUnidade.Transacao(), AIdProfissional, AAno, AMes, soma ? AValor.Centavos() : -AValor.Centavos());
 }
 
-void TLivroCaixa::MoveSaldoCaixa(FbTransaction& t, int AIdProfissional, int AAno, int AMes, qint64 AMovimento) {
-  if (AMovimento == 0) return;
-  FbAttachment& att = prvDac.Attachment();
-  const QVariantList chave{AIdProfissional, AAno, AMes};
-  for (int tentativa = 0;; ++tentativa) {
+void TLivroCaixa::TravaMeses(FbUnidadeAtualizacao& AUnidade, int AIdProfissional, const TMesesCaixa& AMeses) {
+  for (const TMesCaixa& m : AMeses) TravaMes(AUnidade.Transacao(), AIdProfissional, m);
+  prvTravaDeclarada = true;
+}
+
+void TLivroCaixa::TravaMes(FbTransaction& t, int AIdProfissional, const TMesCaixa& AMes) {
+  if (prvTravados.contains({AIdProfissional, AMes})) return;
+  const QDate ultimo = QDate(AMes.Ano, AMes.Mes, 1).addMonths(1).addDays(-1);
+  QElapsedTimer espera;
+  espera.start();
+  for (;;) {
     try {
-      // In whole cents, so a figure never drifts by the doubles' error.
-      const qint64 n = att.Executa(
+      // A row written by this transaction is held until it ends: a writer
+      // that wants the month waits for the commit. A month without a row
+      // gets one at zero, which Confirma removes again when it stays zero.
+      FbResultSet rs = prvDac.Attachment().Abre(
           t,
-          QStringLiteral("update CAIXA set SALDO = (%1 + cast(? as bigint)) / 100e0 "
-                         "where ID_PROFISSIONAL = ? and ANO = ? and MES = ?")
-              .arg(FbCentavos(QStringLiteral("SALDO"))),
-          QVariantList{AMovimento} + chave);
-      if (n == 0) {
-        const QDate ultimo = QDate(AAno, AMes, 1).addMonths(1).addDays(-1);
-        att.Executa(t,
-                    QStringLiteral("insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) values (?, ?, ?, ?, ?)"),
-                    chave + QVariantList{ultimo, FbValor(Dinheiro::DeCentavos(AMovimento))});
-        return;
-      }
+          QStringLiteral("execute block (P integer = ?, A smallint = ?, M smallint = ?, D date = ?) "
+                         "returns (CRIADA smallint) as begin CRIADA = 0; "
+                         "update CAIXA set SALDO = SALDO where ID_PROFISSIONAL = :P and ANO = :A and MES = :M; "
+                         "if (row_count = 0) then begin "
+                         "insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) values (:P, :A, :M, :D, 0); "
+                         "CRIADA = 1; end suspend; end"),
+          {AIdProfissional, AMes.Ano, AMes.Mes, ultimo});
+      if (rs.Next() && rs.Valor(0).toInt() == 1) prvCriados.insert({AIdProfissional, AMes});
       break;
     } catch (const FbError& e) {
-      // The row was inserted or moved by a writer that has committed since:
-      // the next try sees its figure.
-      if ((e.Contem(FbCodigo::ViolacaoUnica) || e.Contem(FbCodigo::UpdateConflict)) && tentativa + 1 < kTentativas)
-        continue;
-      throw;
+      // The month's holder has committed (its row changed, or the month's
+      // first row was inserted). Waiting for the month again at once is
+      // safe and keeps the writers' turns: this command has written nothing
+      // yet but earlier months, and whoever holds this one takes months in
+      // the same ascending order, so it waits for nothing held here. A wait
+      // that goes on too long ends the attempt as a conflict.
+      const bool conflito = FbConflito(e) || e.Contem(FbCodigo::ViolacaoUnica);
+      if (!conflito) throw;
+      if (espera.elapsed() >= kEsperaMesMs) throw FbError::Conflito(e.Mensagem());
     }
+  }
+  prvTravados.insert({AIdProfissional, AMes});
+}
+
+TMesesCaixa TLivroCaixa::MesesLancamentos(FbUnidadeAtualizacao& AUnidade, int AIdProfissional,
+                                          const TVinculoLancamento& ADocumento) {
+  TMesesCaixa meses;
+  if (!ADocumento.Existe()) return meses;
+  for (const auto& [mes, centavos] : SomaPorMes(prvDac.Attachment(), AUnidade.Transacao(), AIdProfissional, ADocumento))
+    meses.insert({mes.first, mes.second});
+  return meses;
+}
+
+void TLivroCaixa::MoveSaldoCaixa(FbTransaction& t, int AIdProfissional, int AAno, int AMes, qint64 AMovimento) {
+  if (AMovimento == 0) return;
+  const TMesCaixa mes{AAno, AMes};
+  if (!prvTravados.contains({AIdProfissional, mes})) {
+    // A month the command did not take first: what it read before its
+    // locks was changed by another writer.
+    if (prvTravaDeclarada)
+      throw FbError::Conflito(QStringLiteral("O mês %1/%2 não estava reservado pelo comando.").arg(AMes).arg(AAno));
+    TravaMes(t, AIdProfissional, mes);
+  }
+  FbAttachment& att = prvDac.Attachment();
+  const QVariantList chave{AIdProfissional, AAno, AMes};
+  // In whole cents, so a figure never drifts by the doubles' error. The row
+  // is held by this transaction: neither statement can meet another writer.
+  const qint64 n = att.Executa(t,
+                               QStringLiteral("update CAIXA set SALDO = (%1 + cast(? as bigint)) / 100e0 "
+                                              "where ID_PROFISSIONAL = ? and ANO = ? and MES = ?")
+                                   .arg(FbCentavos(QStringLiteral("SALDO"))),
+                               QVariantList{AMovimento} + chave);
+  if (n == 0) {
+    const QDate ultimo = QDate(AAno, AMes, 1).addMonths(1).addDays(-1);
+    att.Executa(t, QStringLiteral("insert into CAIXA (ID_PROFISSIONAL, ANO, MES, DATA, SALDO) values (?, ?, ?, ?, ?)"),
+                chave + QVariantList{ultimo, FbValor(Dinheiro::DeCentavos(AMovimento))});
+    return;
   }
   att.Executa(t,
               QStringLiteral("delete from CAIXA where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and %1 = 0")
@@ -548,23 +591,50 @@ QList<TBaseLancamento> TLivroCaixa::BasesLancamentos(int AIdProfissional, int AA
   return l;
 }
 
+void TLivroCaixa::NovoComando() {
+  prvTravados.clear();
+  prvCriados.clear();
+  prvTravaDeclarada = false;
+}
+
+void TLivroCaixa::Confirma(FbUnidadeAtualizacao& AUnidade) {
+  for (const auto& [prof, mes] : prvCriados)
+    prvDac.Attachment().Executa(
+        AUnidade.Transacao(),
+        QStringLiteral("delete from CAIXA where ID_PROFISSIONAL = ? and ANO = ? and MES = ? and %1 = 0")
+            .arg(FbCentavos(QStringLiteral("SALDO"))),
+        {prof, mes.Ano, mes.Mes});
+  AUnidade.Confirma();
+  NovoComando();
+}
+
 int TLivroCaixa::IncluiTransacao(const TLancamento& ALancamento) {
-  FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
-  const int numero = LancaTransacao(unidade, ALancamento);
-  const TRegConta conta = LeConta(prvDac.Attachment(), unidade.Transacao(), ALancamento.IdGrupo, ALancamento.IdConta);
-  const QDate& d = ALancamento.Data;
-  AtualizaSaldoCaixa(unidade, ALancamento.IdProfissional, d.year(), d.month(), conta.Rubrica, ALancamento.Valor, false);
-  unidade.Confirma();
-  return numero;
+  return FbRepeteComando([&] {
+    NovoComando();
+    FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
+    const QDate& d = ALancamento.Data;
+    if (d.isValid()) TravaMeses(unidade, ALancamento.IdProfissional, {TMesCaixa::De(d)});
+    const int numero = LancaTransacao(unidade, ALancamento);
+    const TRegConta conta =
+        LeConta(prvDac.Attachment(), unidade.Transacao(), ALancamento.IdGrupo, ALancamento.IdConta);
+    AtualizaSaldoCaixa(unidade, ALancamento.IdProfissional, d.year(), d.month(), conta.Rubrica, ALancamento.Valor,
+                       false);
+    Confirma(unidade);
+    return numero;
+  });
 }
 
 void TLivroCaixa::AlteraTransacao(const TTransacaoVista& AVista, const QString& AHistorico, const QString& ADocumento,
                                   Dinheiro AValor) {
   if (!AValor.Positivo()) throw ErroLivroCaixa(QStringLiteral("O valor da transação deve ser maior que zero!"));
-  FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
-  FbTransaction& t = unidade.Transacao();
-  FbAttachment& att = prvDac.Attachment();
-  try {
+  FbRepeteComando([&] {
+    NovoComando();
+    FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
+    FbTransaction& t = unidade.Transacao();
+    FbAttachment& att = prvDac.Attachment();
+    // The date is not changed: the month the user saw is the only one moved
+    // (a posting stored in another month is refused below).
+    if (AVista.Data.isValid()) TravaMeses(unidade, AVista.IdProfissional, {TMesCaixa::De(AVista.Data)});
     std::optional<TransacaoGravada> antes;
     {
       FbResultSet rs = att.Abre(
@@ -598,18 +668,36 @@ void TLivroCaixa::AlteraTransacao(const TTransacaoVista& AVista, const QString& 
     // what the database held and what it holds now.
     AtualizaSaldoCaixa(unidade, AVista.IdProfissional, antes->Ano, antes->Mes, antes->Rubrica, antes->Valor, true);
     AtualizaSaldoCaixa(unidade, AVista.IdProfissional, antes->Ano, antes->Mes, antes->Rubrica, AValor, false);
-  } catch (const FbError& e) {
-    if (ConflitoConcorrente(e)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
-    throw;
-  }
-  unidade.Confirma();
+    Confirma(unidade);
+  });
 }
 
 void TLivroCaixa::ExcluiTransacao(const TTransacaoVista& AVista) {
-  FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
-  FbTransaction& t = unidade.Transacao();
-  FbAttachment& att = prvDac.Attachment();
-  try {
+  FbRepeteComando([&] {
+    NovoComando();
+    FbUnidadeAtualizacao unidade(prvDac.UpdateTransaction());
+    FbTransaction& t = unidade.Transacao();
+    FbAttachment& att = prvDac.Attachment();
+    // The months first: the posting's, and those of the whole document it
+    // takes along, as stored now.
+    TMesesCaixa meses;
+    if (AVista.Data.isValid()) meses.insert(TMesCaixa::De(AVista.Data));
+    {
+      FbResultSet rs = att.Abre(t,
+                                QStringLiteral("select ANO, MES, NU_RPA, NU_OBRIGACAO from TRANSACAO "
+                                               "where ID_PROFISSIONAL = ? and NU_TRANSACAO = ?"),
+                                {AVista.IdProfissional, AVista.NuTransacao});
+      if (rs.Next()) {
+        meses.insert({rs.Valor(0).toInt(), rs.Valor(1).toInt()});
+        if (Vinculado(rs.Valor(2))) meses.merge(MesesLancamentos(unidade, AVista.IdProfissional,
+                                                                 TVinculoLancamento::RPA(rs.Valor(2).toInt())));
+        if (Vinculado(rs.Valor(3)))
+          meses.merge(
+              MesesLancamentos(unidade, AVista.IdProfissional, TVinculoLancamento::Obrigacao(rs.Valor(3).toInt())));
+      }
+    }
+    TravaMeses(unidade, AVista.IdProfissional, meses);
+
     const std::optional<TransacaoGravada> apagada = ApagaTransacao(att, t, AVista.IdProfissional, AVista.NuTransacao);
     if (!apagada || !ComoVista(*apagada, AVista)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
     AtualizaSaldoCaixa(unidade, AVista.IdProfissional, apagada->Ano, apagada->Mes, apagada->Rubrica, apagada->Valor,
@@ -627,9 +715,6 @@ void TLivroCaixa::ExcluiTransacao(const TTransacaoVista& AVista) {
                       .arg(TabelaDocumento(tipo), ColunaDocumento(tipo)),
                   {AVista.IdProfissional, documento.Numero});
     }
-  } catch (const FbError& e) {
-    if (ConflitoConcorrente(e)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());
-    throw;
-  }
-  unidade.Confirma();
+    Confirma(unidade);
+  });
 }

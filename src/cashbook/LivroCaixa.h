@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <compare>
+#include <set>
 #include <vector>
 
 #include "data/FbClient.h"
@@ -125,6 +127,15 @@ struct TLancamento {
   int IdPessoa = 0;
 };
 
+// A month of a professional's cash book, as its figure row is keyed.
+struct TMesCaixa {
+  int Ano = 0;
+  int Mes = 0;
+  static TMesCaixa De(const QDate& AData) { return {AData.year(), AData.month()}; }
+  auto operator<=>(const TMesCaixa&) const = default;
+};
+using TMesesCaixa = std::set<TMesCaixa>;
+
 // One rubric of a month's cash book with its summed income-tax base.
 struct TRubricaLivroCaixa {
   QString Rubrica;
@@ -205,6 +216,31 @@ class TLivroCaixa {
 
   // ---- building blocks of the commands of RPAs and obligations: they write
   // in the caller's unit and never commit.
+  //
+  // Lock order. The figure row of a month (CAIXA) is the lock of everything
+  // of that month: its postings, its figure and the month's withholding room.
+  // A command first reads, without locks, which months it will touch, then
+  // takes them all at once with TravaMeses (ascending), and only then writes
+  // postings, numbers and documents. Two commands therefore never hold what
+  // the other waits for: the loser of a month waits for the winner's commit
+  // and then takes the month; any other conflict (and a wait for a month that
+  // lasts too long) rolls the whole command back and runs it again
+  // (FbRepeteComando).
+  //
+  // Takes the figure rows of AMeses in ascending order for the unit; a month
+  // without a row is held by a row inserted at zero, which Confirma removes
+  // when it is still zero. After it, moving the figure of any other month is
+  // refused as a conflict (what was read before the locks has changed), so
+  // call it once per command with every month. Throws FbError (a conflict
+  // when another writer held a month and committed).
+  void TravaMeses(FbUnidadeAtualizacao& AUnidade, int AIdProfissional, const TMesesCaixa& AMeses);
+  // Commits the unit as the command's last step, after removing the figure
+  // rows that TravaMeses inserted and that stayed at zero. Commands that took
+  // months commit through it.
+  void Confirma(FbUnidadeAtualizacao& AUnidade);
+  // The months of ADocumento's stored postings, read in the unit.
+  TMesesCaixa MesesLancamentos(FbUnidadeAtualizacao& AUnidade, int AIdProfissional,
+                               const TVinculoLancamento& ADocumento);
   // Inserts one posting of ADocumento and returns its number; the cash figure
   // is left to the caller (AtualizaSaldoCaixa in the same unit). The copies
   // of the account and the bases are taken now. Throws ErroLivroCaixa,
@@ -227,7 +263,9 @@ class TLivroCaixa {
   bool TemLancamentos(FbUnidadeAtualizacao& AUnidade, int AIdProfissional, const TVinculoLancamento& ADocumento);
 
   // ---- commands: each is one update unit, committed as its last step; on
-  // any failure nothing has changed. Refusals throw ErroLivroCaixa.
+  // any failure nothing has changed. Refusals throw ErroLivroCaixa; a
+  // conflict with other writers is retried whole and, when it persists, ends
+  // in ErroConflito.
   // Saves a new posting with its cash figure; returns its number.
   int IncluiTransacao(const TLancamento& ALancamento);
   // Changes history, document and amount of the posting AVista, which must
@@ -243,6 +281,17 @@ class TLivroCaixa {
 
  private:
   TfDAC& prvDac;
+  // The months this object locked, per professional; after TravaMeses no
+  // other month may be moved.
+  std::set<std::pair<int, TMesCaixa>> prvTravados;
+  // The months whose figure row the lock inserted.
+  std::set<std::pair<int, TMesCaixa>> prvCriados;
+  bool prvTravaDeclarada = false;
+  // Forgets the months of the command before (each attempt of a command
+  // starts with none).
+  void NovoComando();
+  // Takes the figure row of one month (see TravaMeses).
+  void TravaMes(FbTransaction& ATrans, int AIdProfissional, const TMesCaixa& AMes);
   // Moves the figure of (AAno, AMes) by the signed AMovimento.
   void MoveSaldoCaixa(FbTransaction& ATrans, int AIdProfissional, int AAno, int AMes, qint64 AMovimento);
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-
-
 QString MensagemAlteradoPorOutro() {
   return QStringLiteral("O RPA foi alterado ou excluído por outro usuário!\nAtualize a lista e tente novamente.");
 }
@@ -70,6 +68,16 @@ void ValidaValores(const TRPA& ARPA) {
     throw ErroRPA(QStringLiteral("As retenções não podem ser maiores que o valor do serviço!"));
 }
 
+// The stored RPA still holds what the user saw when he began to alter it.
+bool ComoVisto(const TRPA& AGravado, const TRPA& AVisto) {
+  return AGravado.Data == AVisto.Data && AGravado.Rubrica.trimmed() == AVisto.Rubrica.trimmed() &&
+         AGravado.Historico == AVisto.Historico && AGravado.VrServico == AVisto.VrServico &&
+         AGravado.VrINSS == AVisto.VrINSS && AGravado.VrIRRF == AVisto.VrIRRF && AGravado.VrISS == AVisto.VrISS &&
+         AGravado.VrSestSenat == AVisto.VrSestSenat && AGravado.Origem == AVisto.Origem &&
+         AGravado.IdGrupo == AVisto.IdGrupo && AGravado.IdConta == AVisto.IdConta &&
+         AGravado.IdPessoa == AVisto.IdPessoa;
+}
+
 bool MesmasRetencoes(const TRPA& A, const TRPA& B) {
   return A.Rubrica.trimmed() == B.Rubrica.trimmed() && A.VrINSS == B.VrINSS && A.VrIRRF == B.VrIRRF &&
          A.VrISS == B.VrISS && A.VrSestSenat == B.VrSestSenat && A.AliqINSS == B.AliqINSS &&
@@ -127,62 +135,105 @@ TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA) {
   return r;
 }
 
-std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma) {
-  TRPA r = ARPA;
-  if (!r.Emitido()) ValidaValores(r);
-  TLivroCaixa livro(ADac);
-  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  FbTransaction& t = ADac.UpdateTransaction();
-  Valida(ADac, r);
-  const bool alteracao = r.NuRPA > 0;
-  if (alteracao) {
-    // The postings as stored leave the book first; the computation below
-    // leaves them out of the month by the RPA's number.
-    livro.RetiraLancamentos(unidade, r.IdProfissional, TVinculoLancamento::RPA(r.NuRPA));
-  }
-  if (r.Emitido()) {
-    const TRPA calculado = CalculaRPAEmitido(ADac, r);
-    if (!MesmasRetencoes(calculado, r) && AConfirma && !AConfirma(ARPA, calculado)) return std::nullopt;
-    r = calculado;
-    ValidaValores(r);
-  }
+std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma,
+                             const std::optional<TRPA>& AVista) {
+  const bool alteracao = ARPA.NuRPA > 0;
+  if (alteracao && !AVista)
+    throw ErroRPA(QStringLiteral("A alteração do RPA %1 não informa o RPA como foi lido!").arg(ARPA.NuRPA));
+  // The withholdings the user last agreed to; none while he was not asked.
+  std::optional<TRPA> aceito;
+  for (;;) {
+    // Set when the computation under the locks differs from what the user
+    // agreed to: the unit is rolled back and he is asked with nothing held.
+    std::optional<TRPA> recalculado;
+    std::optional<TRPA> salvo = FbRepeteComando([&]() -> std::optional<TRPA> {
+      TRPA r = ARPA;
+      if (!r.Emitido()) ValidaValores(r);
+      TLivroCaixa livro(ADac);
+      FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+      FbTransaction& t = unidade.Transacao();
+      Valida(ADac, r);
+      // Every month the command touches is taken before anything is read
+      // that the save depends on: the stored postings' months, the stored
+      // RPA's and the new date's. The month's withholding room is then this
+      // command's alone until it commits.
+      TMesesCaixa meses{TMesCaixa::De(r.Data)};
+      if (alteracao) {
+        const std::optional<TRPA> gravado = RecuperaRPA(ADac, r.IdProfissional, r.NuRPA, FbTipoTransacao::Atualizacao);
+        if (!gravado) throw ErroRPA(MensagemAlteradoPorOutro());
+        meses.insert(TMesCaixa::De(gravado->Data));
+        meses.merge(livro.MesesLancamentos(unidade, r.IdProfissional, TVinculoLancamento::RPA(r.NuRPA)));
+      }
+      livro.TravaMeses(unidade, r.IdProfissional, meses);
+      if (alteracao) {
+        // Read again under the locks: another user's save of this RPA has
+        // committed or waits behind this one.
+        const std::optional<TRPA> gravado = RecuperaRPA(ADac, r.IdProfissional, r.NuRPA, FbTipoTransacao::Atualizacao);
+        if (!gravado || !ComoVisto(*gravado, *AVista)) throw ErroRPA(MensagemAlteradoPorOutro());
+        // The postings as stored leave the book first; the computation below
+        // leaves them out of the month by the RPA's number.
+        livro.RetiraLancamentos(unidade, r.IdProfissional, TVinculoLancamento::RPA(r.NuRPA));
+      }
+      if (r.Emitido()) {
+        const TRPA calculado = CalculaRPAEmitido(ADac, r);
+        if (!MesmasRetencoes(calculado, aceito ? *aceito : r) && AConfirma) {
+          recalculado = calculado;
+          return std::nullopt;
+        }
+        r = calculado;
+        ValidaValores(r);
+      }
 
-  static const QString kColunas = QStringLiteral(
-      "DATA, ANO, MES, RUBRICA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, VR_SEST_SENAT, ORIGEM, "
-      "ALIQ_INSS, ALIQ_ISS, ALIQ_SS, VR_BASE_INSS, INSS_ACUMULADO, ID_GRUPO, ID_CONTA, ID_PESSOA");
-  if (alteracao) {
-    QString atribuicoes;
-    for (const QString& c : kColunas.split(QStringLiteral(", ")))
-      atribuicoes += (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
-    const qint64 n = ADac.Attachment().Executa(
-        t,
-        QStringLiteral("update RPA set %1 where ID_PROFISSIONAL = ? and NU_RPA = ? and ORIGEM = ?").arg(atribuicoes),
-        Colunas(r) + QVariantList{r.IdProfissional, r.NuRPA, r.Origem});
-    if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
-  } else {
-    // One sequence for both origins.
-    r.NuRPA = ADac.InsereComProximaChave(
-        QStringLiteral("select max(NU_RPA) from RPA where ID_PROFISSIONAL = ?"), {r.IdProfissional},
-        [&](int ANumero) {
-          ADac.Attachment().Executa(t,
-                                    QStringLiteral("insert into RPA (ID_PROFISSIONAL, NU_RPA, %1) values (?, ?%2)")
-                                        .arg(kColunas, QStringLiteral(", ?").repeated(19)),
-                                    QVariantList{r.IdProfissional, ANumero} + Colunas(r));
-        });
+      static const QString kColunas = QStringLiteral(
+          "DATA, ANO, MES, RUBRICA, HISTORICO, VR_SERVICO, VR_INSS, VR_IRRF, VR_ISS, VR_SEST_SENAT, ORIGEM, "
+          "ALIQ_INSS, ALIQ_ISS, ALIQ_SS, VR_BASE_INSS, INSS_ACUMULADO, ID_GRUPO, ID_CONTA, ID_PESSOA");
+      if (alteracao) {
+        QString atribuicoes;
+        for (const QString& c : kColunas.split(QStringLiteral(", ")))
+          atribuicoes += (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
+        const qint64 n = ADac.Attachment().Executa(
+            t,
+            QStringLiteral("update RPA set %1 where ID_PROFISSIONAL = ? and NU_RPA = ? and ORIGEM = ?").arg(atribuicoes),
+            Colunas(r) + QVariantList{r.IdProfissional, r.NuRPA, r.Origem});
+        if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
+      } else {
+        // One sequence for both origins.
+        r.NuRPA = ADac.InsereComProximaChave(
+            QStringLiteral("select max(NU_RPA) from RPA where ID_PROFISSIONAL = ?"), {r.IdProfissional},
+            [&](int ANumero) {
+              ADac.Attachment().Executa(t,
+                                        QStringLiteral("insert into RPA (ID_PROFISSIONAL, NU_RPA, %1) values (?, ?%2)")
+                                            .arg(kColunas, QStringLiteral(", ?").repeated(19)),
+                                        QVariantList{r.IdProfissional, ANumero} + Colunas(r));
+            });
+      }
+      Lanca(livro, unidade, ADac, r);
+      livro.Confirma(unidade);
+      return r;
+    });
+    if (!recalculado) return salvo;
+    if (!AConfirma(aceito ? *aceito : ARPA, *recalculado)) return std::nullopt;
+    aceito = recalculado;
   }
-  Lanca(livro, unidade, ADac, r);
-  unidade.Confirma();
-  return r;
 }
 
 void ExcluiRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA) {
-  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  TLivroCaixa(ADac).RetiraLancamentos(unidade, AIdProfissional, TVinculoLancamento::RPA(ANuRPA));
-  const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
-                                             QStringLiteral("delete from RPA where ID_PROFISSIONAL = ? and NU_RPA = ?"),
-                                             {AIdProfissional, ANuRPA});
-  if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
-  unidade.Confirma();
+  FbRepeteComando([&] {
+    TLivroCaixa livro(ADac);
+    FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+    const TVinculoLancamento rpa = TVinculoLancamento::RPA(ANuRPA);
+    TMesesCaixa meses = livro.MesesLancamentos(unidade, AIdProfissional, rpa);
+    if (const std::optional<TRPA> gravado = RecuperaRPA(ADac, AIdProfissional, ANuRPA, FbTipoTransacao::Atualizacao))
+      meses.insert(TMesCaixa::De(gravado->Data));
+    livro.TravaMeses(unidade, AIdProfissional, meses);
+    livro.RetiraLancamentos(unidade, AIdProfissional, rpa);
+    const qint64 n =
+        ADac.Attachment().Executa(unidade.Transacao(),
+                                  QStringLiteral("delete from RPA where ID_PROFISSIONAL = ? and NU_RPA = ?"),
+                                  {AIdProfissional, ANuRPA});
+    if (n == 0) throw ErroRPA(MensagemAlteradoPorOutro());
+    livro.Confirma(unidade);
+  });
 }
 
 std::optional<TRPA> RecuperaRPA(TfDAC& ADac, int AIdProfissional, int ANuRPA, FbTipoTransacao ATrans) {

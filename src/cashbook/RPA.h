@@ -63,13 +63,20 @@ TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA);
 
 // Saves ARPA (a new one when NuRPA is 0, else an alteration of the stored
 // one) with its postings and cash figure in one update unit; returns the RPA
-// as saved. An alteration takes back exactly the postings that are stored
-// and writes the new ones. "L" and "E" share one number sequence. An issued
-// RPA has its withholdings recomputed here; when they differ from ARPA's,
-// AConfirma decides (nullopt when it refused: nothing changed). Throws
-// ErroRPA for negative amounts, withholdings above the service, an account
-// outside group 2 or an RPA another user removed; FbError for the database.
-std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma = {});
+// as saved. An alteration names in AVista the RPA as the user read it before
+// he changed it, and is refused when the stored one no longer holds that; it
+// takes back exactly the postings that are stored and writes the new ones.
+// "L" and "E" share one number sequence. The months the RPA touches are taken
+// before anything else is read, so two saves of one month run one after the
+// other. An issued RPA has its withholdings recomputed under those locks;
+// when they differ from what the user last agreed to (ARPA's at first),
+// AConfirma decides with nothing held (nullopt when it refused: nothing
+// changed), and the save starts again. Throws ErroRPA for negative amounts,
+// withholdings above the service, an account outside group 2, an alteration
+// without AVista or an RPA another user changed or removed; ErroConflito
+// when other writers kept the months busy; FbError for the database.
+std::optional<TRPA> SalvaRPA(TfDAC& ADac, const TRPA& ARPA, const ConfirmaRecalculoRPA& AConfirma = {},
+                             const std::optional<TRPA>& AVista = std::nullopt);
 
 // Deletes the RPA, its postings and their effect on the cash figures in one
 // update unit.

@@ -9,6 +9,7 @@
 #include <QLockFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +83,7 @@ void CriaBaseDados(const FbParametrosConexao& AParams, const TScriptsEsquema* AS
     QFile::remove(temp);
     throw FalhaCriacao(caminho, MensagemDe(e));
   }
+  ProtegeBaseEmbarcada(temp);
   Sincroniza(temp, false);
   // Never replaces a file that appeared meanwhile under the real name.
   if (!QFile::rename(temp, caminho)) {
@@ -90,4 +92,12 @@ void CriaBaseDados(const FbParametrosConexao& AParams, const TScriptsEsquema* AS
       throw FalhaCriacao(caminho, QStringLiteral("O arquivo %1 não pôde ser renomeado.").arg(Nativo(temp)));
   }
   Sincroniza(pasta, true);
+}
+
+void ProtegeBaseEmbarcada(const QString& ADatabase) {
+  struct stat st {};
+  const QByteArray nome = QFile::encodeName(ADatabase);
+  if (::stat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+  // Only the group's and others' rights go; the owner's stay as they are.
+  if ((st.st_mode & 077) != 0) ::chmod(nome.constData(), st.st_mode & 07700);
 }

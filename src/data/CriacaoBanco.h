@@ -21,3 +21,8 @@ void CriaBaseDados(const FbParametrosConexao& AParams, const TScriptsEsquema* AS
 // Removes the leftover of an interrupted creation beside an existing
 // database, unless a creation is running now.
 void RemoveSobraCriacao(const QString& ADatabase);
+
+// An embedded database holds the whole book: nobody but its owner may read
+// it (0600 as created). Applied to a file of the current user; others are
+// left to their owner.
+void ProtegeBaseEmbarcada(const QString& ADatabase);

@@ -11,7 +11,15 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <set>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <utility>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -48,6 +56,128 @@ auto Chama(F&& AFuncao) {
     return AFuncao(&status);
   } catch (const FbException& e) {
     throw FbError::DoStatus(e.getStatus());
+  }
+}
+
+// The remote client waits on its socket without a limit, so a server that
+// stops answering would hold a call, and the window that made it, forever.
+// Every call to a server is watched: once it outlasts its connection's limit
+// the watcher aborts the attachment (fb_cancel_abort closes the client's side
+// of the connection), the blocked call returns with a network error, and the
+// caller is told the server did not answer. The connection is then lost; its
+// further calls are refused at once with the same words.
+class Vigia {
+ public:
+  static Vigia& Instancia() {
+    static Vigia v;
+    return v;
+  }
+
+  int Inicia(IAttachment* AAtt, int ASegundos) {
+    std::lock_guard<std::mutex> trava(prvMutex);
+    if (!prvLinha.joinable()) prvLinha = std::thread([this] { Laco(); });
+    const int id = ++prvProximo;
+    prvChamadas[id] = {AAtt, std::chrono::steady_clock::now() + std::chrono::seconds(ASegundos), false};
+    prvSinal.notify_all();
+    return id;
+  }
+  // True when the watcher aborted the call's attachment.
+  bool Termina(int AId) {
+    std::lock_guard<std::mutex> trava(prvMutex);
+    const auto it = prvChamadas.find(AId);
+    const bool abortada = it != prvChamadas.end() && it->second.Abortada;
+    if (it != prvChamadas.end()) prvChamadas.erase(it);
+    return abortada;
+  }
+  bool Perdida(IAttachment* AAtt) {
+    std::lock_guard<std::mutex> trava(prvMutex);
+    return prvPerdidas.count(AAtt) > 0;
+  }
+  void Esquece(IAttachment* AAtt) {
+    std::lock_guard<std::mutex> trava(prvMutex);
+    prvPerdidas.erase(AAtt);
+  }
+
+  ~Vigia() {
+    {
+      std::lock_guard<std::mutex> trava(prvMutex);
+      prvFim = true;
+      prvSinal.notify_all();
+    }
+    if (prvLinha.joinable()) prvLinha.join();
+  }
+
+ private:
+  struct Chamada {
+    IAttachment* Att;
+    std::chrono::steady_clock::time_point Limite;
+    bool Abortada;
+  };
+
+  void Laco() {
+    std::unique_lock<std::mutex> trava(prvMutex);
+    while (!prvFim) {
+      auto proximo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      const auto agora = std::chrono::steady_clock::now();
+      for (auto& [id, c] : prvChamadas) {
+        if (c.Abortada) continue;
+        if (c.Limite <= agora) {
+          // The call stays registered, so its attachment outlives this.
+          c.Abortada = true;
+          prvPerdidas.insert(c.Att);
+          CheckStatusWrapper st(Master()->getStatus());
+          c.Att->cancelOperation(&st, fb_cancel_abort);
+          st.dispose();
+        } else {
+          proximo = std::min(proximo, c.Limite);
+        }
+      }
+      prvSinal.wait_until(trava, proximo);
+    }
+  }
+
+  std::mutex prvMutex;
+  std::condition_variable prvSinal;
+  std::thread prvLinha;
+  std::map<int, Chamada> prvChamadas;
+  std::set<IAttachment*> prvPerdidas;
+  int prvProximo = 0;
+  bool prvFim = false;
+};
+
+FbError SemResposta(const FbParametrosConexao& AParams) {
+  return FbError(QStringLiteral("O servidor de banco de dados %1 não respondeu em %2 segundos e a conexão com ele "
+                                "foi encerrada; nada do que estava em andamento foi gravado.\n"
+                                "Verifique o servidor e a rede, feche o programa e abra-o novamente.")
+                     .arg(AParams.Server.trimmed())
+                     .arg(AParams.RespostaTimeout));
+}
+
+// Chama for a call on AAtt's connection, watched when it goes to a server.
+template <typename F>
+auto ChamaVigiado(const FbAttachment& AAtt, F&& AFuncao) {
+  const FbParametrosConexao& p = AAtt.Parametros();
+  IAttachment* att = AAtt.Handle();
+  if (!att || p.Server.trimmed().isEmpty() || p.RespostaTimeout <= 0) return Chama(std::forward<F>(AFuncao));
+  Vigia& vigia = Vigia::Instancia();
+  if (vigia.Perdida(att)) throw SemResposta(p);
+  struct Guarda {
+    Vigia& v;
+    int id;
+    bool terminada = false;
+    bool Termina() {
+      terminada = true;
+      return v.Termina(id);
+    }
+    ~Guarda() {
+      if (!terminada) v.Termina(id);
+    }
+  } guarda{vigia, vigia.Inicia(att, p.RespostaTimeout)};
+  try {
+    return Chama(std::forward<F>(AFuncao));
+  } catch (const FbError&) {
+    if (guarda.Termina()) throw SemResposta(p);
+    throw;
   }
 }
 
@@ -170,6 +300,66 @@ FbError FbError::DoStatus(IStatus* AStatus) {
   return FbError(FbDeWin1252(QByteArray(buf)).trimmed(), codigos, sqlcode);
 }
 
+FbError FbError::Conflito(const QString& AMotivo) { return FbError(AMotivo, {FbCodigo::UpdateConflict}); }
+
+bool FbConflito(const FbError& AErro) {
+  for (qint64 c : {FbCodigo::UpdateConflict, FbCodigo::ConflitoAtualizacao, FbCodigo::Deadlock,
+                   FbCodigo::ConflitoBloqueio, FbCodigo::EsperaEsgotada})
+    if (AErro.Contem(c)) return true;
+  // A positioned update or delete of a row another transaction erased and
+  // committed meanwhile: the engine says it only in words.
+  return AErro.Contem(FbCodigo::TextoLivre) &&
+         AErro.Mensagem().contains(QLatin1String("cannot update erased record"), Qt::CaseInsensitive);
+}
+
+ErroConflito::ErroConflito()
+    : Erro(QStringLiteral("Outros usuários estão gravando os mesmos dados neste momento e nada foi gravado.\n"
+                          "Tente novamente.")) {}
+
+namespace {
+qint64 AgoraMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+FbRepeticao::FbRepeticao() : prvInicio(AgoraMs()) {}
+
+bool FbRepeticao::Outra(const FbError& AErro) {
+  if (!FbConflito(AErro)) return false;
+  if (prvTentativa >= Tentativas || AgoraMs() - prvInicio >= PrazoMs) throw ErroConflito();
+  // Writers that met each other wait different times, so the next attempts
+  // do not meet again in step; the wait grows with the attempts.
+  thread_local std::minstd_rand sorteio(
+      static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id()) ^ AgoraMs()));
+  const int teto = 20 << std::min(prvTentativa, 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 + static_cast<int>(sorteio() % teto)));
+  ++prvTentativa;
+  return true;
+}
+
+namespace {
+std::atomic<bool> gGanchoAtivo{false};
+std::mutex gGanchoTrava;
+FbGanchoComando gGancho;
+
+void ChamaGancho(const FbAttachment& AAtt, const QString& ASQL) {
+  if (!gGanchoAtivo.load(std::memory_order_acquire)) return;
+  FbGanchoComando g;
+  {
+    const std::lock_guard<std::mutex> trava(gGanchoTrava);
+    g = gGancho;
+  }
+  if (g) g(AAtt, ASQL);
+}
+}  // namespace
+
+void FbDefineGanchoComando(FbGanchoComando AGancho) {
+  const std::lock_guard<std::mutex> trava(gGanchoTrava);
+  gGancho = std::move(AGancho);
+  gGanchoAtivo.store(static_cast<bool>(gGancho), std::memory_order_release);
+}
+
 // ---------------------------------------------------------------- texts
 
 // One converter per thread: looking the code page up for every value costs
@@ -286,6 +476,12 @@ void FbAttachment::Desconecta() {
   if (!prvAtt) return;
   IAttachment* att = prvAtt;
   prvAtt = nullptr;
+  if (Vigia::Instancia().Perdida(att)) {
+    // The watcher closed it: there is nothing left to detach from.
+    Vigia::Instancia().Esquece(att);
+    att->release();
+    return;
+  }
   try {
     Chama([&](ThrowStatusWrapper* st) { att->detach(st); });
   } catch (...) {
@@ -309,7 +505,7 @@ FbComandoPreparado& FbAttachment::Prepara(FbTransaction& ATrans, const QString& 
   }
   const QByteArray sql = FbParaWin1252(ASQL);
   auto novo = std::make_unique<Preparado>();
-  novo->stmt.Reinicia(Chama([&](ThrowStatusWrapper* st) {
+  novo->stmt.Reinicia(ChamaVigiado(*this, [&](ThrowStatusWrapper* st) {
     return prvAtt->prepare(st, ATrans.Handle(), 0, sql.constData(), prvParams.SqlDialect,
                          IStatement::PREPARE_PREFETCH_METADATA);
   }));
@@ -506,10 +702,11 @@ QByteArray FbAttachment::MontaEntrada(FbTransaction& ATrans, IStatement* AStmt, 
 }
 
 FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
+  ChamaGancho(*this, ASQL);
   Preparado& cmd = Prepara(ATrans, ASQL);
   MensagemEntrada in;
   in.buffer = MontaEntrada(ATrans, cmd.stmt.get(), AParams, in.meta);
-  return Chama([&](ThrowStatusWrapper* st) {
+  return ChamaVigiado(*this, [&](ThrowStatusWrapper* st) {
     FbRef<IMessageMetadata> out(cmd.stmt->getOutputMetadata(st));
     FbRef<IResultSet> rs(cmd.stmt->openCursor(st, ATrans.Handle(), in.meta.get(), in.Dados(), out.get(), 0));
     return FbResultSet(ATrans, std::move(rs), std::move(out), &cmd);
@@ -517,10 +714,11 @@ FbResultSet FbAttachment::Abre(FbTransaction& ATrans, const QString& ASQL, const
 }
 
 qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const QVariantList& AParams) {
+  ChamaGancho(*this, ASQL);
   Preparado& cmd = Prepara(ATrans, ASQL);
   MensagemEntrada in;
   in.buffer = MontaEntrada(ATrans, cmd.stmt.get(), AParams, in.meta);
-  return Chama([&](ThrowStatusWrapper* st) {
+  return ChamaVigiado(*this, [&](ThrowStatusWrapper* st) {
     const FbRef<IMessageMetadata> out(cmd.stmt->getOutputMetadata(st));
     QByteArray outBuf(static_cast<int>(out->getMessageLength(st)), '\0');
     const bool hasOut = out->getCount(st) > 0;
@@ -532,10 +730,11 @@ qint64 FbAttachment::Executa(FbTransaction& ATrans, const QString& ASQL, const Q
 
 void FbAttachment::ExecutaImediato(FbTransaction& ATrans, const QString& ASQL) {
   if (!prvAtt) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+  ChamaGancho(*this, ASQL);
   // Metadata may change: statements prepared before are dropped.
   DescartaCache();
   const QByteArray sql = FbParaWin1252(ASQL);
-  Chama([&](ThrowStatusWrapper* st) {
+  ChamaVigiado(*this, [&](ThrowStatusWrapper* st) {
     prvAtt->execute(st, ATrans.Handle(), 0, sql.constData(), prvParams.SqlDialect, nullptr, nullptr, nullptr,
                   nullptr);
   });
@@ -564,7 +763,7 @@ FbTransaction::~FbTransaction() {
 void FbTransaction::Start() {
   if (prvTra) return;
   if (!prvAtt.Handle()) throw FbError(QStringLiteral("Conexão com a base de dados não está aberta."));
-  prvTra = Chama([&](ThrowStatusWrapper* st) {
+  prvTra = ChamaVigiado(prvAtt, [&](ThrowStatusWrapper* st) {
     const FbRef<IXpbBuilder> tpb(Util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
     tpb->insertTag(st, isc_tpb_read_committed);
     tpb->insertTag(st, isc_tpb_rec_version);
@@ -587,7 +786,7 @@ ITransaction* FbTransaction::Handle() {
 
 void FbTransaction::Commit() {
   if (!prvTra) return;
-  Chama([&](ThrowStatusWrapper* st) { prvTra->commit(st); });
+  ChamaVigiado(prvAtt, [&](ThrowStatusWrapper* st) { prvTra->commit(st); });
   prvTra = nullptr;
 }
 
@@ -617,7 +816,7 @@ void FbTransaction::Rollback() {
   if (!prvTra) return;
   FbRef<ITransaction> t(prvTra);
   prvTra = nullptr;
-  Chama([&](ThrowStatusWrapper* st) { t->rollback(st); });
+  ChamaVigiado(prvAtt, [&](ThrowStatusWrapper* st) { t->rollback(st); });
   t.Solta();  // a successful rollback releases the interface
 }
 
@@ -687,7 +886,8 @@ void FbResultSet::Close() {
 
 bool FbResultSet::Next() {
   if (!prvRs) return false;
-  const int r = Chama([&](ThrowStatusWrapper* st) { return prvRs->fetchNext(st, prvBuffer.data()); });
+  auto busca = [&](ThrowStatusWrapper* st) { return prvRs->fetchNext(st, prvBuffer.data()); };
+  const int r = prvAtt ? ChamaVigiado(*prvAtt, busca) : Chama(busca);
   if (r == IStatus::RESULT_OK) return true;
   Close();
   return false;

@@ -13,6 +13,7 @@
 
 #include "framework/Dinheiro.h"
 #include "framework/Erro.h"
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,9 @@ constexpr qint64 TabelaDesconhecida = 335544569; // dynamic SQL error (carries t
 constexpr qint64 ConflitoBloqueio = 335544345;   // lock conflict on no wait transaction
 constexpr qint64 Deadlock = 335544336;
 constexpr qint64 UpdateConflict = 335544878;     // concurrent transaction number
+constexpr qint64 ConflitoAtualizacao = 335544451; // update conflicts with concurrent update
+constexpr qint64 EsperaEsgotada = 335544510;     // lock time-out on wait transaction
+constexpr qint64 TextoLivre = 335544382;         // a message of the engine's own words ("cannot update erased record")
 constexpr qint64 ViolacaoUnica = 335544665;      // violation of PRIMARY or UNIQUE KEY
 constexpr qint64 ViolacaoChaveEstrangeira = 335544466;
 constexpr qint64 NaoNulo = 335544347;            // validation error (NOT NULL)
@@ -104,11 +108,61 @@ class FbError : public Erro {
   bool Contem(qint64 ACodigo) const { return prvCodigos.contains(ACodigo); }
   int SqlCode() const { return prvSqlcode; }
   bool DoMotor() const { return !prvCodigos.isEmpty(); }
+  // The error of a command that found what it read before taking its locks
+  // changed by another writer: it is treated as the engine's update conflict.
+  static FbError Conflito(const QString& AMotivo);
 
  private:
   QVector<qint64> prvCodigos;
   int prvSqlcode = 0;
 };
+
+// True when another transaction wrote or holds the rows the command needed:
+// an update conflict, a deadlock, a lock wait that ran out, or a record that
+// another transaction erased under the command. Such a command is rolled back
+// whole and tried again (FbRepeteComando); these are the only errors that are.
+bool FbConflito(const FbError& AErro);
+
+// A command given up after repeated conflicts with other writers; nothing of
+// it was written. Its message is the program's own.
+class ErroConflito : public Erro {
+ public:
+  ErroConflito();
+};
+
+// Tells FbRepeteComando after a failed attempt whether to try again: true
+// after a short random wait when the error is a conflict and the limits are
+// not reached; false for any other error; throws ErroConflito when a
+// conflict persists past the limits.
+class FbRepeticao {
+ public:
+  static constexpr int Tentativas = 12;
+  static constexpr int PrazoMs = 20000;  // no new attempt starts after this
+  FbRepeticao();
+  bool Outra(const FbError& AErro);
+  int Tentativa() const { return prvTentativa; }
+
+ private:
+  int prvTentativa = 1;
+  qint64 prvInicio = 0;
+};
+
+// Runs AComando, a whole user command that opens, writes and commits its own
+// update unit, again from the start while it fails with a conflict: each
+// attempt begins with nothing held (the unit rolled back on the way out),
+// after a short random wait. Other errors reach the caller at once; a
+// conflict that persists ends in ErroConflito.
+template <typename F>
+decltype(auto) FbRepeteComando(F&& AComando) {
+  FbRepeticao repeticao;
+  for (;;) {
+    try {
+      return AComando();
+    } catch (const FbError& e) {
+      if (!repeticao.Outra(e)) throw;
+    }
+  }
+}
 
 struct FbParametrosConexao {
   QString Database;         // path or alias of the database
@@ -119,6 +173,10 @@ struct FbParametrosConexao {
   QString CharacterSet = QStringLiteral("WIN1252");
   int SqlDialect = 3;
   int ConnectTimeout = 0;   // seconds to wait for a server to answer; 0 is the engine's own limit
+  // Seconds a server may take to answer one call (a statement, a fetch, a
+  // commit) before the connection is given up; 0: no limit. Only for a server:
+  // the embedded engine cannot stop answering.
+  int RespostaTimeout = 0;
 
   // The connection string: "inet://host[:port]/path" for a server, the path
   // alone for the embedded engine.
@@ -311,6 +369,13 @@ QString FbDeWin1252(const QByteArray& ABytes);
 // follows "SET TERM" changes of the terminator. Throws FbError on an
 // unterminated quote or comment.
 QStringList FbDivideScript(const QString& AScript);
+
+// A point where tests pause a command between its statements: when set, it
+// is called on the calling thread before every statement an attachment runs,
+// with the statement's text. Empty (nothing is called) unless a test sets it;
+// set it only while no statement runs.
+using FbGanchoComando = std::function<void(const FbAttachment& AAttachment, const QString& ASQL)>;
+void FbDefineGanchoComando(FbGanchoComando AGancho);
 
 // Points the engine at the private Firebird root folder beside the program
 // (when there is one) before the first use of the client library.

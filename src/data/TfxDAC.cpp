@@ -45,6 +45,7 @@ FbParametrosConexao TConfiguracaoConexao::Parametros() const {
   p.CharacterSet = CharacterSet.isEmpty() ? QStringLiteral("WIN1252") : CharacterSet;
   p.SqlDialect = SQLDialect.isEmpty() ? 3 : SQLDialect.toInt();
   p.ConnectTimeout = ConnectTimeout;
+  if (!Embarcado()) p.RespostaTimeout = ResponseTimeout;
   return p;
 }
 
@@ -65,6 +66,26 @@ void ExigeArquivoConexao(const QString& AArquivo) {
                                      "(chave ConnectionName da seção Firebird):\r\n%1")
                           .arg(nome));
 }
+
+// The engine maps its lock files into memory and takes a signal, not an
+// error, when a full disk cannot hold them; an embedded database and the
+// settings need room too. The start stops first with the reason.
+void ExigeEspacoLivre(const TConfiguracaoConexao& ACfg) {
+  QStringList pastas;
+  const QString travas = qEnvironmentVariable("FIREBIRD_LOCK");
+  if (!travas.isEmpty()) pastas << travas;
+  if (!ContextoDados().AppFolder.isEmpty()) pastas << ContextoDados().AppFolder;
+  if (ACfg.Embarcado() && QDir::isAbsolutePath(ACfg.Database)) pastas << QFileInfo(ACfg.Database).absolutePath();
+  for (const QString& pasta : pastas) {
+    const qint64 livre = EspacoLivre(pasta);
+    if (livre < 0 || livre >= kEspacoMinimoLivre) continue;
+    throw ErroConexao(QStringLiteral("Não há espaço livre suficiente no disco para iniciar o programa.\r\n"
+                                     "Pasta: %1\r\nEspaço livre: %2 (são necessários ao menos %3).\r\n"
+                                     "Libere espaço nesse disco e abra o programa novamente.")
+                          .arg(QDir::toNativeSeparators(pasta), TamanhoLegivel(livre),
+                               TamanhoLegivel(kEspacoMinimoLivre)));
+  }
+}
 }  // namespace
 
 TConfiguracaoConexao TConfiguracaoConexao::Le(const QString& AConnectionFile) {
@@ -81,6 +102,8 @@ TConfiguracaoConexao TConfiguracaoConexao::Le(const QString& AConnectionFile) {
   if (ok && espera > 0) c.LockTimeout = espera;
   const int conexao = LeIni(f, kFirebird, QStringLiteral("ConnectTimeout")).toInt(&ok);
   if (ok && conexao > 0) c.ConnectTimeout = conexao;
+  const int resposta = LeIni(f, kFirebird, QStringLiteral("ResponseTimeout")).toInt(&ok);
+  if (ok && resposta > 0) c.ResponseTimeout = resposta;
   if (c.ConnectionName.isEmpty()) return c;
   const QString& n = c.ConnectionName;
   c.Database = LeIni(f, n, QStringLiteral("Database"));
@@ -125,6 +148,7 @@ bool TfxDACManager::IniciaConexao() {
   // The connection file is read again at each connection; here it only has
   // to be usable.
   ExigeArquivoConexao(ContextoDados().ConnectionFile);
+  ExigeEspacoLivre(TConfiguracaoConexao::Le(ContextoDados().ConnectionFile));
   prvAtivo = true;
   return true;
 }
@@ -195,9 +219,10 @@ std::unique_ptr<FbAttachment> AbreConfigurada(const TConfiguracaoConexao& ACfg) 
   // A local path is created when missing; an alias is left to the engine.
   const bool local = ACfg.Embarcado() && QDir::isAbsolutePath(p.Database);
   if (local) {
-    if (QFileInfo::exists(p.Database))
+    if (QFileInfo::exists(p.Database)) {
       RemoveSobraCriacao(p.Database);
-    else
+      ProtegeBaseEmbarcada(p.Database);
+    } else
       CriaBaseDados(p);
   }
   QElapsedTimer relogio;

@@ -29,6 +29,7 @@ struct TConfiguracaoConexao {
   QString UserName, Password;
   int LockTimeout = 10;     // seconds an update waits for a locked row
   int ConnectTimeout = 15;  // seconds a server may take to answer a connection
+  int ResponseTimeout = 60; // seconds a server may take to answer one call
 
   bool Embarcado() const { return ServerType == QLatin1String("embedded"); }
   FbParametrosConexao Parametros() const;

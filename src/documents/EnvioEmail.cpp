@@ -65,7 +65,9 @@ struct LiberaLista {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-[[noreturn]] void Falha(FalhaEnvio AFalha, const QString& ATexto) { throw ErroEnvioEmail(AFalha, ATexto); }
+[[noreturn]] void Falha(FalhaEnvio AFalha, const QString& ATexto, const QString& ADetalhe = {}) {
+  throw ErroEnvioEmail(AFalha, ATexto, ADetalhe);
+}
 
 [[noreturn]] void FalhaCurl(CURLcode ACodigo, const char* ABuffer, const ConfiguracaoSmtp& AConfig) {
   const QString detalhe = QString::fromUtf8(ABuffer && *ABuffer ? ABuffer : curl_easy_strerror(ACodigo));
@@ -78,7 +80,7 @@ struct LiberaLista {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
       Falha(FalhaEnvio::CertificadoNaoConfiavel,
-            QStringLiteral("Certificado do servidor %1 não confiável (%2).").arg(servidor, detalhe));
+            QStringLiteral("Certificado do servidor %1 não confiável.").arg(servidor), detalhe);
     case CURLE_USE_SSL_FAILED:
       Falha(FalhaEnvio::TLSRecusado,
             QStringLiteral("O servidor %1 não aceitou STARTTLS; nada foi enviado.").arg(servidor));
@@ -104,7 +106,8 @@ struct LiberaLista {
         Falha(FalhaEnvio::RemetenteRecusado, QStringLiteral("Remetente recusado pelo servidor."));
       Falha(FalhaEnvio::SemConexao, QStringLiteral("A conexão com o servidor %1 caiu.").arg(servidor));
     default:
-      Falha(FalhaEnvio::Outra, QStringLiteral("Falha no envio: %1").arg(detalhe));
+      Falha(FalhaEnvio::Outra, QStringLiteral("Falha no envio (erro %1 da transferência).").arg(int(ACodigo)),
+            detalhe);
   }
 }
 

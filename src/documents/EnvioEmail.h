@@ -32,7 +32,9 @@ enum class FalhaEnvio {
 
 class ErroEnvioEmail : public Erro {
  public:
-  ErroEnvioEmail(FalhaEnvio AFalha, const QString& AMensagem) : Erro(AMensagem), prvFalha(AFalha) {}
+  // AMensagem is Portuguese; ADetalhe the mail library's own words.
+  ErroEnvioEmail(FalhaEnvio AFalha, const QString& AMensagem, const QString& ADetalhe = {})
+      : Erro(AMensagem, ADetalhe), prvFalha(AFalha) {}
   FalhaEnvio Falha() const { return prvFalha; }
 
  private:

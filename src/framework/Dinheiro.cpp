@@ -121,9 +121,23 @@ std::optional<Dinheiro> Dinheiro::Le(const QString& ATexto) {
   return Dinheiro(parenteses ? -*centavos : *centavos);
 }
 
-Dinheiro Dinheiro::Percentual(double APercentual) const { return DeReais(Reais() * APercentual / 100.0); }
+Dinheiro Dinheiro::DeFracao(__int128 ANumerador, __int128 ADenominador) {
+  if (ADenominador <= 0) return Dinheiro();
+  // Division truncates towards zero; a positive remainder of half the
+  // denominator or more takes the quotient one cent up.
+  __int128 q = ANumerador / ADenominador;
+  if (ANumerador > 0 && ANumerador % ADenominador >= ADenominador - ANumerador % ADenominador) ++q;
+  if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min()) return Dinheiro();
+  return Dinheiro(static_cast<qint64>(q));
+}
 
-Dinheiro Dinheiro::Vezes(double AFator) const { return DeReais(Reais() * AFator); }
+Dinheiro Dinheiro::Percentual(Taxa APercentual) const {
+  return DeFracao(static_cast<__int128>(prvCentavos) * APercentual.Escalado(), static_cast<__int128>(100) * Taxa::kEscala);
+}
+
+Dinheiro Dinheiro::Vezes(Taxa AFator) const {
+  return DeFracao(static_cast<__int128>(prvCentavos) * AFator.Escalado(), Taxa::kEscala);
+}
 
 QString Dinheiro::Formata() const { return FormataEscalado(prvCentavos, 2); }
 

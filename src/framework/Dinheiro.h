@@ -5,6 +5,8 @@
 // exact and there is one rounding rule, that of Arredonda: the decimal value
 // a person reads, halves of positive values up, negative values cut towards
 // zero.
+#include "framework/Taxa.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -34,10 +36,17 @@ class Dinheiro {
   constexpr bool Positivo() const { return prvCentavos > 0; }
   constexpr bool Negativo() const { return prvCentavos < 0; }
 
-  // APercentual % of the amount (11 means 11 %), rounded by Arredonda.
-  Dinheiro Percentual(double APercentual) const;
-  // The amount times AFator, rounded by Arredonda.
-  Dinheiro Vezes(double AFator) const;
+  // ANumerador / ADenominador cents (ADenominador above zero) rounded once
+  // by the rule of Arredonda: halves of positive values up, negative values
+  // cut towards zero. Every product of an amount and a rate ends here, so a
+  // tax that is exactly half a cent over rounds up. 0 when the result does
+  // not fit or the denominator is not above zero.
+  static Dinheiro DeFracao(__int128 ANumerador, __int128 ADenominador);
+
+  // APercentual % of the amount (11 means 11 %), exact, rounded once.
+  Dinheiro Percentual(Taxa APercentual) const;
+  // The amount times AFator, exact, rounded once.
+  Dinheiro Vezes(Taxa AFator) const;
 
   // "1.234,56"; a negative amount "-1.234,56".
   QString Formata() const;

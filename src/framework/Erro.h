@@ -12,12 +12,17 @@ class Erro : public std::runtime_error {
   explicit Erro(const std::string& AMensagem)
       : std::runtime_error(AMensagem), prvMensagem(QString::fromStdString(AMensagem)) {}
   explicit Erro(const char* AMensagem) : Erro(std::string(AMensagem)) {}
+  // With the technical detail (a library's own text) that a window shows
+  // only on request, never as the message.
+  Erro(const QString& AMensagem, const QString& ADetalhe) : Erro(AMensagem) { prvDetalhe = ADetalhe; }
 
   // The text for the user.
   const QString& Mensagem() const { return prvMensagem; }
+  const QString& Detalhe() const { return prvDetalhe; }
 
  private:
   QString prvMensagem;
+  QString prvDetalhe;
 };
 
 // The user's text of any exception: the message of an Erro, the UTF-8 text of

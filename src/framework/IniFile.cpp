@@ -1,7 +1,8 @@
 #include "framework/IniFile.h"
 
+#include "framework/ktFuncs.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -211,11 +212,6 @@ bool IniFile::Grava() {
       break;
     }
   }
-  QSaveFile f(prvPath);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(data) != data.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  prvFalha.clear();
+  return GravaArquivoAtomico(prvPath, data, -1, &prvFalha);
 }

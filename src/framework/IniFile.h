@@ -4,7 +4,7 @@
 // split at its first "=", names and values are trimmed, every other line is
 // kept as it was, new keys go to the end of their section, lines end in CRLF,
 // and the file keeps the encoding it was found in (UTF-8 or Windows-1252).
-// Writing replaces the file atomically.
+// Writing replaces the file atomically and keeps its permissions.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,8 +17,12 @@ class IniFile {
   // Reads the file; a missing file is an empty one. False when it exists but
   // cannot be read.
   bool Carrega();
-  // Writes the file atomically; false when it cannot be written.
+  // Writes the file atomically; false when it cannot be written (a full
+  // disk, a size limit, a folder without permission), and then the file on
+  // disk is the one that was there before.
   bool Grava();
+  // Why the last Grava failed.
+  const QString& MotivoFalha() const { return prvFalha; }
 
   std::optional<QString> Valor(const QString& ASecao, const QString& AChave) const;
   void DefineValor(const QString& ASecao, const QString& AChave, const QString& AValor);
@@ -45,4 +49,5 @@ class IniFile {
   std::vector<QString> prvLines;
   std::vector<Section> prvSections;
   Encoding prvEncoding = Encoding::Utf8;
+  QString prvFalha;
 };

@@ -40,6 +40,16 @@ void MensagemErro(const QString& AMensagem) {
   MensagemPadrao(AMensagem, TipoMensagem::Erro, mbOK, 0, mbOK);
 }
 
+void MensagemErro(const QString& AMensagem, const QString& ADetalhe) {
+  PedidoMensagem pedido{AMensagem, TipoMensagem::Erro, mbOK, 0, mbOK, ADetalhe};
+  if (Manipulador()) {
+    Manipulador()(pedido);
+    return;
+  }
+  QTextStream(stderr) << AMensagem << Qt::endl;
+  if (!ADetalhe.isEmpty()) QTextStream(stderr) << ADetalhe << Qt::endl;
+}
+
 QString MensagemExclusao(int ANumero) {
   switch (ANumero) {
     case 1:

@@ -22,6 +22,9 @@ struct PedidoMensagem {
   int Botoes = mbOK;
   int HelpContext = 0;
   int Padrao = mbOK;  // button focused by default
+  // The technical detail (an engine's or a library's own text), shown only
+  // behind the box's "Detalhes" button; empty for none.
+  QString Detalhe;
 };
 
 using ManipuladorMensagem = std::function<int(const PedidoMensagem&)>;
@@ -38,6 +41,8 @@ bool Confirma(const QString& AMensagem, const QString& ADefault);
 void MensagemInformacao(const QString& AMensagem);
 void MensagemAviso(const QString& AMensagem);
 void MensagemErro(const QString& AMensagem);
+// An error box whose technical detail stays behind its "Detalhes" button.
+void MensagemErro(const QString& AMensagem, const QString& ADetalhe);
 
 // The shared confirmation and refusal texts 1 to 4 (1 is the question before
 // a register deletes a row); empty for other numbers.

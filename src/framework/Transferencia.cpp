@@ -17,8 +17,8 @@ void IniciaCurl() {
   std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-[[noreturn]] void Falha(FalhaTransferencia AFalha, const QString& AMotivo) {
-  throw ErroTransferencia(AFalha, AMotivo);
+[[noreturn]] void Falha(FalhaTransferencia AFalha, const QString& AMotivo, const QString& ADetalhe = {}) {
+  throw ErroTransferencia(AFalha, AMotivo, ADetalhe);
 }
 
 struct Estado {
@@ -170,14 +170,26 @@ void Transfere(const QString& AUrl, const OpcoesTransferencia& AOpcoes,
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
       Falha(FalhaTransferencia::CertificadoInvalido,
-            QStringLiteral("Certificado não confiável: a conexão segura com o servidor foi recusada (%1).")
-                .arg(motivo));
+            QStringLiteral("Certificado não confiável: a conexão segura com o servidor \"%1\" foi recusada.")
+                .arg(url.host()),
+            motivo);
     case CURLE_COULDNT_RESOLVE_HOST:
+      Falha(FalhaTransferencia::SemConexao,
+            QStringLiteral("Sem conexão com o servidor de download: o endereço \"%1\" não foi encontrado. "
+                           "Verifique a conexão com a internet e o endereço configurado.")
+                .arg(url.host()),
+            motivo);
     case CURLE_COULDNT_RESOLVE_PROXY:
+      Falha(FalhaTransferencia::SemConexao,
+            QStringLiteral("Sem conexão com o servidor de download: o servidor proxy não foi encontrado."), motivo);
     case CURLE_COULDNT_CONNECT:
+      Falha(FalhaTransferencia::SemConexao,
+            QStringLiteral("Sem conexão com o servidor de download: o servidor \"%1\" não aceitou a conexão.")
+                .arg(url.host()),
+            motivo);
     case CURLE_SEND_ERROR:
       Falha(FalhaTransferencia::SemConexao,
-            QStringLiteral("Sem conexão com o servidor de download (%1).").arg(motivo));
+            QStringLiteral("Sem conexão com o servidor de download: a conexão caiu."), motivo);
     case CURLE_OPERATION_TIMEDOUT:
       Falha(FalhaTransferencia::TempoEsgotado,
             QStringLiteral("Tempo esgotado: o servidor de download não respondeu."));
@@ -196,7 +208,8 @@ void Transfere(const QString& AUrl, const OpcoesTransferencia& AOpcoes,
       Falha(FalhaTransferencia::RespostaServidor,
             QStringLiteral("O servidor de download redirecionou vezes demais."));
     default:
-      Falha(FalhaTransferencia::Outra, QStringLiteral("Falha no download: %1.").arg(motivo));
+      Falha(FalhaTransferencia::Outra, QStringLiteral("Falha no download (erro %1 da transferência).").arg(int(r)),
+            motivo);
   }
   // A body shorter than announced is incomplete even if the peer ended cleanly.
   curl_off_t anunciado = -1;

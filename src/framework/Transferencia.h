@@ -4,7 +4,8 @@
 // redirects may only lead to https://, a size limit, connect and low-speed
 // timeouts, progress and cancel. A file download lands in a temporary file
 // that replaces the destination only once complete, so a failure leaves the
-// old file as it was. Failures are thrown as Erro with a Portuguese reason.
+// old file as it was. Failures are thrown as Erro with a Portuguese reason;
+// the library's own text travels only as the error's detail.
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -29,8 +30,9 @@ enum class FalhaTransferencia {
 
 class ErroTransferencia : public Erro {
  public:
-  ErroTransferencia(FalhaTransferencia AFalha, const QString& AMensagem)
-      : Erro(AMensagem), prvFalha(AFalha) {}
+  // AMensagem is Portuguese; ADetalhe the transfer library's own words.
+  ErroTransferencia(FalhaTransferencia AFalha, const QString& AMensagem, const QString& ADetalhe = {})
+      : Erro(AMensagem, ADetalhe), prvFalha(AFalha) {}
   FalhaTransferencia Falha() const { return prvFalha; }
 
  private:

@@ -73,6 +73,30 @@ bool EnviaParaLixeira(const QString& ACaminho);
 // matching file was deleted.
 bool ExcluiArquivos(const QString& APasta, const QString& AMascara = QStringLiteral("*.*"));
 
+// Replaces the file's content in one step: the bytes go to a new file in the
+// same folder, reach the disk, and only then take the file's name; a link is
+// followed to the file it names. Any failure (a full disk, a file-size limit,
+// a folder that cannot be written) leaves the file as it was, no temporary
+// behind, and returns false with the reason in AErro. The file keeps its
+// permissions; a new one takes AModoNovo (0666 less the umask when negative).
+bool GravaArquivoAtomico(const QString& ACaminho, const QByteArray& ADados, int AModoNovo = -1,
+                         QString* AErro = nullptr);
+
+// Appends the lines to a program's log file, each after the date and time
+// ("dd/MM/yyyy HH:mm:ss "); a new log is readable by its owner only. False
+// when it could not be written.
+bool RegistraLog(const QString& AArquivo, const QStringList& ALinhas);
+
+// Bytes the user may still write in the file system that holds APasta (or
+// its nearest existing parent); -1 when it cannot be told.
+qint64 EspacoLivre(const QString& APasta);
+// The least free space the program needs to start and that an update leaves
+// behind: the database engine maps its lock files into memory and fails
+// badly where it cannot grow them.
+inline constexpr qint64 kEspacoMinimoLivre = 16LL * 1024 * 1024;
+// "1,5 MB"-style size for messages.
+QString TamanhoLegivel(qint64 ABytes);
+
 // Packed container of the blob columns: a zlib stream over count, then per
 // entry name length, name (UTF-8), data size, data and one trailer byte (all
 // integers 32-bit signed little-endian).

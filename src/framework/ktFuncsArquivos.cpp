@@ -13,8 +13,16 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 QString PastaWindows() {
 #ifdef Q_OS_WIN
@@ -116,6 +124,117 @@ bool ExcluiArquivos(const QString& APasta, const QString& AMascara) {
   bool todos = true;
   for (const QString& arquivo : arquivos) todos = ExcluiArquivo(arquivo) && todos;
   return todos;
+}
+
+namespace {
+QString TextoErrno(int AErro) { return QString::fromLocal8Bit(std::strerror(AErro)); }
+
+// Writes every byte, going on after interrupted calls.
+bool EscreveTudo(int AFd, const char* ADados, qint64 ATamanho) {
+  while (ATamanho > 0) {
+    const ssize_t n = ::write(AFd, ADados, size_t(std::min<qint64>(ATamanho, 1 << 20)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    ADados += n;
+    ATamanho -= n;
+  }
+  return true;
+}
+}  // namespace
+
+bool GravaArquivoAtomico(const QString& ACaminho, const QByteArray& ADados, int AModoNovo, QString* AErro) {
+  const auto falha = [&](const QString& AMotivo) {
+    if (AErro) *AErro = AMotivo;
+    return false;
+  };
+  // The file a link names is the one replaced; the link stays.
+  QFileInfo alvo(ACaminho);
+  for (int i = 0; i < 32 && alvo.isSymLink(); ++i) alvo.setFile(alvo.symLinkTarget());
+  const QString final = alvo.absoluteFilePath();
+  const QByteArray finalNativo = QFile::encodeName(final);
+  struct stat atual {};
+  const bool existe = ::stat(finalNativo.constData(), &atual) == 0;
+  if (existe && !S_ISREG(atual.st_mode)) return falha(QStringLiteral("%1 não é um arquivo comum.").arg(final));
+  const mode_t modo = existe ? (atual.st_mode & 07777) : AModoNovo >= 0 ? mode_t(AModoNovo) : mode_t(0666);
+
+  std::random_device aleatorio;
+  QByteArray temp;
+  int fd = -1;
+  for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+    temp = finalNativo + ".grava-" + QByteArray::number(aleatorio(), 36);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return falha(QStringLiteral("%1 não pôde ser gravado: %2").arg(final, TextoErrno(errno)));
+  // An existing file keeps its exact mode; a new one its asked mode (the
+  // umask already applied to the default).
+  if ((existe || AModoNovo >= 0) && ::fchmod(fd, modo) != 0) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(temp.constData());
+    return falha(QStringLiteral("%1 não pôde ser gravado: %2").arg(final, TextoErrno(e)));
+  }
+  bool ok = EscreveTudo(fd, ADados.constData(), ADados.size());
+  if (ok && ::fsync(fd) != 0) ok = false;
+  int erro = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    erro = errno;
+  }
+  if (ok && ::rename(temp.constData(), finalNativo.constData()) != 0) {
+    ok = false;
+    erro = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.constData());
+    return falha(QStringLiteral("%1 não pôde ser gravado: %2").arg(final, TextoErrno(erro)));
+  }
+  // The new name reaches the disk with the folder.
+  const int pasta = ::open(QFile::encodeName(alvo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (pasta >= 0) {
+    ::fsync(pasta);
+    ::close(pasta);
+  }
+  return true;
+}
+
+bool RegistraLog(const QString& AArquivo, const QStringList& ALinhas) {
+  if (ALinhas.isEmpty()) return true;
+  const QString quando = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss "));
+  QByteArray texto;
+  for (const QString& l : ALinhas) texto += (quando + l + u'\n').toUtf8();
+  const int fd = ::open(QFile::encodeName(AArquivo).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool ok = EscreveTudo(fd, texto.constData(), texto.size());
+  return ::close(fd) == 0 && ok;
+}
+
+qint64 EspacoLivre(const QString& APasta) {
+  QFileInfo info(QFileInfo(APasta).absoluteFilePath());
+  while (!info.exists() && !info.isRoot()) {
+    const QString pai = info.absolutePath();
+    if (pai == info.absoluteFilePath()) break;
+    info.setFile(pai);
+  }
+  struct statvfs s {};
+  if (::statvfs(QFile::encodeName(info.absoluteFilePath()).constData(), &s) != 0) return -1;
+  return qint64(s.f_bavail) * qint64(s.f_frsize);
+}
+
+QString TamanhoLegivel(qint64 ABytes) {
+  const double kib = 1024.0;
+  if (ABytes < kib) return QStringLiteral("%1 bytes").arg(ABytes);
+  const char* unidades[] = {"KB", "MB", "GB", "TB"};
+  double v = ABytes / kib;
+  int u = 0;
+  while (v >= kib && u < 3) {
+    v /= kib;
+    ++u;
+  }
+  return QString::number(v, 'f', 1).replace(u'.', u',') + u' ' + QLatin1String(unidades[u]);
 }
 
 // ---- Packed containers ---------------------------------------------------------

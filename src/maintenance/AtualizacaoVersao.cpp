@@ -4,6 +4,7 @@
 #include "framework/IniFile.h"
 #include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
+#include "maintenance/CanalInstalacao.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,6 +22,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -79,7 +82,55 @@ QFileDevice::Permissions PermissoesUnix(unsigned AModo) {
 const QString kSufixoNovo = QStringLiteral(".atualizacao-novo");
 const QString kSufixoAnterior = QStringLiteral(".atualizacao-anterior");
 
+// Folders an installation ships, and those of them that hold no subfolders.
+const QStringList kPastasPrograma{QStringLiteral("firebird"), QStringLiteral("Reports"), QStringLiteral("Help"),
+                                  QStringLiteral("translations"), QStringLiteral("Workspace")};
+const QStringList kPastasRasas{QStringLiteral("translations"), QStringLiteral("Workspace")};
+
+bool PastaDoPrograma(const QString& ARelativo) {
+  const QString topo = ARelativo.section(u'/', 0, 0);
+  if (!kPastasPrograma.contains(topo)) return false;
+  // The engine's lock files belong to the running processes.
+  if (ARelativo == QLatin1String("firebird/lock") || ARelativo.startsWith(QLatin1String("firebird/lock/")))
+    return false;
+  return !kPastasRasas.contains(topo) || !ARelativo.contains(u'/');
+}
+
+QString RecusaArquivoAlheio(const QString& ANome) {
+  return QStringLiteral("O pacote contém \"%1\", que não é um arquivo do programa: uma atualização nunca substitui "
+                        "a base de dados nem as configurações. Nada foi instalado.")
+      .arg(ANome);
+}
+
+// Refuses the update when the folder would keep less than the program's
+// reserve after taking ABytes more.
+void ExigeEspaco(const QString& APasta, qint64 ABytes) {
+  const qint64 livre = EspacoLivre(APasta);
+  if (livre < 0 || (ABytes <= livre && livre - ABytes >= kEspacoMinimoLivre)) return;
+  throw Erro(QStringLiteral("A atualização precisa de %1 em %2, que tem %3 livres (e deve manter ao menos %4 "
+                            "livres). Libere espaço no disco e tente novamente. Nada foi instalado.")
+                 .arg(TamanhoLegivel(ABytes), QDir::toNativeSeparators(APasta), TamanhoLegivel(livre),
+                      TamanhoLegivel(kEspacoMinimoLivre)));
+}
+
 }  // namespace
+
+bool ArquivoDoPrograma(const QString& ARelativo) {
+  const QString r = QDir::cleanPath(QString(ARelativo).replace(u'\\', u'/'));
+  if (r.isEmpty() || r.startsWith(u'/') || r == QLatin1String("..") || r.startsWith(QLatin1String("../"))) return false;
+  if (r == QLatin1String("Quintarel") || r == QLatin1String("Salvora")) return true;
+  // No database is ever part of an update, wherever it is put.
+  if (r.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive) || r.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+    return false;
+  const QString topo = r.section(u'/', 0, 0);
+  if (!r.contains(u'/') || !PastaDoPrograma(QFileInfo(r).path())) return false;
+  if (topo == QLatin1String("Workspace"))
+    return QStringList{QStringLiteral("irrf_aliquotas.txt"), QStringLiteral("inss_quintar_aliquotas.txt"),
+                       QStringLiteral("sest_senat_aliquotas.txt")}
+        .contains(QFileInfo(r).fileName());
+  if (topo == QLatin1String("translations")) return r.endsWith(QLatin1String(".qm"));
+  return true;
+}
 
 VersaoPublicada LeArquivoVersao(const QString& AArquivo, const QString& AProduto) {
   IniFile ini(AArquivo);
@@ -145,8 +196,10 @@ QString ExtraiPacoteSeguro(const QString& APacote, const QString& APastaBase) {
     QString relativo;
     bool pasta;
     QFileDevice::Permissions permissoes;
+    qint64 tamanho;  // as declared, uncompressed
   };
   std::vector<Entrada> entradas;
+  qint64 total = 0;
   QSet<QString> nomes;
   const QString recusa = QStringLiteral("O pacote contém a entrada \"%1\", que sairia da pasta de instalação ou não é "
                                         "um arquivo comum. Nada foi instalado.");
@@ -169,12 +222,25 @@ QString ExtraiPacoteSeguro(const QString& APacote, const QString& APastaBase) {
     if (nomes.contains(relativo.toLower())) throw Erro(recusa.arg(nome));
     nomes.insert(relativo.toLower());
     const bool pasta = nome.endsWith(u'/') || nome.endsWith(u'\\');
+    if (pasta ? !PastaDoPrograma(relativo) : !ArquivoDoPrograma(relativo)) throw Erro(RecusaArquivoAlheio(nome));
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat_index(z.get(), zip_uint64_t(i), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE) ||
+        info.size > zip_uint64_t(std::numeric_limits<qint64>::max() / 4))
+      throw Erro(QStringLiteral("O pacote está danificado. Nada foi instalado."));
+    const qint64 tamanho = pasta ? 0 : qint64(info.size);
+    total += tamanho;
+    if (total > std::numeric_limits<qint64>::max() / 4)
+      throw Erro(QStringLiteral("O pacote está danificado. Nada foi instalado."));
     entradas.push_back({zip_uint64_t(i), relativo, pasta,
-                        sistema == ZIP_OPSYS_UNIX ? PermissoesUnix(modo) : PermissoesUnix(0644)});
+                        sistema == ZIP_OPSYS_UNIX ? PermissoesUnix(modo) : PermissoesUnix(0644), tamanho});
   }
   if (entradas.empty()) throw Erro(QStringLiteral("O pacote está vazio. Nada foi instalado."));
 
   QDir().mkpath(APastaBase);
+  // The sizes the package declares, against the room left: nothing is
+  // written when they do not fit.
+  ExigeEspaco(APastaBase, total);
   QTemporaryDir tmp(QDir(APastaBase).filePath(QStringLiteral("atualizacao-XXXXXX")));
   if (!tmp.isValid())
     throw Erro(QStringLiteral("Não foi possível criar uma pasta em %1 para descompactar o pacote.").arg(APastaBase));
@@ -188,28 +254,58 @@ QString ExtraiPacoteSeguro(const QString& APacote, const QString& APastaBase) {
     }
     QDir().mkpath(QFileInfo(alvo).absolutePath());
     QFile saida(alvo);
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Unbuffered: a write the disk refuses fails at once.
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
       throw Erro(QStringLiteral("Não foi possível gravar %1.").arg(alvo));
     std::unique_ptr<zip_file_t, ZipArquivoFechar> f(zip_fopen_index(z.get(), e.indice, 0));
     if (!f) throw Erro(QStringLiteral("O pacote está danificado (%1). Nada foi instalado.").arg(e.relativo));
     char bloco[65536];
     zip_int64_t lidos = 0;
-    while ((lidos = zip_fread(f.get(), bloco, sizeof bloco)) > 0)
-      if (saida.write(bloco, lidos) != lidos) throw Erro(QStringLiteral("Não foi possível gravar %1.").arg(alvo));
-    if (lidos < 0) throw Erro(QStringLiteral("O pacote está danificado (%1). Nada foi instalado.").arg(e.relativo));
+    qint64 escritos = 0;
+    while ((lidos = zip_fread(f.get(), bloco, sizeof bloco)) > 0) {
+      escritos += lidos;
+      // More than the entry declared: the room checked above does not hold it.
+      if (escritos > e.tamanho)
+        throw Erro(QStringLiteral("O pacote está danificado (%1). Nada foi instalado.").arg(e.relativo));
+      if (saida.write(bloco, lidos) != lidos)
+        throw Erro(QStringLiteral("Não foi possível gravar %1. Nada foi instalado.").arg(alvo));
+    }
+    if (lidos < 0 || escritos != e.tamanho)
+      throw Erro(QStringLiteral("O pacote está danificado (%1). Nada foi instalado.").arg(e.relativo));
     saida.close();
+    if (saida.error() != QFileDevice::NoError)
+      throw Erro(QStringLiteral("Não foi possível gravar %1. Nada foi instalado.").arg(alvo));
     saida.setPermissions(e.permissoes);
   }
   tmp.setAutoRemove(false);
   return destino;
 }
 
+namespace {
+// Held while an update writes into an installation, so that a copy starting
+// meanwhile leaves its files alone.
+QString ArquivoTravaAtualizacao(const QString& AInstalacao) {
+  return CanalInstalacao::PastaCanais(AInstalacao) + QStringLiteral(".atualizacao");
+}
+}  // namespace
+
 QStringList SubstituiProgramas(const QString& AOrigem, const QString& AInstalacao) {
+  QLockFile trava(ArquivoTravaAtualizacao(AInstalacao));
+  trava.setStaleLockTime(0);
+  if (!trava.tryLock(0))
+    throw Erro(QStringLiteral("Outra cópia do programa está atualizando esta instalação. Nada foi instalado."));
   QStringList relativos;
   QDirIterator it(AOrigem, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) relativos << QDir(AOrigem).relativeFilePath(it.next());
   relativos.sort();
   const QDir origem(AOrigem), inst(AInstalacao);
+  qint64 total = 0;
+  for (const QString& r : relativos) {
+    if (!ArquivoDoPrograma(r)) throw Erro(RecusaArquivoAlheio(r));
+    total += QFileInfo(origem.filePath(r)).size();
+  }
+  // The new files lie beside the old ones until the swap.
+  ExigeEspaco(AInstalacao, total);
 
   // Every new file beside its target first.
   QStringList novos;
@@ -221,7 +317,8 @@ QStringList SubstituiProgramas(const QString& AOrigem, const QString& AInstalaca
     const QString novo = alvo + kSufixoNovo;
     QDir().mkpath(QFileInfo(alvo).absolutePath());
     QFile::remove(novo);
-    if (!QFile::copy(origem.filePath(r), novo)) {
+    if (!QFile::copy(origem.filePath(r), novo) || QFileInfo(novo).size() != QFileInfo(origem.filePath(r)).size()) {
+      novos << novo;
       descartaNovos();
       throw Erro(QStringLiteral("Não foi possível gravar %1. A versão instalada foi mantida.").arg(alvo));
     }
@@ -260,6 +357,35 @@ QStringList SubstituiProgramas(const QString& AOrigem, const QString& AInstalaca
   for (const Troca& t : feitas)
     if (t.tinhaAnterior) QFile::remove(t.alvo + kSufixoAnterior);
   return relativos;
+}
+
+QStringList LimpaSobrasAtualizacao(const QString& AInstalacao) {
+  QStringList linhas;
+  QLockFile trava(ArquivoTravaAtualizacao(AInstalacao));
+  trava.setStaleLockTime(0);
+  if (!QFileInfo(AInstalacao).isDir() || !trava.tryLock(0)) return linhas;
+  const QDir inst(AInstalacao);
+  QStringList sobras;
+  const QStringList filtros{QStringLiteral("*") + kSufixoNovo, QStringLiteral("*") + kSufixoAnterior};
+  for (const QString& nome : inst.entryList(filtros, QDir::Files | QDir::Hidden)) sobras << nome;
+  for (const QString& pasta : kPastasPrograma) {
+    if (!QFileInfo(inst.filePath(pasta)).isDir()) continue;
+    QDirIterator it(inst.filePath(pasta), filtros, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) sobras << inst.relativeFilePath(it.next());
+  }
+  sobras.sort();
+  for (const QString& sobra : sobras) {
+    const QString caminho = inst.filePath(sobra);
+    const bool anterior = sobra.endsWith(kSufixoAnterior);
+    const QString original = caminho.chopped(anterior ? kSufixoAnterior.size() : kSufixoNovo.size());
+    if (anterior && !QFileInfo::exists(original)) {
+      if (QFile::rename(caminho, original))
+        linhas << QStringLiteral("Atualização interrompida: %1 voltou ao lugar.").arg(QDir::toNativeSeparators(original));
+    } else if (QFile::remove(caminho)) {
+      linhas << QStringLiteral("Atualização interrompida: %1 removido.").arg(QDir::toNativeSeparators(caminho));
+    }
+  }
+  return linhas;
 }
 
 TipoInstalacao DetectaTipoInstalacao(const QString& APastaPrograma) {

@@ -42,17 +42,35 @@ QByteArray Sha256Arquivo(const QString& AArquivo);
 // Throws Erro (and deletes the file) when its SHA-256 differs from AEsperado.
 void ConfereSha256(const QString& AArquivo, const QByteArray& AEsperado);
 
+// Whether the relative name is one of the files an installation of the
+// program ships, the only ones an update may replace: the two programs, the
+// private Firebird root (not its lock folder), the report templates, the
+// manual, the toolkit's translations and the official rate tables waiting in
+// Workspace. Never a database, a settings file or a log.
+bool ArquivoDoPrograma(const QString& ARelativo);
+
 // Extracts the ZIP package into a new folder created under APastaBase and
 // returns that folder. Every entry is checked before anything is written: an
-// absolute name, a drive letter, a ".." component, a link or a repeated name
-// refuses the whole package, and a failure leaves no folder behind.
+// absolute name, a drive letter, a ".." component, a link, a repeated name or
+// a name that is not a file of the program refuses the whole package, as do
+// uncompressed sizes that would leave the folder's disk with less than the
+// program's reserve free (an entry that grows beyond its declared size is a
+// damaged package). A failure leaves no folder behind.
 QString ExtraiPacoteSeguro(const QString& APacote, const QString& APastaBase);
 
-// Places every file of AOrigem (kept relative) into AInstalacao. All new
-// files are first copied beside their targets; only then are they swapped
-// in, and a failure while swapping puts the previous files back. Returns the
+// Places every file of AOrigem (kept relative) into AInstalacao. Refused
+// before anything is written when a file is not one of the program's or the
+// new files do not fit beside the old ones. All new files are first copied
+// beside their targets (".atualizacao-novo"); only then are they swapped in,
+// and a failure while swapping puts the previous files back. Returns the
 // relative names replaced or added.
 QStringList SubstituiProgramas(const QString& AOrigem, const QString& AInstalacao);
+
+// What an interrupted update left among the program's files of AInstalacao:
+// new copies not swapped in are removed; a file set aside goes back to its
+// name when that is missing and is removed otherwise. Not while another copy
+// updates the same installation. One line per file handled, for the log.
+QStringList LimpaSobrasAtualizacao(const QString& AInstalacao);
 
 enum class TipoInstalacao { Pasta, PacoteDebian };
 // A program that lives under /usr was installed by the system's package

@@ -9,15 +9,9 @@
 
 namespace {
 
-
 QString MensagemOutroUsuario() {
   return QStringLiteral(
       "A obrigação foi realizada, alterada ou excluída por outro usuário!\nAtualize a lista e tente novamente.");
-}
-
-bool ConflitoConcorrente(const FbError& AErro) {
-  return AErro.Contem(FbCodigo::UpdateConflict) || AErro.Contem(FbCodigo::Deadlock) ||
-         AErro.Contem(FbCodigo::ConflitoBloqueio);
 }
 
 // The accounts of the withholdings and surcharges, by their mapping.
@@ -58,22 +52,23 @@ Dinheiro ValorEfetivoObrigacao(bool ACredito, Dinheiro AValor, const TRealizacao
   return AValor + AReal.Multa + AReal.Encargos;
 }
 
-ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AReal) {
-  if (!AReal.DataPagamento.isValid())
-    throw ErroObrigacao(QStringLiteral("O campo \"Data Pagamento\" deve conter valor!"));
-  for (Dinheiro v : {AReal.Inss, AReal.Irrf, AReal.Iss, AReal.SestSenat, AReal.Multa, AReal.Encargos})
-    if (v.Negativo()) throw ErroObrigacao(QStringLiteral("Os valores não podem ser negativos!"));
+namespace {
 
+// One attempt of RealizaObrigacao.
+ResultadoRealizacao Realiza(TfDAC& ADac, const TRealizacaoObrigacao& AReal) {
   TLivroCaixa livro(ADac);
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   FbTransaction& t = ADac.UpdateTransaction();
   FbAttachment& att = ADac.Attachment();
   const int prof = AReal.IdProfissional;
   const int nu = AReal.NuObrigacao;
-  // Marked only while still pending: whoever realised it first wins; a
-  // writer holding the row or committed since this one began also wins.
+  // The payment month first, as every writer of the book takes its months.
+  livro.TravaMeses(unidade, prof, {TMesCaixa::De(AReal.DataPagamento)});
+  // Marked only while still pending: whoever realised it first wins. A
+  // writer holding the row makes this attempt wait and then fail as a
+  // conflict; the next attempt finds the obligation realised.
   QVariant valor, grupo, conta, pessoa;
-  try {
+  {
     FbResultSet rs = att.Abre(
         t,
         QStringLiteral("execute block (P integer = ?, N integer = ?, D date = ?) returns (VALOR double precision, "
@@ -88,9 +83,6 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
     grupo = rs.Valor(1);
     conta = rs.Valor(2);
     pessoa = rs.Valor(3);
-  } catch (const FbError& e) {
-    if (ConflitoConcorrente(e)) return ResultadoRealizacao::JaRealizada;
-    throw;
   }
   {
     const int idGrupo = grupo.toInt();
@@ -146,25 +138,35 @@ ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AR
     livro.AtualizaSaldoCaixa(unidade, prof, data.year(), data.month(), RubricaObrigacao(idGrupo, conta.toInt()),
                              efetivo, false);
   }
-  unidade.Confirma();
+  livro.Confirma(unidade);
   return ResultadoRealizacao::Realizada;
 }
 
+}  // namespace
+
+ResultadoRealizacao RealizaObrigacao(TfDAC& ADac, const TRealizacaoObrigacao& AReal) {
+  if (!AReal.DataPagamento.isValid())
+    throw ErroObrigacao(QStringLiteral("O campo \"Data Pagamento\" deve conter valor!"));
+  for (Dinheiro v : {AReal.Inss, AReal.Irrf, AReal.Iss, AReal.SestSenat, AReal.Multa, AReal.Encargos})
+    if (v.Negativo()) throw ErroObrigacao(QStringLiteral("Os valores não podem ser negativos!"));
+  return FbRepeteComando([&] { return Realiza(ADac, AReal); });
+}
+
 bool ExcluiObrigacao(TfDAC& ADac, int AIdProfissional, int ANuObrigacao) {
-  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  FbTransaction& t = ADac.UpdateTransaction();
-  FbAttachment& att = ADac.Attachment();
-  try {
-    TLivroCaixa(ADac).RetiraLancamentos(unidade, AIdProfissional, TVinculoLancamento::Obrigacao(ANuObrigacao));
-    const qint64 n = att.Executa(t, QStringLiteral("delete from OBRIGACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"),
-                                 {AIdProfissional, ANuObrigacao});
+  return FbRepeteComando([&] {
+    TLivroCaixa livro(ADac);
+    FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+    const TVinculoLancamento obrigacao = TVinculoLancamento::Obrigacao(ANuObrigacao);
+    livro.TravaMeses(unidade, AIdProfissional, livro.MesesLancamentos(unidade, AIdProfissional, obrigacao));
+    livro.RetiraLancamentos(unidade, AIdProfissional, obrigacao);
+    const qint64 n =
+        ADac.Attachment().Executa(unidade.Transacao(),
+                                  QStringLiteral("delete from OBRIGACAO where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ?"),
+                                  {AIdProfissional, ANuObrigacao});
     if (n == 0) return false;
-  } catch (const FbError& e) {
-    if (ConflitoConcorrente(e)) throw ErroObrigacao(MensagemOutroUsuario());
-    throw;
-  }
-  unidade.Confirma();
-  return true;
+    livro.Confirma(unidade);
+    return true;
+  });
 }
 
 Dinheiro RecuperaSaldoObrigacoes(TfDAC& ADac, int AIdProfissional, const QDate& AInicio, bool APorPagamento) {
@@ -182,23 +184,25 @@ Dinheiro RecuperaSaldoObrigacoes(TfDAC& ADac, int AIdProfissional, const QDate& 
 
 int IncluiObrigacao(TfDAC& ADac, const TObrigacao& AObrigacao) {
   ValidaObrigacao(AObrigacao);
-  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  FbTransaction& t = ADac.UpdateTransaction();
   const TObrigacao& o = AObrigacao;
-  const int numero = ADac.InsereComProximaChave(
-      QStringLiteral("select max(NU_OBRIGACAO) from OBRIGACAO where ID_PROFISSIONAL = ?"), {o.IdProfissional},
-      [&](int ANumero) {
-        ADac.Attachment().Executa(
-            t,
-            QStringLiteral("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, RUBRICA, HISTORICO, "
-                           "DOCUMENTO, VALOR, DT_VENCIMENTO, SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?)"),
-            {o.IdProfissional, ANumero, o.DtVencimento.year(), o.DtVencimento.month(),
-             RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico, o.Documento, FbValor(o.Valor), o.DtVencimento,
-             o.IdGrupo, o.IdConta, o.IdPessoa});
-      });
-  unidade.Confirma();
-  return numero;
+  return FbRepeteComando([&] {
+    FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+    FbTransaction& t = ADac.UpdateTransaction();
+    const int numero = ADac.InsereComProximaChave(
+        QStringLiteral("select max(NU_OBRIGACAO) from OBRIGACAO where ID_PROFISSIONAL = ?"), {o.IdProfissional},
+        [&](int ANumero) {
+          ADac.Attachment().Executa(
+              t,
+              QStringLiteral("insert into OBRIGACAO (ID_PROFISSIONAL, NU_OBRIGACAO, ANO, MES, RUBRICA, HISTORICO, "
+                             "DOCUMENTO, VALOR, DT_VENCIMENTO, SITUACAO, ID_GRUPO, ID_CONTA, ID_PESSOA) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?)"),
+              {o.IdProfissional, ANumero, o.DtVencimento.year(), o.DtVencimento.month(),
+               RubricaObrigacao(o.IdGrupo, o.IdConta), o.Historico, o.Documento, FbValor(o.Valor), o.DtVencimento,
+               o.IdGrupo, o.IdConta, o.IdPessoa});
+        });
+    unidade.Confirma();
+    return numero;
+  });
 }
 
 void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& ANova) {
@@ -235,18 +239,16 @@ void AlteraObrigacao(TfDAC& ADac, const TObrigacao& AVista, const TObrigacao& AN
     atribuicoes << QStringLiteral("RUBRICA = ?");
     valores << RubricaObrigacao(ANova.IdGrupo, ANova.IdConta);
   }
-  FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
-  qint64 n = 0;
-  try {
-    n = ADac.Attachment().Executa(
+  // A writer that held the row and committed makes the next attempt meet
+  // its values: a column it changed that this user saw refuses the save.
+  FbRepeteComando([&] {
+    FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
+    const qint64 n = ADac.Attachment().Executa(
         ADac.UpdateTransaction(),
         QStringLiteral("update OBRIGACAO set %1 where ID_PROFISSIONAL = ? and NU_OBRIGACAO = ? and SITUACAO = 'P'%2")
             .arg(atribuicoes.join(QStringLiteral(", ")), condicoes.join(QString())),
         valores + QVariantList{ANova.IdProfissional, ANova.NuObrigacao} + vistos);
-  } catch (const FbError& e) {
-    if (ConflitoConcorrente(e)) throw ErroObrigacao(MensagemOutroUsuario());
-    throw;
-  }
-  if (n == 0) throw ErroObrigacao(MensagemOutroUsuario());
-  unidade.Confirma();
+    if (n == 0) throw ErroObrigacao(MensagemOutroUsuario());
+    unidade.Confirma();
+  });
 }

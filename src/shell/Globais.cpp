@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
@@ -73,6 +74,7 @@ void Globais::ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir
   WorkspaceFolder = AppFolder + QStringLiteral("Workspace") + sep;
   Preferencias().DefineArquivo(AppFolder + QStringLiteral("uxPreferences.ini"));
   LayoutFile = AppFolder + QStringLiteral("rzPreferences.ini");
+  LogFile = AppFolder + QStringLiteral("Quintarel.log");
   ConnectionFile = ExeFolder + QStringLiteral("anydac.ini");
   // A user's own installation folder keeps its own copy of the settings.
   if (UsaConexaoDoUsuario(AppFolder, ExeFolder)) ConnectionFile = AppFolder + QStringLiteral("anydac.ini");
@@ -99,6 +101,7 @@ void Globais::CriaPastas() const {
                            TempFolder, WorkFolder, WorkspaceFolder}) {
     QDir().mkpath(p);  // failures surface later, in the operations that use the folder
   }
+  QFile::setPermissions(BackupFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void Globais::AjustaPreferenciasPastas() {

@@ -44,7 +44,8 @@ class Globais {
   // (each ends with the path separator) and the settings-file paths; the
   // preference store is pointed at uxPreferences.ini.
   void ConfiguraPastas(const QString& AWorkingDir, const QString& AExeDir);
-  // Creates the folders, with their parents, in their fixed order.
+  // Creates the folders, with their parents, in their fixed order; the
+  // backup folder, which holds the whole book, is its owner's only (0700).
   void CriaPastas() const;
   // Writes the folder keys of the preferences that are still absent, then
   // applies the reports folder of the installation settings.
@@ -59,6 +60,7 @@ class Globais {
   QString AppFolder, ExeFolder, BackupFolder, DatabaseFolder, HelpFolder, ProfilesFolder,
       ReportsFolder, TempFolder, WorkFolder, WorkspaceFolder;
   QString LayoutFile, ConnectionFile;
+  QString LogFile;  // the program's log (what the start cleaned up)
   QString HelpFile, ManualFile;
   int HelpContext = 10;
   QString PendingStartupMessage;

@@ -40,6 +40,9 @@ bool CriaConexaoUsuario(const QString& AExeFolder, const QString& APasta) {
     // Only the installation's own key: the copy is an ordinary installation.
     GravaIni(temp, kFirebird, QStringLiteral("UserFolders"), QString());
   } else {
+    // The settings may come to hold a server's password: the owner's only
+    // from the start, a mode every later write keeps.
+    if (!GravaArquivoAtomico(temp, QByteArray(), 0600)) return false;
     GravaIni(temp, kFirebird, QStringLiteral("ConnectionName"), QStringLiteral("Quintarel"));
     GravaIni(temp, kFirebird, QStringLiteral("ServerType"), QStringLiteral("Embedded"));
     GravaIni(temp, QStringLiteral("Quintarel"), QStringLiteral("DriverID"), QStringLiteral("FB"));

@@ -8,11 +8,16 @@
 #include "tax/ServicoTributario.h"
 
 #include <map>
+#include <utility>
 
 namespace {
 
 Dinheiro NaoNegativo(Dinheiro AValor) { return AValor.Negativo() ? Dinheiro() : AValor; }
 Dinheiro Menor(Dinheiro A, Dinheiro B) { return A < B ? A : B; }
+
+// The chart's accounts of income from companies abroad (group, account).
+constexpr std::pair<int, int> kTrabalhoExteriorPJ{2, 2};
+constexpr std::pair<int, int> kOutrosExteriorPJ{2, 3};
 
 }  // namespace
 
@@ -45,7 +50,12 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   a.ValorMinimo = prvValorMinimo;
   a.Livro = TLivroCaixa(prvDac).ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
   const TRegLivroCaixa& l = a.Livro;
-  a.Rendimentos = l.RendimentosPF + l.RendimentosExteriorPF + l.RendimentosOutrosPF + l.RendimentosAlugueisPF;
+  TServicoTributario& tributos = Tributos(prvDac);
+  const QList<Dinheiro> exterior =
+      tributos.RecuperaRendimentosContas(AIdProfissional, AAno, AMes, {kTrabalhoExteriorPJ, kOutrosExteriorPJ});
+  a.TrabalhoExteriorPJ = exterior[0];
+  a.OutrosExteriorPJ = exterior[1];
+  a.Rendimentos = l.RendimentosPF + a.RendimentosExterior() + a.RendimentosOutros() + l.RendimentosAlugueisPF;
 
   // Social security withheld by payers: the postings of RPAs and of realised
   // receivables to a social-security account; the rest of that class is what
@@ -67,7 +77,7 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
   d.Pensao = l.DeducaoPensao;
   d.LivroCaixa = a.DeducaoLivroCaixa;
-  a.IR = Tributos(prvDac).ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
+  a.IR = tributos.ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
   a.ImpostoDevido = a.IR.Imposto;
   return a;
 }
@@ -125,8 +135,8 @@ void TApuraDARF::GravaHistorico(const TApuracaoDARF& A) {
   GravaHistoricoGuia(prvDac.Attachment(), THistoricoGuia::IR, A.IdProfissional, A.Ano, A.Mes,
                      {{"VR_TRABALHO", A.Livro.RendimentosPF},
                       {"VR_ALUGUEIS", A.Livro.RendimentosAlugueisPF},
-                      {"VR_OUTROS", A.Livro.RendimentosOutrosPF},
-                      {"VR_EXTERIOR", A.Livro.RendimentosExteriorPF},
+                      {"VR_OUTROS", A.RendimentosOutros()},
+                      {"VR_EXTERIOR", A.RendimentosExterior()},
                       {"VR_PREVIDENCIA", A.PrevidenciaPropria},
                       {"VR_DEPENDENTES", A.Livro.DeducaoDependentes},
                       {"VR_PENSAO", A.Livro.DeducaoPensao},

@@ -32,7 +32,14 @@ struct TApuracaoDARF {
   int Mes = 0;
   TRegLivroCaixa Livro;  // the month's cash book
 
-  // Work, foreign, other and rent income from individuals.
+  // Income from companies abroad, which withhold nothing: work (account
+  // 2-002, within the cash-book limit as 1-002) and other income (2-003).
+  // Their class is shared with Brazilian companies' income, withheld at
+  // source and left out, so they are picked by account.
+  Dinheiro TrabalhoExteriorPJ;
+  Dinheiro OutrosExteriorPJ;
+  // Work, foreign, other and rent income from individuals, and the income
+  // from companies abroad.
   Dinheiro Rendimentos;
   // Social security: what the professional paid himself (deducted) and what
   // payers withheld from him (already deducted in the tax they withheld).
@@ -62,6 +69,11 @@ struct TApuracaoDARF {
   Dinheiro ImpostoAdiado;
 
   bool Adiado() const { return ImpostoAdiado.Positivo(); }
+  // The income by kind as the slip and the history row show it: foreign
+  // work from individuals and from companies abroad; other income, 2-003's
+  // included.
+  Dinheiro RendimentosExterior() const { return Livro.RendimentosExteriorPF + TrabalhoExteriorPJ; }
+  Dinheiro RendimentosOutros() const { return Livro.RendimentosOutrosPF + OutrosExteriorPJ; }
 };
 
 // One rubric of the month's cash book with its summed income-tax base.

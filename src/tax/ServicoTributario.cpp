@@ -2,24 +2,28 @@
 
 #include "tax/Feriados.h"
 
+#include <QMap>
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace {
 
 // Social-security rate withheld from a self-employed person by a company.
-constexpr double kAliquotaINSSRetida = 11.0;
+constexpr Taxa kAliquotaINSSRetida = Taxa::DeEscalado(11 * Taxa::kEscala);
 // ISS rate when the professional's parameters carry none.
-constexpr double kAliquotaISSPadrao = 5.0;
+constexpr Taxa kAliquotaISSPadrao = Taxa::DeEscalado(5 * Taxa::kEscala);
+// A null percentage of an account counts as 100.
+constexpr Taxa kCemPorCento = Taxa::DeEscalado(100 * Taxa::kEscala);
 // Longest run of days a due date may be moved over (weekends and holidays
 // together never come near it).
 constexpr int kPassosPrazo = 31;
 
 Dinheiro NaoNegativo(Dinheiro AValor) { return AValor.Negativo() ? Dinheiro() : AValor; }
 
-// A stored number as the field's own text: shortest form, decimal comma.
-QString TextoNumero(double AValor) {
-  return QString::number(AValor, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+// An amount written as a rate is: the shortest form, decimal comma, no
+// thousands points ("1045", "6101,06").
+Taxa ComoNumero(Dinheiro AValor) { return Taxa::DeEscalado(AValor.Centavos() * (Taxa::kEscala / 100)); }
 
 int IdMunicipio(const QString& ATexto) {
   bool ok = false;
@@ -86,20 +90,20 @@ TRegINSS TServicoTributario::RecuperaRegINSS(int AAno, int AMes) {
 
 QString TServicoTributario::RecuperaINSS(int AAno, int AMes, const QString& ACampo) {
   const QString campo = ACampo.trimmed().toUpper();
-  double (*coluna)(const TLinhaINSS&) = nullptr;
+  Taxa (*coluna)(const TLinhaINSS&) = nullptr;
   if (campo == QLatin1String("VR_MINIMO"))
-    coluna = [](const TLinhaINSS& l) { return l.VrMinimo.Reais(); };
+    coluna = [](const TLinhaINSS& l) { return ComoNumero(l.VrMinimo); };
   else if (campo == QLatin1String("VR_MAXIMO"))
-    coluna = [](const TLinhaINSS& l) { return l.VrMaximo.Reais(); };
+    coluna = [](const TLinhaINSS& l) { return ComoNumero(l.VrMaximo); };
   else if (campo == QLatin1String("ALIQUOTA_GERAL"))
-    coluna = [](const TLinhaINSS& l) { return l.AliquotaGeral; };
+    coluna = [](const TLinhaINSS& l) { return Taxa(l.AliquotaGeral); };
   else if (campo == QLatin1String("ALIQUOTA_SIMPLIFICADO"))
-    coluna = [](const TLinhaINSS& l) { return l.AliquotaSimplificado; };
+    coluna = [](const TLinhaINSS& l) { return Taxa(l.AliquotaSimplificado); };
   else throw std::invalid_argument("unknown INSS column " + ACampo.toStdString());
 
   const QDate ref = DataReferencia(AAno, AMes);
   const QList<TLinhaINSS> versao = VersaoEmVigor(prvFonte.LinhasINSS(ref), ref);
-  return versao.isEmpty() ? QString() : TextoNumero(coluna(versao.first()));
+  return versao.isEmpty() ? QString() : coluna(versao.first()).Formata();
 }
 
 QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo) {
@@ -111,13 +115,13 @@ QString TServicoTributario::RecuperaSESTSENAT(int AAno, int AMes, const QString&
 
   const QDate ref = DataReferencia(AAno, AMes);
   const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref), ref);
-  return versao.isEmpty() ? QString() : TextoNumero(versao.first().*coluna);
+  return versao.isEmpty() ? QString() : Taxa(versao.first().*coluna).Formata();
 }
 
-double TServicoTributario::AliquotaSESTSENAT(int AAno, int AMes) {
+Taxa TServicoTributario::AliquotaSESTSENAT(int AAno, int AMes) {
   const QDate ref = DataReferencia(AAno, AMes);
   const QList<TLinhaSESTSENAT> versao = VersaoEmVigor(prvFonte.LinhasSESTSENAT(ref), ref);
-  return versao.isEmpty() ? 0.0 : versao.first().AliquotaSest + versao.first().AliquotaSenat;
+  return versao.isEmpty() ? Taxa() : Taxa(versao.first().AliquotaSest) + Taxa(versao.first().AliquotaSenat);
 }
 
 // ---- The month's sums --------------------------------------------------------------
@@ -151,9 +155,33 @@ Dinheiro TServicoTributario::RecuperaRendimentos(int AIdProfissional, int AIdGru
     else if (s.*base)
       total += *(s.*base);
     else
-      total += s.Valor.Percentual((s.*percentual).value_or(100.0));
+      total += s.Valor.Percentual((s.*percentual) ? Taxa(*(s.*percentual)) : kCemPorCento);
   }
   return total;
+}
+
+QList<Dinheiro> TServicoTributario::RecuperaRendimentosContas(int AIdProfissional, int AAno, int AMes,
+                                                              const QList<std::pair<int, int>>& AContas) {
+  // The postings carry their account's rubric: the accounts are matched by
+  // it, with one read of the month's sums per group.
+  QList<Dinheiro> totais(AContas.size());
+  QList<QString> rubricas(AContas.size());
+  QMap<int, QList<TSomaConta>> somas;
+  for (qsizetype i = 0; i < AContas.size(); ++i) {
+    const auto [grupo, conta] = AContas[i];
+    const std::optional<TContaTributaria> c = prvFonte.Conta(grupo, conta);
+    if (!c || c->Rubrica.trimmed().isEmpty()) continue;
+    rubricas[i] = c->Rubrica.trimmed();
+    if (!somas.contains(grupo)) somas.insert(grupo, prvFonte.SomasPorConta(AIdProfissional, grupo, AAno, AMes));
+  }
+  for (qsizetype i = 0; i < AContas.size(); ++i) {
+    if (rubricas[i].isEmpty()) continue;
+    for (const TSomaConta& s : somas.value(AContas[i].first)) {
+      if (s.Rubrica.trimmed() != rubricas[i]) continue;
+      totais[i] += s.BaseIR ? *s.BaseIR : s.Valor.Percentual(s.PercentualIR ? Taxa(*s.PercentualIR) : kCemPorCento);
+    }
+  }
+  return totais;
 }
 
 // ---- RPA ----------------------------------------------------------------------------
@@ -169,11 +197,13 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
       prvFonte.Conta(AEntrada.IdGrupo, AEntrada.IdConta);
   if (conta) r.Rubrica = conta->Rubrica.trimmed();
 
+  // The rates as exact decimals; the record keeps them as its columns do.
   // SEST/SENAT: transport of freight or passengers paid by a company.
+  Taxa aliqSS;
   if (!r.Rubrica.isEmpty()) {
     for (const char* sigla : {"CARGA_PJ", "PASSAG_PJ"}) {
       if (prvFonte.RubricaMapeamento(QString::fromLatin1(sigla)).trimmed() == r.Rubrica) {
-        r.AliqSS = AliquotaSESTSENAT(ano, mes);
+        aliqSS = AliquotaSESTSENAT(ano, mes);
         break;
       }
     }
@@ -182,12 +212,14 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
   // ISS: withheld only from a professional not registered with his municipality.
   const std::optional<TProfissionalTributario> prof =
       prvFonte.Profissional(AEntrada.IdProfissional);
-  if (prof && !prof->InscricaoMunicipal.trimmed().isEmpty())
-    r.AliqISS = 0.0;
-  else
-    r.AliqISS = prof && prof->AliquotaISS ? *prof->AliquotaISS : kAliquotaISSPadrao;
+  Taxa aliqISS;
+  if (!prof || prof->InscricaoMunicipal.trimmed().isEmpty())
+    aliqISS = prof && prof->AliquotaISS ? Taxa(*prof->AliquotaISS) : kAliquotaISSPadrao;
 
-  r.AliqINSS = kAliquotaINSSRetida;
+  const Taxa aliqINSS = kAliquotaINSSRetida;
+  r.AliqSS = aliqSS.Valor();
+  r.AliqISS = aliqISS.Valor();
+  r.AliqINSS = aliqINSS.Valor();
 
   // What was withheld this month before this RPA: a stored RPA's own
   // postings are left out.
@@ -198,14 +230,14 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
   // The month's withholding is limited to the rate times the ceiling of the
   // contribution base.
   const TRegINSS inss = RecuperaRegINSS(ano, mes);
-  r.ContribuicaoMaxima = NaoNegativo(inss.ValorMaximo.Percentual(r.AliqINSS));
+  r.ContribuicaoMaxima = NaoNegativo(inss.ValorMaximo.Percentual(aliqINSS));
 
   const Dinheiro servico = NaoNegativo(AEntrada.VrServico);
-  const double percentualINSS = conta ? conta->PercentualINSS.value_or(100.0) : 100.0;
+  const Taxa percentualINSS = conta && conta->PercentualINSS ? Taxa(*conta->PercentualINSS) : kCemPorCento;
   r.VrBaseINSS = NaoNegativo(servico.Percentual(percentualINSS));
-  r.VrINSS = NaoNegativo(r.VrBaseINSS.Percentual(r.AliqINSS));
-  r.VrISS = NaoNegativo(r.VrBaseINSS.Percentual(r.AliqISS));
-  r.VrSestSenat = NaoNegativo(r.VrBaseINSS.Percentual(r.AliqSS));
+  r.VrINSS = NaoNegativo(r.VrBaseINSS.Percentual(aliqINSS));
+  r.VrISS = NaoNegativo(r.VrBaseINSS.Percentual(aliqISS));
+  r.VrSestSenat = NaoNegativo(r.VrBaseINSS.Percentual(aliqSS));
 
   const Dinheiro folga = r.ContribuicaoMaxima - r.INSSAcumulado;
   if (!folga.Positivo())
@@ -215,7 +247,7 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
 
   // Income tax on the taxable share of the service, less the social security
   // just withheld and the dependants, or the simplified discount.
-  const double percentualIR = conta ? conta->PercentualIR.value_or(100.0) : 100.0;
+  const Taxa percentualIR = conta && conta->PercentualIR ? Taxa(*conta->PercentualIR) : kCemPorCento;
   TDeducoesIR deducoes;
   deducoes.Previdencia = r.VrINSS;
   deducoes.QtDependentes = prof ? prof->QtDependentes : 0;

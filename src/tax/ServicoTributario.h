@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Inputs of the withholdings of an RPA that the professional issues to a
 // paying company.
@@ -26,7 +27,9 @@ struct TEntradaRPA {
   int NuRPA = 0;             // a stored RPA: its own postings leave the month's sums
 };
 
-// Withholdings of an RPA (the RPA columns of the same names).
+// Withholdings of an RPA (the RPA columns of the same names). The amounts
+// are computed on the exact rates; the rates are kept as their columns and
+// the RPA window hold them.
 struct TRetencoesRPA {
   QString Rubrica;
   Dinheiro VrServico;
@@ -97,7 +100,7 @@ class TServicoTributario {
   // The same for "ALIQUOTA_SEST" and "ALIQUOTA_SENAT".
   QString RecuperaSESTSENAT(int AAno, int AMes, const QString& ACampo);
   // SEST + SENAT rates in force, percent; 0 when none.
-  double AliquotaSESTSENAT(int AAno, int AMes);
+  Taxa AliquotaSESTSENAT(int AAno, int AMes);
 
   // ---- The month's sums ---------------------------------------------------------
 
@@ -113,6 +116,13 @@ class TServicoTributario {
   // reducer.
   Dinheiro RecuperaRendimentos(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                const QString& ARedutor);
+
+  // The month's income-tax base of each of the accounts AContas (group,
+  // account), in their order: the IR bases stored with its postings, or its
+  // amount at the account's IR percentage (null counts as 100); 0 for an
+  // account that does not exist.
+  QList<Dinheiro> RecuperaRendimentosContas(int AIdProfissional, int AAno, int AMes,
+                                            const QList<std::pair<int, int>>& AContas);
 
   // ---- RPA ----------------------------------------------------------------------
 

@@ -25,10 +25,12 @@ TRegINSS MontaRegINSS(const TLinhaINSS* ALinha) {
     r.AliquotaGeral = ALinha->AliquotaGeral;
     r.AliquotaSimplificado = ALinha->AliquotaSimplificado;
   }
-  r.DescMinimoGeral = NaoNegativo(r.ValorMinimo.Percentual(r.AliquotaGeral));
-  r.DescMaximoGeral = NaoNegativo(r.ValorMaximo.Percentual(r.AliquotaGeral));
-  r.DescMinimoSimplificado = NaoNegativo(r.ValorMinimo.Percentual(r.AliquotaSimplificado));
-  r.DescMaximoSimplificado = NaoNegativo(r.ValorMaximo.Percentual(r.AliquotaSimplificado));
+  const Taxa geral = r.AliquotaGeral;
+  const Taxa simplificado = r.AliquotaSimplificado;
+  r.DescMinimoGeral = NaoNegativo(r.ValorMinimo.Percentual(geral));
+  r.DescMaximoGeral = NaoNegativo(r.ValorMaximo.Percentual(geral));
+  r.DescMinimoSimplificado = NaoNegativo(r.ValorMinimo.Percentual(simplificado));
+  r.DescMaximoSimplificado = NaoNegativo(r.ValorMaximo.Percentual(simplificado));
   return r;
 }
 
@@ -57,8 +59,13 @@ const TLinhaIR* TTabelaIRRF::FaixaDe(Dinheiro ABase) const {
 Dinheiro TTabelaIRRF::ImpostoTabela(Dinheiro ABase) const {
   const TLinhaIR* f = FaixaDe(ABase);
   if (!f) return Dinheiro();
-  // One rounding of rate x base - deduction, as the official tables state it.
-  return NaoNegativo(Dinheiro::DeReais(ABase.Reais() * f->Percentual / 100.0 - f->VrDeducao.Reais()));
+  // One rounding of rate x base - deduction, as the official tables state
+  // it: in units of 10^-10 cent, base x rate (percent, 8 decimals) less the
+  // deduction at the same scale.
+  constexpr __int128 kEscala = static_cast<__int128>(100) * Taxa::kEscala;
+  return NaoNegativo(Dinheiro::DeFracao(static_cast<__int128>(ABase.Centavos()) * f->Percentual.Escalado() -
+                                            static_cast<__int128>(f->VrDeducao.Centavos()) * kEscala,
+                                        kEscala));
 }
 
 Dinheiro ReducaoMensalIR(const TReducaoIR& AReducao, Dinheiro ARendimento, Dinheiro AImposto) {
@@ -67,7 +74,9 @@ Dinheiro ReducaoMensalIR(const TReducaoIR& AReducao, Dinheiro ARendimento, Dinhe
   if (ARendimento <= AReducao.LimiteIntegral)
     reducao = AReducao.ReducaoMaxima;
   else if (ARendimento <= AReducao.LimiteParcial)
-    reducao = Dinheiro::DeReais(AReducao.Constante.Reais() - AReducao.Fator * ARendimento.Reais());
+    reducao = Dinheiro::DeFracao(static_cast<__int128>(AReducao.Constante.Centavos()) * Taxa::kEscala -
+                                     static_cast<__int128>(AReducao.Fator.Escalado()) * ARendimento.Centavos(),
+                                 Taxa::kEscala);
   reducao = NaoNegativo(reducao);
   return reducao > AImposto ? AImposto : reducao;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Rate-table rows, the version of a table in force for a month, and the
 // income-tax arithmetic on plain values (no database, no widgets). Amounts
-// are Dinheiro (whole cents); rates and factors stay doubles, and every
-// product of an amount and a rate is rounded to the cent by Dinheiro::DeReais.
+// are Dinheiro (whole cents), rates and factors Taxa (exact decimals); each
+// figure is computed in integers and rounded to the cent once.
 #include "framework/Dinheiro.h"
 
 #include <QDate>
@@ -27,7 +27,7 @@ struct TReducaoIR {
   Dinheiro ReducaoMaxima;
   Dinheiro LimiteParcial;
   Dinheiro Constante;
-  double Fator = 0;
+  Taxa Fator;
 
   bool Vigente() const { return LimiteIntegral.Positivo() || LimiteParcial.Positivo(); }
 };
@@ -38,7 +38,7 @@ struct TLinhaIR {
   int Faixa = 0;
   Dinheiro VrInicial;
   Dinheiro VrFinal;  // shown only; a band is chosen by its lower limit
-  double Percentual = 0;
+  Taxa Percentual;
   Dinheiro VrDeducao;
   Dinheiro VrDependente;
   Dinheiro VrDeducaoSimples;  // simplified monthly discount of the version
@@ -50,11 +50,13 @@ struct TLinhaINSS {
   QDate Data;
   Dinheiro VrMinimo;
   Dinheiro VrMaximo;
+  // Percent as the columns and the register hold them; the computations
+  // take them as Taxa, which reads the decimal exactly.
   double AliquotaGeral = 0;
   double AliquotaSimplificado = 0;
 };
 
-// One SEST/SENAT table version (table SEST_SENAT).
+// One SEST/SENAT table version (table SEST_SENAT); percent, as stored.
 struct TLinhaSESTSENAT {
   QDate Data;
   double AliquotaSest = 0;
@@ -80,12 +82,14 @@ QList<TLinha> VersaoEmVigor(const QList<TLinha>& ALinhas, const QDate& AReferenc
 
 // The band into which a base falls.
 struct TRegIRRF {
-  double Aliquota = 0;
+  Taxa Aliquota;
   Dinheiro ValorDeduzir;
   Dinheiro ValorDependente;
 };
 
-// The INSS version in force with its derived contributions.
+// The INSS version in force with its derived contributions (each computed
+// on the exact rate; the rates themselves as their callers show and store
+// them).
 struct TRegINSS {
   Dinheiro ValorMinimo;
   Dinheiro ValorMaximo;
@@ -123,16 +127,18 @@ class TTabelaIRRF {
   // is below every band.
   const TLinhaIR* FaixaDe(Dinheiro ABase) const;
   // Tax of the table on a base already net of every deduction: the band's
-  // rate times the base less the band's deduction, to the cent, never
-  // negative; 0 for a base below every band.
+  // rate times the base less the band's deduction, computed exactly and
+  // rounded to the cent once (82,495 is 82,50), never negative; 0 for a base
+  // below every band.
   Dinheiro ImpostoTabela(Dinheiro ABase) const;
 
  private:
   QList<TLinhaIR> prvFaixas;
 };
 
-// Reduction of the monthly tax for taxable monthly income ARendimento, to the
-// cent, between 0 and AImposto.
+// Reduction of the monthly tax for taxable monthly income ARendimento,
+// computed exactly and rounded to the cent once (978,62 - 0,133145 x
+// 7.000,00 = 46,605 is 46,61), between 0 and AImposto.
 Dinheiro ReducaoMensalIR(const TReducaoIR& AReducao, Dinheiro ARendimento, Dinheiro AImposto);
 
 // Deductions of a month's income tax. The first four are the legal

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <vector>
@@ -26,6 +27,10 @@ class OperacaoSalvoraTest : public BaseSalvoraTeste {
     return p;
   }
   QString Arquivo(const char* ANome) const { return dir_.filePath(QString::fromLatin1(ANome)); }
+  static unsigned Modo(const QString& ACaminho) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ACaminho).constData(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
+  }
   static QStringList LinhasDe(const QString& AArquivo) {
     QFile f(AArquivo);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -72,6 +77,9 @@ TEST_F(OperacaoSalvoraTest, BacksUpWhileAnotherProcessHoldsTheBookOpenAndRestore
   EXPECT_TRUE(gravadas.first().startsWith("Backup iniciado em "));
   EXPECT_TRUE(gravadas.last().startsWith("Backup concluído em "));
   EXPECT_TRUE(vistas.join('\n').contains("writing data for table TRANSACAO")) << "progress lines reach the caller";
+  // The whole book: its owner's only.
+  EXPECT_EQ(0600u, Modo(fbk));
+  EXPECT_EQ(0600u, Modo(log));
 
   const QString restaurada = Arquivo("Restaurada/QUINTAR_20260601.fdb");
   QDir().mkpath(QFileInfo(restaurada).path());
@@ -87,6 +95,8 @@ TEST_F(OperacaoSalvoraTest, BacksUpWhileAnotherProcessHoldsTheBookOpenAndRestore
   EXPECT_EQ(original, Resume(Local(base_)));
   EXPECT_EQ(Lancamentos, TOperacaoSalvora::ContagensRestore(rest.LinhasLog()).value("TRANSACAO"));
   EXPECT_FALSE(QFileInfo::exists(TOperacaoSalvora::BaseTemporariaRestore(restaurada)));
+  EXPECT_EQ(0600u, Modo(restaurada));
+  EXPECT_EQ(0600u, Modo(Arquivo("Restaurada/QUINTAR_20260601_restore.txt")));
 }
 
 TEST_F(OperacaoSalvoraTest, RestoreOverAnExistingDatabaseReplacesItOnlyWhenTheUserAgrees) {

@@ -3,6 +3,7 @@
 #include "BaseSalvoraTeste.h"
 
 #include "backup-utility/ConfiguracaoSalvora.h"
+#include "backup-utility/SobrasSalvora.h"
 #include "backup-utility/ui/TfSalvoraMain.h"
 #include "backup-utility/ui/TfValidarLog.h"
 #include "framework/Mensagens.h"
@@ -104,6 +105,43 @@ TEST_F(SalvoraJanelaTest, OpensWhereTheMainProgramLeftItAndClearsTheCallerWhenIt
   auto j = Abre();
   EXPECT_EQ("Firebird Salvora", j->windowTitle());
   EXPECT_EQ(0, j->paginas->currentIndex());
+}
+
+TEST_F(SalvoraJanelaTest, TheStartRemovesWhatInterruptedRunsLeftUnlessAnotherSalvoraRuns) {
+  TConfiguracaoSalvora c;
+  c.DatabaseBackup = base_;
+  c.FolderBackup = dir_.filePath("Backup");
+  c.FolderRestore = dir_.filePath("Restaurada");
+  ASSERT_TRUE(c.Grava(dir_.filePath("Salvora.ini")));
+  const QStringList sobras{dir_.filePath("Backup/QUINTAR_20260101.fbk.parcial"),
+                           dir_.filePath("Restaurada/QUINTAR.fdb.restaurando")};
+  const QString bom = dir_.filePath("Backup/QUINTAR_20251231.fbk");
+  for (const QString& f : sobras + QStringList{bom}) {
+    QDir().mkpath(QFileInfo(f).path());
+    QFile a(f);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("x");
+  }
+  {
+    // Another Salvora of the same settings may be writing them.
+    auto outra = std::make_unique<TPresencaSalvora>(dir_.path());
+    auto j = Abre();
+    for (const QString& f : sobras) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    j.reset();
+    outra.reset();
+  }
+  auto j = Abre();
+  for (const QString& f : sobras) {
+    EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(j->LogBackup->toPlainText().contains(QDir::toNativeSeparators(f)));
+  }
+  EXPECT_TRUE(QFileInfo::exists(bom));
+  QFile log(dir_.filePath("Salvora.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString linhas = QString::fromUtf8(log.readAll());
+  EXPECT_EQ(2, linhas.count("execução interrompida removido")) << linhas.toStdString();
+  // While this one runs, another that starts leaves things alone.
+  EXPECT_FALSE(TPresencaSalvora(dir_.path()).Sozinha());
 }
 
 TEST_F(SalvoraJanelaTest, BacksUpAndRestoresOffTheWindowsThreadAndAsksBeforeReplacing) {

@@ -15,6 +15,8 @@
 #include "data/ContextoDados.h"
 #include "reports/ReportPages.h"
 #include "reports/TfReports.h"
+#include "framework/ui/TextoErro.h"
+#include "support/TecladoTeste.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -222,6 +224,109 @@ TEST_F(LivroCaixaJanelasTest, AmountsNotAboveZeroAreRefusedKeepingTheInput) {
   EXPECT_FALSE(mensagens_.isEmpty());
   EXPECT_EQ(0, Postagens());
   EXPECT_EQ(0u, Divergencias());
+}
+
+TEST_F(LivroCaixaJanelasTest, TheKeysAnswerAfterEverySaveCancelAndRefusal) {
+  using teclado::FocoDentro;
+  using teclado::Tecla;
+  AbreLancar();
+  ASSERT_TRUE(teclado::Ativa(lancar_));
+  ASSERT_TRUE(FocoDentro(lancar_));
+  auto preenche = [&](const QString& APessoa, const QString& AHistorico) {
+    lancar_->edIdPessoa->setText(APessoa);
+    lancar_->edIdGrupo->setText(QStringLiteral("1"));
+    lancar_->edIdConta->setText(QStringLiteral("1"));
+    lancar_->edHistorico->setText(AHistorico);
+    lancar_->edValor->setText(QStringLiteral("200,00"));
+  };
+
+  // F2 includes, F8 turns "Repetir Inclusão" on.
+  Tecla(Qt::Key_F2);
+  ASSERT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+  // Tab walks the record's fields as they stand on screen.
+  QList<QWidget*> campos;
+  for (QWidget* w : teclado::CadeiaTab(lancar_, lancar_->edIdProfissional))
+    if (lancar_->grpRegistro->isAncestorOf(w)) campos << w;
+  EXPECT_EQ((QList<QWidget*>{lancar_->edIdProfissional, lancar_->edIdPessoa, lancar_->edData, lancar_->edIdGrupo,
+                             lancar_->edIdConta, lancar_->edHistorico, lancar_->edDocumento, lancar_->edValor}),
+            campos);
+  for (int i = 0; i + 1 < campos.size(); ++i)
+    EXPECT_TRUE(teclado::Depois(lancar_, campos[i], campos[i + 1])) << campos[i]->objectName().toStdString();
+  Tecla(Qt::Key_F8);
+  EXPECT_TRUE(lancar_->RepeteInclusao());
+  // October's receipts typed in another month.
+  lancar_->edData->DefineData(QDate(2025, 10, 3));
+
+  // Without a person the save is refused by the window, before the
+  // database, and the focus waits on the person's box.
+  preenche(QString(), QStringLiteral("Consulta de outubro"));
+  Tecla(Qt::Key_F5);
+  EXPECT_EQ(QStringList{QStringLiteral("O campo \"ID Pessoa\" deve conter valor!")}, mensagens_);
+  EXPECT_EQ(0, Postagens());
+  EXPECT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+  EXPECT_EQ(lancar_->edIdPessoa, QApplication::focusWidget());
+
+  // Saved by F5: the next inclusion keeps the professional and the date of
+  // the one just saved.
+  mensagens_.clear();
+  lancar_->edIdPessoa->setText(QStringLiteral("1"));
+  Tecla(Qt::Key_F5);
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(1, Postagens());
+  ASSERT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+  EXPECT_EQ(QString::number(kProf), lancar_->edIdProfissional->text());
+  EXPECT_EQ(QStringLiteral("José da Silva"), lancar_->edNoProfissional->text());
+  EXPECT_EQ(QDate(2025, 10, 3), lancar_->edData->Data());
+  EXPECT_EQ(lancar_->edIdPessoa, QApplication::focusWidget());
+  preenche(QStringLiteral("1"), QStringLiteral("Segunda consulta de outubro"));
+  Tecla(Qt::Key_F5);
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(2, Valor("select count(*) from TRANSACAO where DATA = ?", {QDate(2025, 10, 3)}).toInt());
+  EXPECT_EQ(R("400,00"), *Figura(2025, 10));
+
+  // F8 turns it off, F6 cancels the inclusion repeated.
+  Tecla(Qt::Key_F8);
+  EXPECT_FALSE(lancar_->RepeteInclusao());
+  Tecla(Qt::Key_F6);
+  EXPECT_TRUE(lancar_->CurrentOperation.isEmpty());
+  EXPECT_TRUE(FocoDentro(lancar_));
+
+  // F3, F5 and F2 in a row: alter, save, include.
+  Tecla(Qt::Key_F3);
+  ASSERT_EQ(QStringLiteral("A"), lancar_->CurrentOperation);
+  lancar_->edHistorico->setText(QStringLiteral("Alterado pelo teclado"));
+  Tecla(Qt::Key_F5);
+  EXPECT_TRUE(lancar_->CurrentOperation.isEmpty());
+  EXPECT_TRUE(FocoDentro(lancar_));
+  EXPECT_EQ(1, Valor("select count(*) from TRANSACAO where HISTORICO = 'Alterado pelo teclado'").toInt());
+  Tecla(Qt::Key_F2);
+  EXPECT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+  Tecla(Qt::Key_F6);
+  EXPECT_TRUE(lancar_->CurrentOperation.isEmpty());
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+
+  // Esc closes the window.
+  ASSERT_TRUE(FocoDentro(lancar_));
+  Tecla(Qt::Key_Escape);
+  EXPECT_FALSE(lancar_->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  lancar_ = nullptr;
+}
+
+TEST_F(LivroCaixaJanelasTest, TheEngineRefusingAPostingIsToldInPortuguese) {
+  // A person that is not registered reaches the engine only from outside
+  // the window: its refusal is said in Portuguese, the engine's own text
+  // kept as the detail.
+  try {
+    TLivroCaixa(*dac_).IncluiTransacao({kProf, QDate(2025, 3, 5), "Consulta", "", R("100,00"), 1, 1, 999});
+    FAIL() << "a posting without its person was saved";
+  } catch (const std::exception& e) {
+    const TTextoErro t = TextoErro(e);
+    EXPECT_TRUE(t.Texto.startsWith(QStringLiteral("O registro se refere a um cadastro que não existe")))
+        << t.Texto.toStdString();
+    EXPECT_TRUE(t.Detalhe.contains(QStringLiteral("PESSOA"))) << t.Detalhe.toStdString();
+  }
+  EXPECT_EQ(0, Postagens());
 }
 
 TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused) {

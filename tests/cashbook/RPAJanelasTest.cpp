@@ -2,6 +2,7 @@
 // altered and deleted with its postings and cash figure, the net value comes
 // from the record, and an issued RPA takes its rates from their sources and
 // is recomputed at saving with the change shown first.
+#include "cashbook/RPA.h"
 #include "cashbook/VerificaIntegridade.h"
 #include "framework/Preferencias.h"
 #include "cashbook/ui/TfEmitirRPAs.h"
@@ -23,6 +24,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/TecladoTeste.h"
 
 #include <optional>
 
@@ -173,6 +176,28 @@ TEST_F(RPAJanelasTest, AReceivedRPAIsSavedAlteredAndDeletedWithItsCashFigure) {
   EXPECT_EQ(1, j->ValorCampo(QStringLiteral("NU_RPA")).toInt());
   EXPECT_EQ(R("900,00"), Dinheiro::DeCentavos(*j->edVrLiquido->Escalado()));
   EXPECT_EQ(0u, Divergencias());
+
+  // Another user raises the service while this one changes only the
+  // description of the row he loaded: the save is refused, says why and
+  // keeps the input; the other user's service stays.
+  j->btnAlterarClick();
+  ASSERT_EQ(QStringLiteral("A"), j->CurrentOperation);
+  {
+    const TRPA lido = *RecuperaRPA(*dac_, kProf, 1);
+    TRPA outro = lido;
+    outro.VrServico = R("2.000,00");
+    ASSERT_TRUE(SalvaRPA(*dac_, outro, {}, lido));
+  }
+  j->edHistorico->setText(QStringLiteral("Consultoria de março"));
+  mensagens_.clear();
+  EXPECT_FALSE(j->btnSalvarClick());
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].contains(QStringLiteral("outro usuário"))) << mensagens_[0].toStdString();
+  EXPECT_EQ(QStringLiteral("A"), j->CurrentOperation);
+  EXPECT_EQ(QStringLiteral("Consultoria de março"), j->edHistorico->text());
+  EXPECT_EQ(R("2.000,00"), RecuperaRPA(*dac_, kProf, 1)->VrServico);
+  EXPECT_EQ(R("1.900,00"), *Figura(2025, 3));
+  j->btnCancelarClick();
 
   j->btnExcluirClick();
   EXPECT_FALSE(Figura(2025, 3).has_value());
@@ -333,6 +358,62 @@ TEST_F(RPAJanelasTest, RefreshUsesAndStoresTheLastFilter) {
   EXPECT_EQ(2025, Preferencias().Ano(AnoFiltro::RPA));
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
   G() = anterior;
+}
+
+TEST_F(RPAJanelasTest, TheKeysAnswerAfterARefusalASaveAndACancelAndARepeatKeepsTheDate) {
+  using teclado::FocoDentro;
+  using teclado::Tecla;
+  auto* j = Abre<TfLancarRPAs>();
+  ASSERT_TRUE(teclado::Ativa(j));
+  Tecla(Qt::Key_F2);
+  ASSERT_EQ(QStringLiteral("I"), j->CurrentOperation);
+  // Tab walks the record's fields as they stand on screen, each once.
+  QList<QWidget*> campos;
+  for (QWidget* w : teclado::CadeiaTab(j, j->edIdProfissional))
+    if (j->grpRegistro->isAncestorOf(w)) campos << w;
+  EXPECT_GE(campos.size(), 8);
+  EXPECT_TRUE(campos.contains(j->edVrServico));
+  for (int i = 0; i + 1 < campos.size(); ++i)
+    EXPECT_TRUE(teclado::Depois(j, campos[i], campos[i + 1])) << campos[i]->objectName().toStdString();
+  mensagens_.clear();
+  Tecla(Qt::Key_F8);
+  EXPECT_TRUE(j->RepeteInclusao());
+  j->edData->DefineData(QDate(2025, 10, 3));
+  j->edHistorico->setText(QStringLiteral("Consultoria"));
+  Digita(j->edVrServico, QStringLiteral("1.000,00"));
+
+  // Refused without a person: still inserting, and the keys still answer.
+  Tecla(Qt::Key_F5);
+  EXPECT_FALSE(mensagens_.isEmpty());
+  EXPECT_EQ(QStringLiteral("I"), j->CurrentOperation);
+  EXPECT_TRUE(FocoDentro(j));
+  EXPECT_EQ(0, Valor("select count(*) from RPA").toInt());
+
+  // Saved: the repeated inclusion keeps the professional and the date.
+  mensagens_.clear();
+  Digita(j->edIdPessoa, QStringLiteral("2"));
+  Tecla(Qt::Key_F5);
+  EXPECT_EQ(1, Valor("select count(*) from RPA where DATA = ?", {QDate(2025, 10, 3)}).toInt())
+      << mensagens_.join('|').toStdString();
+  ASSERT_EQ(QStringLiteral("I"), j->CurrentOperation);
+  EXPECT_EQ(QString::number(kProf), j->edIdProfissional->text());
+  EXPECT_EQ(QDate(2025, 10, 3), j->edData->Data());
+  EXPECT_TRUE(FocoDentro(j));
+
+  // Cancel, then alter, save and include in a row.
+  Tecla(Qt::Key_F6);
+  EXPECT_TRUE(j->CurrentOperation.isEmpty());
+  EXPECT_TRUE(FocoDentro(j));
+  Tecla(Qt::Key_F3);
+  ASSERT_EQ(QStringLiteral("A"), j->CurrentOperation);
+  Tecla(Qt::Key_F5);
+  EXPECT_TRUE(j->CurrentOperation.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_TRUE(FocoDentro(j));
+  Tecla(Qt::Key_F2);
+  EXPECT_EQ(QStringLiteral("I"), j->CurrentOperation);
+  Tecla(Qt::Key_F6);
+  EXPECT_TRUE(j->CurrentOperation.isEmpty());
+  EXPECT_EQ(0u, Divergencias());
 }
 
 }  // namespace

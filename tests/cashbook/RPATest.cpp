@@ -172,10 +172,11 @@ TEST_F(RPATest, ReceivedRPAPostsAltersAndDeletesWithItsCashFigure) {
 
   // The alteration is read back from the database: the net value of the
   // screen plays no part.
-  TRPA alterado = *RecuperaRPA(*dac, kProf, 1);
+  const TRPA lido = *RecuperaRPA(*dac, kProf, 1);
+  TRPA alterado = lido;
   EXPECT_EQ(R("890,00"), alterado.VrLiquido());
   alterado.VrINSS = R("100,00");
-  ASSERT_TRUE(SalvaRPA(*dac, alterado));
+  ASSERT_TRUE(SalvaRPA(*dac, alterado, {}, lido));
   EXPECT_EQ(QStringList({"RPA 1|2-001|1.000,00", "RPA|3-015|100,00"}), Lancamentos(1));
   EXPECT_EQ(R("900,00"), Figura(2025, 3));
   EXPECT_EQ(1, Valor("select count(*) from RPA").toInt());
@@ -213,8 +214,9 @@ TEST_F(RPATest, AStoredRPAWithANegativeNetValueIsTakenBackExactly) {
   EXPECT_EQ(R("150,00"), Figura(2025, 5));
 
   TRPA r = *RecuperaRPA(*dac, kProf, 7);
+  const TRPA lido = r;
   r.VrINSS = R("10,00");
-  ASSERT_TRUE(SalvaRPA(*dac, r));
+  ASSERT_TRUE(SalvaRPA(*dac, r, {}, lido));
   EXPECT_EQ(R("290,00"), Figura(2025, 5));
   ExcluiRPA(*dac, kProf, 7);
   EXPECT_EQ(R("200,00"), Figura(2025, 5));
@@ -250,7 +252,7 @@ TEST_F(RPATest, RefusedRPAsWriteNothing) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     try {
-      SalvaRPA(*dac, c.Rpa);
+      SalvaRPA(*dac, c.Rpa, {}, c.Rpa.NuRPA > 0 ? std::optional<TRPA>(c.Rpa) : std::nullopt);
       ADD_FAILURE() << "saved";
     } catch (const ErroRPA& e) {
       EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.Mensagem))) << e.Mensagem().toStdString();
@@ -321,7 +323,7 @@ TEST_F(RPATest, IssuedRPAIsRecomputedAtSavingAndTheChangeIsShownFirst) {
   // Its own INSS is out of the month while it is altered: the same again.
   perguntas = 0;
   TRPA alterado = *RecuperaRPA(*dac, kProf, r->NuRPA);
-  EXPECT_TRUE(SalvaRPA(*dac, alterado, [&](const TRPA&, const TRPA&) { return ++perguntas, true; }));
+  EXPECT_TRUE(SalvaRPA(*dac, alterado, [&](const TRPA&, const TRPA&) { return ++perguntas, true; }, alterado));
   EXPECT_EQ(0, perguntas);
   EXPECT_EQ(R("550,00"), RecuperaRPA(*dac, kProf, r->NuRPA)->VrINSS);
   EXPECT_EQ(0, Divergencias());
@@ -346,10 +348,35 @@ TEST_F(RPATest, WhatIfOfAStoredIssuedRPAReadsOnly) {
   EXPECT_EQ(antes, Retrato());
 
   // The save computes the same.
-  const std::optional<TRPA> salvo = SalvaRPA(*dac, tela, [](const TRPA&, const TRPA&) { return true; });
+  const std::optional<TRPA> salvo =
+      SalvaRPA(*dac, tela, [](const TRPA&, const TRPA&) { return true; }, RecuperaRPA(*dac, kProf, segundo->NuRPA));
   ASSERT_TRUE(salvo);
   EXPECT_EQ(calculado.VrINSS, salvo->VrINSS);
   EXPECT_EQ(calculado.INSSAcumulado, salvo->INSSAcumulado);
+  EXPECT_EQ(0, Divergencias());
+}
+
+// Two users load the same RPA; the first raises the service, the second
+// changes only the description from his older copy: his save is refused and
+// the first one's service stays.
+TEST_F(RPATest, AlterationFromAStaleCopyIsRefused) {
+  ASSERT_TRUE(SalvaRPA(*dac, Recebido(QDate(2025, 3, 10), "1.000,00", "0")));
+  const TRPA lido = *RecuperaRPA(*dac, kProf, 1);
+  TRPA primeiro = lido;
+  primeiro.VrServico = R("2.000,00");
+  ASSERT_TRUE(SalvaRPA(*dac, primeiro, {}, lido));
+  const QStringList antes = Retrato();
+  TRPA segundo = lido;
+  segundo.Historico = QStringLiteral("Consultoria de março");
+  try {
+    SalvaRPA(*dac, segundo, {}, lido);
+    ADD_FAILURE() << "saved";
+  } catch (const ErroRPA& e) {
+    EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("outro usuário"))) << e.Mensagem().toStdString();
+  }
+  EXPECT_EQ(antes, Retrato());
+  EXPECT_EQ(R("2.000,00"), RecuperaRPA(*dac, kProf, 1)->VrServico);
+  EXPECT_EQ(R("2.000,00"), Figura(2025, 3));
   EXPECT_EQ(0, Divergencias());
 }
 
@@ -397,9 +424,10 @@ TEST_F(RPAFalhaTest, AFailingWriteOfAnyRPACommandLeavesTheBookAsItWas) {
   FalhaCadaPasso("save", [&] { SalvaRPA(*dac, Recebido(QDate(2025, 3, 10), "1.000,00", "110,00", "15,00")); });
   FalhaCadaPasso("alteration", [&] {
     TRPA r = *RecuperaRPA(*dac, kProf, 1);
+    const TRPA lido = r;
     r.VrINSS = R("100,00");
     r.VrIRRF = Dinheiro();
-    SalvaRPA(*dac, r);
+    SalvaRPA(*dac, r, {}, lido);
   });
   FalhaCadaPasso("issued", [&] { SalvaRPA(*dac, Emitido(QDate(2024, 3, 10), "5.000,00")); });
   FalhaCadaPasso("deletion", [&] { ExcluiRPA(*dac, kProf, 1); });

@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
 namespace {
 
 class FbClientTest : public ::testing::Test {
@@ -229,6 +234,108 @@ TEST_F(FbClientTest, UpdateUnitCommitsOnlyWhenConfirmed) {
     FbResultSet rs = att_->Abre(rd, "select count(*) from PESSOA where ID in (?, ?)", {id, id + 1});
     ASSERT_TRUE(rs.Next());
     EXPECT_EQ(c.esperadas, rs.Valor(0).toLongLong());
+  }
+}
+
+// What a second writer makes the engine say to the first: the conflicts a
+// command answers by starting again, and errors that are not conflicts.
+TEST_F(FbClientTest, ConflictsWithAnotherWriterAreRecognised) {
+  using Passo = std::function<void(FbAttachment&, FbTransaction&)>;
+  const struct {
+    const char* caso;
+    Passo outro;     // the other writer, left uncommitted while the first one runs
+    Passo primeiro;  // the first writer, in a thread of its own
+    bool commitOutro;
+    bool conflito;
+  } casos[] = {
+      {"update of a row the other changed and committed",
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "update PESSOA set NOME = 'outro' where ID = 1"); },
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "update PESSOA set NOME = 'primeiro' where ID = 1"); },
+       true, true},
+      {"positioned delete of a row the other erased and committed",
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "delete from PESSOA where ID = 1"); },
+       [](FbAttachment& a, FbTransaction& t) {
+         a.Executa(t, "execute block as begin for select ID from PESSOA where ID = 1 as cursor C do "
+                      "delete from PESSOA where current of C; end");
+       },
+       true, true},
+      {"a wait for a row the other holds that runs out",
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "update PESSOA set NOME = 'outro' where ID = 1"); },
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "update PESSOA set NOME = 'primeiro' where ID = 1"); },
+       false, true},
+      {"a key the other inserted and committed",
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "insert into PESSOA (ID) values (2)"); },
+       [](FbAttachment& a, FbTransaction& t) { a.Executa(t, "insert into PESSOA (ID) values (2)"); }, true, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    {
+      FbTransaction t(*att_, FbTipoTransacao::Atualizacao);
+      att_->Executa(t, "delete from PESSOA");
+      att_->Executa(t, "insert into PESSOA (ID, NOME) values (1, 'um')");
+      t.Commit();
+    }
+    std::unique_ptr<FbAttachment> outro = FbAttachment::Conecta(params_);
+    std::unique_ptr<FbAttachment> primeiro = FbAttachment::Conecta(params_);
+    FbTransaction tOutro(*outro, FbTipoTransacao::Atualizacao);
+    c.outro(*outro, tOutro);
+    std::optional<FbError> erro;
+    std::thread escritor([&] {
+      FbTransaction t(*primeiro, FbTipoTransacao::Atualizacao, 1);
+      try {
+        c.primeiro(*primeiro, t);
+      } catch (const FbError& e) {
+        erro = e;
+      }
+    });
+    if (c.commitOutro) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      tOutro.Commit();
+    }
+    escritor.join();
+    tOutro.Rollback();
+    ASSERT_TRUE(erro.has_value()) << "the first writer went through";
+    EXPECT_EQ(c.conflito, FbConflito(*erro)) << erro->Mensagem().toStdString();
+  }
+}
+
+// A command that meets a conflict runs again whole; a persisting conflict
+// ends in the program's own message, any other error at once.
+TEST(FbRepeteComandoTest, ConflictsAreRetriedWholeWithinBounds) {
+  const struct {
+    const char* caso;
+    int conflitos;                 // attempts that fail with a conflict first
+    std::optional<FbError> outro;  // then this error, when set
+    int tentativas;
+    const char* resultado;  // "ok", "conflito" or "erro"
+  } casos[] = {
+      {"two conflicts, then it goes through", 2, std::nullopt, 3, "ok"},
+      {"conflicts all along", 1000, std::nullopt, FbRepeticao::Tentativas, "conflito"},
+      {"another error", 0, FbError(QStringLiteral("falha"), {FbCodigo::ViolacaoUnica}), 1, "erro"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    int tentativas = 0;
+    const auto inicio = std::chrono::steady_clock::now();
+    std::string resultado;
+    try {
+      const int r = FbRepeteComando([&] {
+        if (++tentativas <= c.conflitos) throw FbError::Conflito(QStringLiteral("outro chegou antes"));
+        if (c.outro) throw *c.outro;
+        return 7;
+      });
+      EXPECT_EQ(7, r);
+      resultado = "ok";
+    } catch (const ErroConflito& e) {
+      EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Outros usuários estão gravando"))) << e.Mensagem().toStdString();
+      resultado = "conflito";
+    } catch (const FbError& e) {
+      EXPECT_EQ(QStringLiteral("falha"), e.Mensagem());
+      resultado = "erro";
+    }
+    EXPECT_EQ(c.resultado, resultado);
+    EXPECT_EQ(c.tentativas, tentativas);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   }
 }
 

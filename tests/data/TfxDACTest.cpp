@@ -15,6 +15,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
+
 #include "support/ServidorMudo.h"
 
 #include <netinet/in.h>
@@ -333,6 +336,56 @@ TEST(ServidorMudoTest, ConnectionGivesUpAfterTheConfiguredTime) {
   }
   EXPECT_GE(relogio.elapsed(), 1500);
   EXPECT_LT(relogio.elapsed(), 8000);
+}
+
+// A server that stops answering in the middle of the session: each call
+// gives up after the configured time with the program's words, the lost
+// connection refuses further calls at once, and nothing hangs, not even
+// closing it.
+TEST(ServidorTest, ACallToAServerThatStopsAnsweringGivesUp) {
+  ServidorFirebird servidor("SenhaDeTeste1");
+  QString erro;
+  ASSERT_TRUE(servidor.Inicia(&erro)) << erro.toStdString();
+  Instalacao inst;
+  const QString banco = servidor.Pasta() + "/MUDO.FDB";
+  FbParametrosConexao p;
+  p.Server = "127.0.0.1";
+  p.Port = QString::number(servidor.Porta());
+  p.Database = banco;
+  p.Password = servidor.Senha();
+  FbAttachment::Cria(p)->Desconecta();
+  inst.EscreveConexao("Server", banco, "127.0.0.1", QString::number(servidor.Porta()), servidor.Senha());
+  GravaIni(ContextoDados().ConnectionFile, "Firebird", "ResponseTimeout", "2");
+
+  auto dac = std::make_unique<TfxDAC>();
+  ASSERT_TRUE(dac->Conectado()) << inst.mensagens.join("|").toStdString();
+  EXPECT_EQ("1", dac->ComandoSelect("select 1 from RDB$DATABASE", FbTipoTransacao::Leitura));
+  dac->Transacao(FbTipoTransacao::Leitura).Commit();
+
+  ASSERT_EQ(0, ::kill(static_cast<pid_t>(servidor.Pid()), SIGSTOP));
+  struct Retoma {
+    qint64 pid;
+    ~Retoma() { ::kill(static_cast<pid_t>(pid), SIGCONT); }
+  } retoma{servidor.Pid()};
+  const QString esperado =
+      "O servidor de banco de dados 127.0.0.1 não respondeu em 2 segundos e a conexão com ele foi encerrada";
+  for (int vez = 0; vez < 2; ++vez) {
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+      dac->ComandoSelect("select count(*) from RDB$RELATIONS", FbTipoTransacao::Leitura);
+      ADD_FAILURE() << "answered";
+    } catch (const Erro& e) {
+      EXPECT_TRUE(e.Mensagem().startsWith(esperado)) << e.Mensagem().toStdString();
+    }
+    // The first call waits for the limit; the lost connection answers at once.
+    EXPECT_LT(relogio.elapsed(), vez == 0 ? 8000 : 1000) << vez;
+    if (vez == 0) EXPECT_GE(relogio.elapsed(), 1500);
+  }
+  QElapsedTimer relogio;
+  relogio.start();
+  dac.reset();
+  EXPECT_LT(relogio.elapsed(), 5000);
 }
 
 TEST(TConfiguracaoConexaoTest, ServerAddressCarriesThePort) {

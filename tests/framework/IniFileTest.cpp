@@ -2,13 +2,20 @@
 #include "framework/IniFile.h"
 #include "framework/ktFuncs.h"
 #include "framework/QStringGTest.h"
+#include "support/DiscoPequeno.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +180,96 @@ TEST_F(IniTest, WriteReplacesTheFileAtomically) {
   EXPECT_NE(antes.st_ino, depois.st_ino) << "written in place instead of replaced";
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("teste.ini")});
   EXPECT_EQ(Bytes(), QByteArray("[A]\r\nk=2\r\n"));
+}
+
+// Runs AGrava in a child process whose files may not grow beyond ALimite
+// bytes (the signal of the limit ignored, so the write itself fails): 1 when
+// it reported success, 0 when it reported the failure.
+int ComLimiteDeTamanho(rlim_t ALimite, const std::function<bool()>& AGrava) {
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{ALimite, ALimite};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    ::_exit(AGrava() ? 1 : 0);
+  }
+  int estado = 0;
+  ::waitpid(filho, &estado, 0);
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+TEST(IniGravacao, AFailedWriteKeepsTheOldFileAndSaysSo) {
+  const QByteArray antigo = "[Firebird]\r\nConnectionName=Quintarel\r\nServerType=Embedded\r\n";
+  const QString novo(400, u'x');
+  struct Caso {
+    const char* nome;
+    bool disco;  // on a small file system of the test's own
+    std::function<int(const QString& AArquivo, DiscoPequeno& ADisco)> grava;
+  } casos[] = {
+      {"file-size limit", false,
+       [&](const QString& f, DiscoPequeno&) {
+         return ComLimiteDeTamanho(rlim_t(antigo.size() + 16),
+                                   [&] { return GravaIni(f, "Firebird", "Password", novo); });
+       }},
+      {"full disk", true,
+       [&](const QString& f, DiscoPequeno& d) {
+         d.Enche();
+         return int(GravaIni(f, "Firebird", "Password", novo));
+       }},
+      {"read-only disk", true,
+       [&](const QString& f, DiscoPequeno& d) {
+         if (!d.SomenteLeitura(true)) return -1;
+         IniFile ini(f);
+         EXPECT_TRUE(ini.Carrega());
+         ini.DefineValor("Firebird", "Password", novo);
+         const bool ok = ini.Grava();
+         EXPECT_TRUE(ini.MotivoFalha().contains(f)) << ini.MotivoFalha().toStdString();
+         d.SomenteLeitura(false);
+         return int(ok);
+       }},
+  };
+  for (Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QTemporaryDir dir;
+    DiscoPequeno disco(256 * 1024);
+    if (c.disco && !disco.Montado()) {
+      ADD_FAILURE() << "no small file system could be mounted here (needs root)";
+      continue;
+    }
+    const QString pasta = c.disco ? disco.Caminho() : dir.path();
+    const QString arquivo = QDir(pasta).filePath("anydac.ini");
+    {
+      QFile f(arquivo);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(antigo);
+    }
+    ASSERT_TRUE(QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(0, c.grava(arquivo, disco)) << "the failed write was reported as done";
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antigo, f.readAll());
+    EXPECT_EQ(QStringList{"anydac.ini"}, QDir(pasta).entryList(QDir::Files)) << "a temporary was left behind";
+    // Once the disk has room again the same write goes through and keeps the mode.
+    disco.Esvazia();
+    EXPECT_TRUE(GravaIni(arquivo, "Firebird", "Password", novo));
+    EXPECT_EQ(novo, LeIni(arquivo, "Firebird", "Password"));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(arquivo).constData(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+  }
+}
+
+TEST_F(IniTest, WriteGoesThroughALinkToItsFileAndANewFileTakesTheAskedMode) {
+  Escreve("[A]\r\nk=1\r\n", "destino.ini");
+  ASSERT_TRUE(QFile::link(Caminho("destino.ini"), Caminho("link.ini")));
+  ASSERT_TRUE(GravaIni(Caminho("link.ini"), "A", "k", "2"));
+  EXPECT_TRUE(QFileInfo(Caminho("link.ini")).isSymLink());
+  EXPECT_EQ(QByteArray("[A]\r\nk=2\r\n"), Bytes("destino.ini"));
+
+  ASSERT_TRUE(GravaArquivoAtomico(Caminho("novo.ini"), "[A]\r\n", 0600));
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(Caminho("novo.ini")).constData(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
 }
 
 TEST_F(IniTest, EngineListsSectionsAndKeysAndRemoves) {

@@ -187,6 +187,32 @@ TEST_F(TransferenciaTest, SoAceitaHttpsERelataFaltaDeConexao) {
     }
     EXPECT_EQ(Le(Destino()), QByteArray("arquivo anterior"));
   }
+  // A host that does not exist, or does not answer, is said in Portuguese;
+  // the transfer library's own words are only the detail.
+  struct SemConexao {
+    QString url;
+    const char* trecho;
+  };
+  const SemConexao semConexao[] = {
+      {QStringLiteral("https://servidor-inexistente.invalid/tabelas.txt"),
+       "o endereço \"servidor-inexistente.invalid\" não foi encontrado"},
+      {QStringLiteral("https://127.0.0.1:%1/tabelas.txt").arg(portaLivre),
+       "o servidor \"127.0.0.1\" não aceitou a conexão"},
+  };
+  for (const SemConexao& c : semConexao) {
+    OpcoesTransferencia o = ComCA();
+    o.TempoConexaoSegundos = 5;
+    try {
+      BaixaArquivo(c.url, Destino(), o);
+      ADD_FAILURE() << c.url.toStdString();
+    } catch (const ErroTransferencia& e) {
+      EXPECT_EQ(e.Falha(), FalhaTransferencia::SemConexao) << e.Mensagem().toStdString();
+      EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.trecho))) << e.Mensagem().toStdString();
+      EXPECT_FALSE(e.Mensagem().contains(QStringLiteral("resolve"), Qt::CaseInsensitive)) << e.Mensagem().toStdString();
+      EXPECT_FALSE(e.Mensagem().contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << e.Mensagem().toStdString();
+      EXPECT_FALSE(e.Detalhe().isEmpty());
+    }
+  }
   // A CA file named in the settings that cannot be read refuses the
   // download rather than trusting less or more than it should.
   ServidorHttpsTeste servidor(*certs_, servido_.path());

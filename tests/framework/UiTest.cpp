@@ -139,6 +139,39 @@ TEST_F(Mensagens, ErroAvisoEInformacao) {
   EXPECT_EQ(MensagemPadrao(U("Gravar?"), TipoMensagem::Aviso, mbOK | mbCancelar, 0, mbOK), mbCancelar);
 }
 
+TEST_F(Mensagens, ODetalheTecnicoFicaAtrasDoBotaoDetalhes) {
+  // The box says the Portuguese text; the engine's own words wait behind
+  // "Detalhes...", which names itself in Portuguese both ways.
+  QString texto, detalhe, antes, depois;
+  QStringList botoes;
+  QuandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+    texto = caixa->text();
+    detalhe = caixa->detailedText();
+    botoes = Textos(caixa);
+    if (QAbstractButton* b = Botao(caixa, U("Detalhes..."))) {
+      antes = b->text();
+      b->click();
+      depois = b->text();
+    }
+    Botao(caixa, U("OK"))->click();
+  });
+  MensagemErro(U("O registro se refere a um cadastro que não existe."),
+               U("violation of FOREIGN KEY constraint \"PESSOA_TRANSACAO\""));
+  EXPECT_EQ(texto, U("O registro se refere a um cadastro que não existe."));
+  EXPECT_EQ(detalhe, U("violation of FOREIGN KEY constraint \"PESSOA_TRANSACAO\""));
+  EXPECT_EQ(botoes, (QStringList{U("Detalhes..."), U("OK")}));
+  EXPECT_EQ(antes, U("Detalhes..."));
+  EXPECT_EQ(depois, U("Ocultar detalhes"));
+
+  // Without a detail there is no such button.
+  QuandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+    botoes = Textos(caixa);
+    Botao(caixa, U("OK"))->click();
+  });
+  MensagemErro(U("Falhou."), QString());
+  EXPECT_EQ(botoes, QStringList{U("OK")});
+}
+
 TEST(SelecionaPasta, EscolheOuDeixaOValor) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir(U("escolhida")));

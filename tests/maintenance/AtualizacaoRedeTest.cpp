@@ -43,9 +43,13 @@ class AtualizacaoRede : public ::testing::Test {
     QDir().mkpath(programa_);
     GravaArquivo(programa_ + "/Quintarel", "programa 23.0");
     GravaArquivo(programa_ + "/Salvora", "backup 23.0");
+    // The user's book and settings beside the programs.
+    QDir().mkpath(programa_ + "/Database");
+    GravaArquivo(programa_ + "/Database/QUINTAREL.FDB", "o livro");
+    GravaArquivo(programa_ + "/anydac.ini", "[Firebird]\r\nPassword=segredo\r\n");
     QDir().mkpath(Publicado());
     bom_ = Zip({{"Quintarel", "programa 24.0", S_IFREG | 0755}, {"Salvora", "backup 24.0", S_IFREG | 0755},
-                {"docs/leiame.html", "<p>24</p>"}});
+                {"Help/leiame.html", "<p>24</p>"}});
   }
 
   QString Publicado() const { return inst_.dir.filePath("site/download"); }
@@ -79,7 +83,9 @@ class AtualizacaoRede : public ::testing::Test {
 
   QMap<QString, QByteArray> Instalado() const {
     return {{"Quintarel", LeArquivo(programa_ + "/Quintarel")}, {"Salvora", LeArquivo(programa_ + "/Salvora")},
-            {"docs", LeArquivo(programa_ + "/docs/leiame.html")}};
+            {"Help", LeArquivo(programa_ + "/Help/leiame.html")},
+            {"base", LeArquivo(programa_ + "/Database/QUINTAREL.FDB")},
+            {"conexao", LeArquivo(programa_ + "/anydac.ini")}};
   }
 
   static CertificadosTeste* certs_;
@@ -94,6 +100,8 @@ TEST_F(AtualizacaoRede, FaultyUpdatesLeaveTheInstallationAndSayWhy) {
   const QByteArray fora = Zip({{"Quintarel", "programa 24.0"}, {"../fora.txt", "escapou"}});
   const QByteArray absoluto = Zip({{"Quintarel", "programa 24.0"}, {"/tmp/quintarel-fora.txt", "escapou"}});
   const QByteArray semPrograma = Zip({{"Salvora", "backup 24.0"}});
+  const QByteArray comBase = Zip({{"Quintarel", "programa 24.0"}, {"Database/QUINTAREL.FDB", "not a database"}});
+  const QByteArray comConexao = Zip({{"Quintarel", "programa 24.0"}, {"anydac.ini", "[Firebird]\r\n"}});
   using Modo = ServidorHttpsTeste::Modo;
   struct Caso {
     const char* nome;
@@ -109,6 +117,10 @@ TEST_F(AtualizacaoRede, FaultyUpdatesLeaveTheInstallationAndSayWhy) {
       {"entrada ../", "24.0", fora, Sha256(fora), Modo::Normal, Modo::Normal, "../fora.txt"},
       {"entrada absoluta", "24.0", absoluto, Sha256(absoluto), Modo::Normal, Modo::Normal, "/tmp/quintarel-fora.txt"},
       {"sem o programa", "24.0", semPrograma, Sha256(semPrograma), Modo::Normal, Modo::Normal, "não contém o programa"},
+      {"a base de dados", "24.0", comBase, Sha256(comBase), Modo::Normal, Modo::Normal,
+       "\"Database/QUINTAREL.FDB\", que não é um arquivo do programa"},
+      {"as configurações", "24.0", comConexao, Sha256(comConexao), Modo::Normal, Modo::Normal,
+       "\"anydac.ini\", que não é um arquivo do programa"},
       {"versão anterior", "9.0", bom_, Sha256(bom_), Modo::Normal, Modo::Normal, "anterior à instalada"},
       {"certificado sem CA", "24.0", bom_, Sha256(bom_), Modo::Autoassinado, Modo::Normal, "download"},
       {"servidor travado", "24.0", bom_, Sha256(bom_), Modo::Normal, Modo::Travado, "verificar a versão"},
@@ -156,7 +168,7 @@ TEST_F(AtualizacaoRede, WindowInstallsAGoodPackageAndReportsTheNewVersion) {
   QTest::mouseClick(w.btnVerificar, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!w.Ocupado(), 30000);
   EXPECT_EQ("programa 24.0", LeArquivo(programa_ + "/Quintarel"));
-  EXPECT_EQ("<p>24</p>", LeArquivo(programa_ + "/docs/leiame.html"));
+  EXPECT_EQ("<p>24</p>", LeArquivo(programa_ + "/Help/leiame.html"));
   EXPECT_TRUE(QFileInfo(programa_ + "/Quintarel").isExecutable());
   EXPECT_EQ(1, fechamentos);
   EXPECT_EQ(1, reinicios);

@@ -3,14 +3,17 @@
 // programs and the channel through which copies are asked to close.
 #include "PacoteTeste.h"
 #include "framework/Erro.h"
+#include "framework/ktFuncs.h"
 #include "maintenance/AtualizacaoVersao.h"
 #include "maintenance/CanalInstalacao.h"
+#include "support/DiscoPequeno.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -95,7 +98,7 @@ TEST(PacoteSeguro, EntriesThatLeaveTheFolderRefuseTheWholePackage) {
       {{"/tmp/quintarel-absoluto.txt", "x"}, "nome absoluto"},
       {{"C:/Windows/fora.txt", "x"}, "letra de unidade"},
       {{"..\\fora.txt", "x"}, "barra invertida"},
-      {{"link", "/etc/passwd", S_IFLNK | 0777}, "link"},
+      {{"Help/link", "/etc/passwd", S_IFLNK | 0777}, "link"},
   };
   for (const Caso& c : casos) {
     QTemporaryDir dir;
@@ -113,17 +116,17 @@ TEST(PacoteSeguro, EntriesThatLeaveTheFolderRefuseTheWholePackage) {
 TEST(PacoteSeguro, GoodPackageIsExtractedIntoAFreshFolderWithItsModes) {
   QTemporaryDir dir;
   const QString zip = dir.filePath("p.zip");
-  CriaZip(zip, {{"Quintarel", "programa", S_IFREG | 0755}, {"docs/", {}, S_IFDIR | 0755},
-                {"docs/leiame.html", "<p>oi</p>"}, {"./lib/libx.so", "lib"}});
+  CriaZip(zip, {{"Quintarel", "programa", S_IFREG | 0755}, {"Help/", {}, S_IFDIR | 0755},
+                {"Help/leiame.html", "<p>oi</p>"}, {"./firebird/plugins/libx.so", "lib"}});
   const QString a = ExtraiPacoteSeguro(zip, dir.filePath("download"));
   const QString b = ExtraiPacoteSeguro(zip, dir.filePath("download"));
   EXPECT_NE(a, b);
   EXPECT_TRUE(a.startsWith(QDir(dir.filePath("download")).canonicalPath() + "/"));
   const QMap<QString, QByteArray> esperado{
-      {"Quintarel", "programa"}, {"docs/leiame.html", "<p>oi</p>"}, {"lib/libx.so", "lib"}};
+      {"Quintarel", "programa"}, {"Help/leiame.html", "<p>oi</p>"}, {"firebird/plugins/libx.so", "lib"}};
   EXPECT_EQ(esperado, Conteudo(a));
   EXPECT_TRUE(QFileInfo(a + "/Quintarel").isExecutable());
-  EXPECT_FALSE(QFileInfo(a + "/lib/libx.so").isExecutable());
+  EXPECT_FALSE(QFileInfo(a + "/firebird/plugins/libx.so").isExecutable());
 }
 
 TEST(PacoteSeguro, DamagedOrMissingPackageSaysSo) {
@@ -136,24 +139,140 @@ TEST(PacoteSeguro, DamagedOrMissingPackageSaysSo) {
 TEST(SubstituiProgramas, AFailedSwapPutsEveryPreviousFileBack) {
   QTemporaryDir dir;
   const QString inst = dir.filePath("inst"), novo = dir.filePath("novo");
-  QDir().mkpath(inst + "/lib");
-  QDir().mkpath(novo + "/lib");
-  for (const char* n : {"Quintarel", "lib/libx.so", "z_ultimo"}) {
+  QDir().mkpath(inst + "/firebird/plugins");
+  QDir().mkpath(novo + "/firebird/plugins");
+  QDir().mkpath(inst + "/Reports");
+  QDir().mkpath(novo + "/Reports");
+  for (const char* n : {"Quintarel", "Reports/RPA.xml", "firebird/plugins/libx.so"}) {
     GravaArquivo(inst + "/" + n, QByteArray("antigo ") + n);
     GravaArquivo(novo + "/" + n, QByteArray("novo ") + n);
   }
-  GravaArquivo(novo + "/acrescentado", "novo");
+  GravaArquivo(novo + "/Reports/acrescentado.xml", "novo");
   const auto antes = Conteudo(inst);
   // The last file cannot be set aside: a folder holds the name it would take.
-  QDir().mkpath(inst + "/z_ultimo.atualizacao-anterior/ocupado");
+  QDir().mkpath(inst + "/firebird/plugins/libx.so.atualizacao-anterior/ocupado");
   const QString msg = Erro_([&] { SubstituiProgramas(novo, inst); });
   EXPECT_TRUE(msg.contains("versão instalada foi mantida")) << msg.toStdString();
-  QDir(inst + "/z_ultimo.atualizacao-anterior").removeRecursively();
+  QDir(inst + "/firebird/plugins/libx.so.atualizacao-anterior").removeRecursively();
   EXPECT_EQ(antes, Conteudo(inst));
 
   // Without the obstacle every file is replaced and nothing is left beside them.
-  EXPECT_EQ(QStringList({"Quintarel", "acrescentado", "lib/libx.so", "z_ultimo"}), SubstituiProgramas(novo, inst));
+  EXPECT_EQ(QStringList({"Quintarel", "Reports/RPA.xml", "Reports/acrescentado.xml", "firebird/plugins/libx.so"}),
+            SubstituiProgramas(novo, inst));
   EXPECT_EQ(Conteudo(novo), Conteudo(inst));
+}
+
+TEST(PacoteSeguro, OnlyTheProgramsOwnFilesAreEverReplaced) {
+  struct Caso {
+    const char* nome;
+    bool doPrograma;
+  } casos[] = {
+      {"Quintarel", true},
+      {"Salvora", true},
+      {"firebird/plugins/libEngine12.so", true},
+      {"firebird/firebird.conf", true},
+      {"Reports/RPA.xml", true},
+      {"Help/Quintar/index.html", true},
+      {"Workspace/irrf_aliquotas.txt", true},
+      {"translations/qtbase_pt_BR.qm", true},
+      {"Database/QUINTAREL.FDB", false},
+      {"anydac.ini", false},
+      {"Salvora.ini", false},
+      {"uxPreferences.ini", false},
+      {"password.conf", false},
+      {"Backup/QUINTAREL_20260101.fbk", false},
+      {"firebird/lock/fb_lock_x", false},
+      {"firebird/security3.fdb", false},
+      {"Help/QUINTAREL.FDB", false},
+      {"Workspace/tab_municipios.txt", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(c.doPrograma, ArquivoDoPrograma(c.nome));
+    if (c.doPrograma) continue;
+    // Neither the extraction nor the replacement takes it.
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("p.zip");
+    CriaZip(zip, {{"Quintarel", "programa novo"}, {c.nome, "not a database"}});
+    const QString msg = Erro_([&] { ExtraiPacoteSeguro(zip, dir.filePath("download")); });
+    EXPECT_TRUE(msg.contains("não é um arquivo do programa")) << msg.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath("download")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const QString novo = dir.filePath("novo"), inst = dir.filePath("inst");
+    QDir().mkpath(QFileInfo(novo + "/" + c.nome).path());
+    GravaArquivo(novo + "/Quintarel", "programa novo");
+    GravaArquivo(novo + "/" + c.nome, "not a database");
+    QDir().mkpath(QFileInfo(inst + "/" + c.nome).path());
+    GravaArquivo(inst + "/Quintarel", "programa antigo");
+    GravaArquivo(inst + "/" + c.nome, "o livro");
+    const auto antes = Conteudo(inst);
+    EXPECT_TRUE(Erro_([&] { SubstituiProgramas(novo, inst); }).contains("não é um arquivo do programa"));
+    EXPECT_EQ(antes, Conteudo(inst));
+  }
+}
+
+TEST(PacoteSeguro, SizesThatDoNotFitTheDiskAreRefusedBeforeAnythingIsWritten) {
+  DiscoPequeno disco(24 * 1024 * 1024);
+  ASSERT_TRUE(disco.Montado()) << "no small file system could be mounted here (needs root)";
+  QTemporaryDir dir;
+  // A few kilobytes that unpack into 12 MB, more than the disk can spare.
+  const QString grande = dir.filePath("grande.zip"), pequeno = dir.filePath("pequeno.zip");
+  CriaZip(grande, {{"Quintarel", "programa"}, {"Help/enorme.pdf", QByteArray(12 * 1024 * 1024, '\0')}});
+  CriaZip(pequeno, {{"Quintarel", "programa"}, {"Help/leiame.html", "<p>oi</p>"}});
+  ASSERT_LT(QFileInfo(grande).size(), 100 * 1024);
+  const QString download = disco.Caminho("download");
+  const qint64 livre = EspacoLivre(disco.Caminho());
+  const QString msg = Erro_([&] { ExtraiPacoteSeguro(grande, download); });
+  EXPECT_TRUE(msg.contains("A atualização precisa de 12,0 MB")) << msg.toStdString();
+  EXPECT_TRUE(msg.contains("Nada foi instalado")) << msg.toStdString();
+  EXPECT_TRUE(QDir(download).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_EQ(livre, EspacoLivre(disco.Caminho()));
+  // What fits goes through on the same disk.
+  EXPECT_EQ((QMap<QString, QByteArray>{{"Quintarel", "programa"}, {"Help/leiame.html", "<p>oi</p>"}}),
+            Conteudo(ExtraiPacoteSeguro(pequeno, download)));
+
+  // The installation must hold the new files beside the old ones until the swap.
+  const QString novo = dir.filePath("novo"), inst = disco.Caminho("inst");
+  QDir().mkpath(novo + "/Help");
+  QDir().mkpath(inst);
+  GravaArquivo(novo + "/Quintarel", "programa novo");
+  GravaArquivo(novo + "/Help/enorme.pdf", QByteArray(12 * 1024 * 1024, 'x'));
+  GravaArquivo(inst + "/Quintarel", "programa antigo");
+  EXPECT_TRUE(Erro_([&] { SubstituiProgramas(novo, inst); }).contains("A atualização precisa de"));
+  EXPECT_EQ((QMap<QString, QByteArray>{{"Quintarel", "programa antigo"}}), Conteudo(inst));
+}
+
+TEST(SubstituiProgramas, TheNextStartCleansWhatAnInterruptedUpdateLeft) {
+  QTemporaryDir dir;
+  const QString inst = dir.path();
+  QDir().mkpath(inst + "/Help/Quintar");
+  QDir().mkpath(inst + "/Database");
+  GravaArquivo(inst + "/Quintarel", "programa antigo");
+  GravaArquivo(inst + "/Quintarel.atualizacao-novo", "programa novo pela metade");
+  // Set aside, and the new one never took its place.
+  GravaArquivo(inst + "/Salvora.atualizacao-anterior", "backup antigo");
+  // Set aside after the new one took its place.
+  GravaArquivo(inst + "/Help/Quintar/index.html", "novo");
+  GravaArquivo(inst + "/Help/Quintar/index.html.atualizacao-anterior", "antigo");
+  for (int i = 0; i < 300; ++i) GravaArquivo(inst + QString("/Help/Quintar/p%1.html.atualizacao-novo").arg(i), "x");
+  // Not the program's files: left alone.
+  GravaArquivo(inst + "/Database/QUINTAREL.FDB.atualizacao-novo", "do usuário");
+
+  {
+    // While another copy updates the installation nothing is touched.
+    QLockFile trava(CanalInstalacao::PastaCanais(inst) + ".atualizacao");
+    ASSERT_TRUE(trava.tryLock(0));
+    EXPECT_TRUE(LimpaSobrasAtualizacao(inst).isEmpty());
+  }
+  const QStringList linhas = LimpaSobrasAtualizacao(inst);
+  EXPECT_EQ(303, linhas.size());
+  EXPECT_TRUE(linhas.contains("Atualização interrompida: " + inst + "/Salvora voltou ao lugar."));
+  EXPECT_TRUE(linhas.contains("Atualização interrompida: " + inst + "/Quintarel.atualizacao-novo removido."));
+  const QMap<QString, QByteArray> esperado{{"Quintarel", "programa antigo"},
+                                           {"Salvora", "backup antigo"},
+                                           {"Help/Quintar/index.html", "novo"},
+                                           {"Database/QUINTAREL.FDB.atualizacao-novo", "do usuário"}};
+  EXPECT_EQ(esperado, Conteudo(inst));
+  EXPECT_TRUE(LimpaSobrasAtualizacao(inst).isEmpty());
 }
 
 TEST(TipoInstalacao, ProgramUnderUsrIsTheDebianPackage) {

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "support/TecladoTeste.h"
+
 namespace {
 
 class ObrigacoesJanelasTest : public ObrigacoesBase {
@@ -367,6 +369,104 @@ TEST_F(ObrigacoesJanelasTest, EveryDeletionAsksAndARealisedOneTakesItsPostingsAn
   EXPECT_FALSE(Figura(2025, 3).has_value());
   EXPECT_EQ(0, Valor("select count(*) from TRANSACAO").toInt());
   EXPECT_EQ(0, Divergencias());
+}
+
+TEST_F(ObrigacoesJanelasTest, TabInThePayAndReceiveDialogsFollowsTheScreenAndTheNamesFit) {
+  TDadosObrigacao o;
+  o.IdProfissional = kProf;
+  o.NoProfissional = QStringLiteral("José da Silva");
+  o.NuObrigacao = 1;
+  o.IdPessoa = 1;
+  o.NoPessoa = QStringLiteral("Maria Aparecida dos Santos Albuquerque Cavalcanti de Oliveira");
+  o.IdConta = 1;
+  o.DeConta = QStringLiteral("Honorários de consultas e atendimentos particulares em consultório");
+  o.Historico = QStringLiteral("Honorários");
+  o.Valor = R("500,00");
+  for (bool credito : {true, false}) {
+    SCOPED_TRACE(credito ? "receive" : "pay");
+    std::unique_ptr<TfRealizarObrigacao> d;
+    if (credito) d = std::make_unique<TfReceberObrigacoes>(Abre());
+    else d = std::make_unique<TfPagarObrigacoes>(Abre());
+    o.IdGrupo = credito ? 2 : 3;
+    d->Preenche(o);
+    ASSERT_TRUE(teclado::Ativa(d.get()));
+
+    // The names are read whole.
+    for (QLineEdit* e : {d->edNoPessoa, d->edDeConta})
+      EXPECT_GE(e->contentsRect().width(), e->fontMetrics().horizontalAdvance(e->text())) << e->text().toStdString();
+
+    // The chain from the history: every field typed, in the order on screen.
+    const QList<QWidget*> cadeia = teclado::CadeiaTab(d.get(), d->edHistorico);
+    QList<QWidget*> esperada{d->edHistorico, d->edDocumento};
+    for (TCampoNumerico* p : d->Parcelas) esperada << p;
+    esperada << d->edDtPagamento << d->btnSalvar << d->btnRetornar;
+    EXPECT_EQ(esperada, cadeia);
+    for (int i = 0; i + 1 < cadeia.size(); ++i)
+      EXPECT_TRUE(teclado::Depois(d.get(), cadeia[i], cadeia[i + 1]))
+          << cadeia[i]->objectName().toStdString() << " -> " << cadeia[i + 1]->objectName().toStdString();
+
+    // The date typed after the last amount lands in its box; the history
+    // stays as it was.
+    d->Parcelas.last()->setFocus();
+    teclado::Tecla(Qt::Key_Tab);
+    ASSERT_EQ(d->edDtPagamento, QApplication::focusWidget());
+    QTest::keyClicks(d->edDtPagamento, QStringLiteral("10032025"));
+    EXPECT_EQ(QDate(2025, 3, 10), d->edDtPagamento->Data());
+    EXPECT_EQ(QStringLiteral("Honorários"), d->edHistorico->text());
+  }
+}
+
+TEST_F(ObrigacoesJanelasTest, TheRegistersKeysAnswerAfterEveryCommandAndTabFollowsTheRecord) {
+  using teclado::FocoDentro;
+  using teclado::Tecla;
+  AbreRegistro();
+  ASSERT_TRUE(teclado::Ativa(registrar_));
+  Tecla(Qt::Key_F2);
+  ASSERT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
+
+  // Tab walks the record's fields top to bottom, left to right.
+  QList<QWidget*> campos;
+  for (QWidget* w : teclado::CadeiaTab(registrar_, registrar_->edIdProfissional))
+    if (registrar_->grpRegistro->isAncestorOf(w)) campos << w;
+  EXPECT_EQ((QList<QWidget*>{registrar_->edIdProfissional, registrar_->edIdPessoa, registrar_->edDtVencimento,
+                             registrar_->edIdGrupo, registrar_->edIdConta, registrar_->edHistorico,
+                             registrar_->edDocumento, registrar_->edValor}),
+            campos);
+  for (int i = 0; i + 1 < campos.size(); ++i)
+    EXPECT_TRUE(teclado::Depois(registrar_, campos[i], campos[i + 1])) << campos[i]->objectName().toStdString();
+
+  // Refused: a required field is empty; the keys still answer.
+  Tecla(Qt::Key_F8);
+  ASSERT_TRUE(registrar_->RepeteInclusao());
+  Tecla(Qt::Key_F5);
+  EXPECT_FALSE(mensagens_.isEmpty());
+  EXPECT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
+  EXPECT_TRUE(FocoDentro(registrar_));
+
+  // Saved: the repeated one keeps the professional and the due date.
+  mensagens_.clear();
+  Preenche(3, 1, QStringLiteral("80,00"), QDate(2025, 10, 3));
+  Tecla(Qt::Key_F5);
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_EQ(1, Valor("select count(*) from OBRIGACAO where DT_VENCIMENTO = ?", {QDate(2025, 10, 3)}).toInt());
+  ASSERT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
+  EXPECT_EQ(QString::number(kProf), registrar_->edIdProfissional->text());
+  EXPECT_EQ(QDate(2025, 10, 3), registrar_->edDtVencimento->Data());
+  EXPECT_TRUE(FocoDentro(registrar_));
+
+  Tecla(Qt::Key_F8);
+  Tecla(Qt::Key_F6);
+  EXPECT_TRUE(registrar_->CurrentOperation.isEmpty());
+  EXPECT_TRUE(FocoDentro(registrar_));
+  Tecla(Qt::Key_F3);
+  ASSERT_EQ(QStringLiteral("A"), registrar_->CurrentOperation);
+  Tecla(Qt::Key_F5);
+  EXPECT_TRUE(registrar_->CurrentOperation.isEmpty()) << mensagens_.join('|').toStdString();
+  EXPECT_TRUE(FocoDentro(registrar_));
+  Tecla(Qt::Key_F2);
+  EXPECT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
+  Tecla(Qt::Key_F6);
+  EXPECT_TRUE(registrar_->CurrentOperation.isEmpty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/ui/TfPesquisar.h"
 #include "registers/ui/TfCadastrarPessoa.h"
 
@@ -202,7 +203,7 @@ TEST_F(CadastrarPessoaTest, AFailedSaveKeepsTheInputAndTheEditMode) {
   janela_->edCidade->setText(QStringLiteral("Recife"));
   Clica(janela_->btnSalvar);
   ASSERT_EQ(mensagens_.size(), 1);
-  EXPECT_TRUE(mensagens_.first().startsWith(QStringLiteral("Ocorreu o erro"))) << mensagens_.first().toStdString();
+  EXPECT_EQ(mensagens_.first(), QStringLiteral("O banco de dados recusou a operação.")) << mensagens_.first().toStdString();
   EXPECT_TRUE(janela_->EmEdicao());
   EXPECT_EQ(janela_->edNome->text(), QStringLiteral("Recusado"));
   EXPECT_EQ(janela_->edCidade->text(), QStringLiteral("Recife"));
@@ -355,6 +356,11 @@ TEST_F(CadastrarPessoaTest, SearchValuesAreDataNotSql) {
       {QStringLiteral("ID_PESSOA"), QStringLiteral("=abc"), 4, QStringLiteral("Argumento inválido!")},
       {QStringLiteral("ID_PESSOA"), QStringLiteral("=<2"), 4, QStringLiteral("Argumento inválido!")},
       {QStringLiteral("ID_PESSOA"), QStringLiteral("1 or 1=1"), 4, QStringLiteral("Argumento inválido!")},
+      // Longer than its short column: nothing found, no engine error.
+      {QStringLiteral("UF"), QStringLiteral("Belo Horizonte"), 0, {}},
+      {QStringLiteral("UF"), QStringLiteral(">=Belo"), 0, {}},
+      {QStringLiteral("CEP"), QStringLiteral("01310-100 São Paulo"), 0, {}},
+      {QStringLiteral("ID_PESSOA"), QStringLiteral("<99999999999"), 4, {}},
   };
   for (const Caso& c : casos) {
     mensagens_.clear();
@@ -445,19 +451,46 @@ TEST_F(CadastrarPessoaTest, PickDialogReturnsOnlyAChosenRow) {
   }
 }
 
-TEST(ErroBanco, MessagesByEngineCode) {
+TEST(ErroBanco, MessagesByEngineCodeWithTheEnginesTextAsTheDetail) {
   struct Caso {
-    qint64 Codigo;
+    QVector<qint64> Codigos;  // the status vector, general code first
     QString Texto;
   };
   const Caso casos[] = {
-      {335544466, QStringLiteral("Violação de integridade!")},
-      {335544665, QStringLiteral("Registro duplicado!")},
-      {335544321, QStringLiteral("Truncamento de texto!")},
-      {335544347, QStringLiteral("Ocorreu o erro 335544347: campo nulo")},
+      {{335544466}, QStringLiteral("Violação de integridade: o registro depende de outro cadastro.")},
+      {{335544466, 335544838},
+       QStringLiteral("O registro se refere a um cadastro que não existe (uma pessoa, conta ou profissional excluído "
+                      "ou não informado).")},
+      {{335544466, 335544839},
+       QStringLiteral("O registro não pode ser excluído nem ter a chave alterada: outros registros dependem dele.")},
+      {{335544665}, QStringLiteral("Registro duplicado: já existe um registro com a mesma chave.")},
+      {{335544321, 335544914}, QStringLiteral("Texto longo demais para o campo.")},
+      {{335544321, 335544916}, QStringLiteral("Número grande demais para o campo.")},
+      {{335544347}, QStringLiteral("Um campo obrigatório ficou sem valor.")},
+      // A lock conflict that comes with a constraint: the constraint decides.
+      {{335544345, 335544665}, QStringLiteral("Registro duplicado: já existe um registro com a mesma chave.")},
+      {{335544345, 335544878},
+       QStringLiteral("O registro foi alterado ou excluído por outro usuário enquanto era gravado. Nada foi "
+                      "gravado; atualize a lista e tente novamente.")},
+      {{335544336}, QStringLiteral("O registro foi alterado ou excluído por outro usuário enquanto era gravado. Nada "
+                                   "foi gravado; atualize a lista e tente novamente.")},
+      {{335544721}, QStringLiteral("A conexão com o banco de dados falhou. Verifique se o servidor está ligado e "
+                                   "acessível pela rede e tente novamente.")},
+      {{335540000}, QStringLiteral("Ocorreu um erro no banco de dados (código 335540000).")},
   };
-  for (const Caso& c : casos)
-    EXPECT_EQ(TfzRegistro::TextoErroBanco(FbError(QStringLiteral("campo nulo"), {c.Codigo})), c.Texto);
+  for (const Caso& c : casos) {
+    const FbError e(QStringLiteral("engine says"), c.Codigos);
+    EXPECT_EQ(TfzRegistro::TextoErroBanco(e), c.Texto);
+    EXPECT_TRUE(TextoErro(e).Detalhe.contains(QStringLiteral("engine says")));
+    EXPECT_TRUE(TextoErro(e).Detalhe.contains(QString::number(c.Codigos.first())));
+  }
+  // "cannot update erased record" has no code of its own: its words decide.
+  EXPECT_EQ(TfzRegistro::TextoErroBanco(FbError(QStringLiteral("cannot update erased record"), {335544382, 335544842})),
+            QStringLiteral("O registro foi alterado ou excluído por outro usuário enquanto era gravado. Nada foi "
+                           "gravado; atualize a lista e tente novamente."));
+  // The program's own refusal keeps its text and has no detail.
+  EXPECT_EQ(TextoErro(FbError(QStringLiteral("O registro foi excluído por outro usuário."))).Texto,
+            QStringLiteral("O registro foi excluído por outro usuário."));
 }
 
 }  // namespace

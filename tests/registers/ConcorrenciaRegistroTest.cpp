@@ -125,6 +125,26 @@ TEST_F(ConcorrenciaRegistroTest, ASaveThatWaitedForTheOtherUsersCommitIsRefused)
   EXPECT_TRUE(janela_->EmEdicao());
 }
 
+// A deletion that waited for the other user's change of the row: the
+// program's own message, never the engine's.
+TEST_F(ConcorrenciaRegistroTest, ADeletionThatWaitedForTheOtherUsersCommitSaysSoInItsOwnWords) {
+  ASSERT_TRUE(janela_->LocalizaRegistro({QStringLiteral("ID_PESSOA")}, {QStringLiteral("3")}));
+  TfxDAC outro(params_);
+  outro.UpdateTransaction().Start();
+  outro.ComandoExecute(QStringLiteral("update PESSOA set NOME = 'Outro Nome' where ID_PESSOA = 3"),
+                       FbTipoTransacao::Atualizacao);
+  std::thread confirma([&outro] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    outro.UpdateTransaction().Commit();
+  });
+  janela_->btnExcluir->click();
+  confirma.join();
+  ASSERT_EQ(1, mensagens_.count(u"O registro foi alterado ou excluído por outro usuário enquanto era gravado. Nada foi "
+                                u"gravado; atualize a lista e tente novamente."))
+      << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(Linha(), QStringLiteral("Outro Nome/Recife/PE"));
+}
+
 TEST_F(ConcorrenciaRegistroTest, ASaveInTheCallersTransactionThrowsOnAChangedRow) {
   Altera(janela_);
   janela_->edCidade->setText(QStringLiteral("Natal"));

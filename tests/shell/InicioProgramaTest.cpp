@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/DiscoPequeno.h"
 #include "support/ServidorFirebird.h"
 #include "support/ServidorMudo.h"
 
@@ -75,6 +76,47 @@ TEST(InicioPrograma, UnusableConnectionSettingsSayWhatIsWrongAndEnd) {
     EXPECT_FALSE(QFileInfo::exists(inst.dir.filePath("Dados")));
     G().TerminoSolicitado = false;
   }
+}
+
+TEST(InicioPrograma, AFullDiskIsNamedBeforeTheEngineStartsAndTheSettingsSurvive) {
+  DiscoPequeno disco(32 * 1024 * 1024);
+  ASSERT_TRUE(disco.Montado()) << "no small file system could be mounted here (needs root)";
+  InstalacaoTeste inst;
+  const QString pasta = disco.Caminho();
+  G().ConfiguraPastas(pasta, pasta);
+  G().CriaPastas();
+  inst.EscreveConexao("Embedded", QDir(pasta).filePath("Database/QUINTAREL.FDB"));
+  ASSERT_TRUE(Preferencias().DefineVersaoProduto("23.0"));
+  const auto bytes = [](const QString& AArquivo) {
+    QFile f(AArquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+  };
+  const QByteArray conexao = bytes(G().ConnectionFile), preferencias = bytes(Preferencias().Arquivo());
+  disco.Enche();
+
+  TPrograma p;
+  EXPECT_FALSE(p.Inicia(pasta, pasta));
+  EXPECT_EQ(nullptr, p.Principal());
+  ASSERT_EQ(2, inst.mensagens.size()) << inst.mensagens.join("|").toStdString();
+  EXPECT_TRUE(inst.mensagens[0].startsWith("Não há espaço livre suficiente no disco para iniciar o programa.\r\n"
+                                           "Pasta: " + QDir::toNativeSeparators(pasta)))
+      << inst.mensagens[0].toStdString();
+  EXPECT_EQ(kFimManager, inst.mensagens[1]);
+  // The writes of the start failed and left the settings as they were.
+  EXPECT_EQ(conexao, bytes(G().ConnectionFile));
+  EXPECT_EQ(preferencias, bytes(Preferencias().Arquivo()));
+  EXPECT_FALSE(QFileInfo::exists(QDir(pasta).filePath("Database/QUINTAREL.FDB")));
+  G().TerminoSolicitado = false;
+
+  // With room again the same installation starts.
+  disco.Esvazia();
+  inst.mensagens.clear();
+  TPrograma q;
+  ASSERT_TRUE(q.Inicia(pasta, pasta)) << inst.mensagens.join("|").toStdString();
+  q.Finaliza();
+  for (const char* acao : {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
+                           "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas"})
+    TfMain::RegistraJanela(acao, {});
 }
 
 TEST(InicioPrograma, EventLoopRunsWhileTheStartWaitsForTheServer) {

@@ -428,9 +428,21 @@ TEST(Programa, StartsWithTheDatabaseAndRunsTheFirstShowWorkOnce) {
   int verificacoes = 0, importacoes = 0;
   GanchosInicio().VerificaVersao = [&] { ++verificacoes; };
   GanchosInicio().ImportaReferencias = [&] { EXPECT_EQ(1, verificacoes); ++importacoes; };
+  // Left by an update that was interrupted.
+  const QString sobra = inst.dir.filePath("Salvora.atualizacao-novo");
+  {
+    QFile f(sobra);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
   TPrograma p;
   ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
   ASSERT_NE(nullptr, p.Principal());
+  EXPECT_FALSE(QFile::exists(sobra));
+  {
+    QFile log(inst.dir.filePath("Quintarel.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Atualização interrompida: " + sobra + " removido."));
+  }
   EXPECT_TRUE(QFile::exists(inst.dir.filePath("Database/QUINTAREL.FDB")));
   EXPECT_EQ(G().WorkFolder, LeIni(Preferencias().Arquivo(), "Interface", "Work Folder"));
   p.Principal()->show();

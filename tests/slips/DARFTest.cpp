@@ -63,6 +63,12 @@ TEST_F(DARFTest, WorkedMonths) {
        "4.392,80", "312,89", "0,00"},
       {"2026: R$ 6.000,00 partly reduced", kProf, 2026, 2, {{1, 1, "6.000,00"}}, nullptr, "0,00", "0,00", true,
        "5.392,80", "179,75", "394,54"},
+      // Exactly half a cent over rounds up: 3.177,70 x 15 % - 394,16 = 82,495.
+      {"11/2025: a tax of 82,495", kProf, 2025, 11, {{1, 1, "3.784,90"}}, nullptr, "0,00", "0,00", true,
+       "3.177,70", "0,00", "82,50"},
+      // 978,62 - 0,133145 x 7.000,00 = 46,605; table tax on 5.742,90 670,57.
+      {"01/2026: a reduction of 46,605", kDependentes, 2026, 1, {{1, 1, "7.000,00"}, {3, 1, "649,90"}}, nullptr,
+       "0,00", "649,90", true, "5.742,90", "46,61", "623,96"},
   };
   for (const Caso& c : casos) {
     for (const Lancamento& l : c.Lancamentos) Lanca(c.Ano, c.Mes, l.Grupo, l.Conta, l.Valor, c.Prof);
@@ -197,6 +203,125 @@ TEST_F(DARFTest, TaxBelowTheMinimumCarriedToTheNextMonth) {
     EXPECT_EQ(R(m.Pagar), a.ImpostoPagar);
     EXPECT_EQ(R(m.Adiado), a.ImpostoAdiado);
   }
+}
+
+// The carry below the minimum has no end of year: a December tax goes on
+// into January and is paid when the sum reaches the minimum. 2.311,80 x
+// 7,5 % - 169,44 = 3,945 is carried as 3,95.
+TEST_F(DARFTest, TaxBelowTheMinimumCarriedFromDecemberIntoJanuary) {
+  struct Mes {
+    int Ano, Mes;
+    const char* Renda;  // 1-001; the simplified discount of 564,80 until April 2025
+    const char* Proprio;
+    const char* Anterior;
+    const char* Pagar;
+    const char* Adiado;
+  };
+  const Mes meses[] = {
+      {2024, 11, "5.000,00", "335,15", "0,00", "335,15", "0,00"},
+      {2024, 12, "2.876,60", "3,95", "0,00", "0,00", "3,95"},
+      {2025, 1, "2.876,60", "3,95", "3,95", "0,00", "7,90"},
+      {2025, 2, "2.937,33", "8,50", "7,90", "16,40", "0,00"},
+  };
+  for (const Mes& m : meses) Lanca(m.Ano, m.Mes, 1, 1, m.Renda);
+  TApuraDARF darf(*dac, R("10,00"));
+  for (const Mes& m : meses) {
+    SCOPED_TRACE(QStringLiteral("%1/%2").arg(m.Mes).arg(m.Ano).toStdString());
+    const TApuracaoDARF a = darf.Apura(kProf, m.Ano, m.Mes);
+    EXPECT_EQ(R(m.Proprio), a.IR.Imposto);
+    EXPECT_EQ(R(m.Anterior), a.ImpostoAnterior);
+    EXPECT_EQ(R(m.Pagar), a.ImpostoPagar);
+    EXPECT_EQ(R(m.Adiado), a.ImpostoAdiado);
+  }
+}
+
+// Each income account of the shipped chart, R$ 1.000,00 in a month of its
+// own: whether it is carnê-leão income (at its income-tax share) and whether
+// it counts for the cash-book limit. Companies in Brazil withhold at source
+// and stay out; companies abroad withhold nothing and come in.
+TEST_F(DARFTest, IncomeAccountsOfGroupsOneAndTwo) {
+  struct Caso {
+    int Grupo, Conta;
+    const char* Rendimento;
+    const char* Limite;
+  };
+  const Caso casos[] = {
+      {1, 1, "1.000,00", "1.000,00"},  // work
+      {1, 2, "1.000,00", "1.000,00"},  // work abroad
+      {1, 3, "1.000,00", "0,00"},      // other foreign income
+      {1, 4, "1.000,00", "0,00"},      // rent
+      {1, 5, "100,00", "0,00"},        // freight: 10 %
+      {1, 6, "600,00", "0,00"},        // passengers: 60 %
+      {1, 7, "1.000,00", "0,00"},      // pensions
+      {2, 1, "0,00", "1.000,00"},      // work for a company: withheld, yet within the limit
+      {2, 2, "1.000,00", "1.000,00"},  // work for a company abroad
+      {2, 3, "1.000,00", "0,00"},      // other income from a company abroad
+      {2, 4, "0,00", "0,00"},          // rent from a company
+      {2, 5, "0,00", "0,00"},          // freight for a company
+      {2, 6, "0,00", "0,00"},          // passengers for a company
+      {2, 7, "0,00", "0,00"},          // pensions paid by a company
+  };
+  for (const Caso& c : casos) Lanca(2021 + c.Grupo, c.Conta, c.Grupo, c.Conta, "1.000,00");
+  TApuraDARF darf(*dac, R("10,00"));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1-%2").arg(c.Grupo).arg(c.Conta, 3, 10, QLatin1Char('0')).toStdString());
+    const TApuracaoDARF a = darf.Apura(kProf, 2021 + c.Grupo, c.Conta);
+    EXPECT_EQ(R(c.Rendimento), a.Rendimentos);
+    EXPECT_EQ(R(c.Limite), a.LimiteLivroCaixa);
+  }
+}
+
+// A year with income from companies abroad: 2-002 within the cash-book
+// limit, 2-003 outside it, a Brazilian company's freight left out, and the
+// excess of the expenses carried to the next month.
+TEST_F(DARFTest, ForeignCompaniesIncomeThroughTheYear) {
+  struct Mes {
+    int Ano, Mes;
+    std::vector<Lancamento> Lancamentos;
+    const char* Exterior;  // 2-002
+    const char* Outros;    // 2-003
+    const char* Rendimentos;
+    const char* Limite;
+    const char* E0;
+    const char* Deducao;
+    const char* Excesso;
+    const char* Imposto;
+  };
+  const Mes meses[] = {
+      // The 2024 table until April: 5.000,00 - 564,80 = 4.435,20, as on 1-002.
+      {2025, 3, {{2, 2, "5.000,00"}}, "5.000,00", "0,00", "5.000,00", "5.000,00", "0,00", "0,00", "0,00",
+       "335,15"},
+      {2025, 4, {{2, 3, "5.000,00"}, {2, 5, "1.000,00"}}, "0,00", "5.000,00", "5.000,00", "0,00", "0,00", "0,00",
+       "0,00", "335,15"},
+      {2025, 6, {{2, 2, "2.000,00"}, {3, 1, "3.000,00"}}, "2.000,00", "0,00", "2.000,00", "2.000,00", "0,00",
+       "2.000,00", "1.000,00", "0,00"},
+      // 5.000,00 - 607,20 - 1.000,00 = 3.392,80: 508,92 - 394,16.
+      {2025, 7, {{2, 2, "3.000,00"}, {2, 3, "2.000,00"}}, "3.000,00", "2.000,00", "5.000,00", "3.000,00",
+       "1.000,00", "1.000,00", "0,00", "114,76"},
+  };
+  for (const Mes& m : meses)
+    for (const Lancamento& l : m.Lancamentos) Lanca(m.Ano, m.Mes, l.Grupo, l.Conta, l.Valor);
+  TApuraDARF darf(*dac, R("10,00"));
+  for (const Mes& m : meses) {
+    SCOPED_TRACE(QStringLiteral("%1/%2").arg(m.Mes).arg(m.Ano).toStdString());
+    const TApuracaoDARF a = darf.Apura(kProf, m.Ano, m.Mes);
+    EXPECT_EQ(R(m.Exterior), a.TrabalhoExteriorPJ);
+    EXPECT_EQ(R(m.Outros), a.OutrosExteriorPJ);
+    EXPECT_EQ(R(m.Rendimentos), a.Rendimentos);
+    EXPECT_EQ(R(m.Limite), a.LimiteLivroCaixa);
+    EXPECT_EQ(R(m.E0), a.ExcessoAnterior);
+    EXPECT_EQ(R(m.Deducao), a.DeducaoLivroCaixa);
+    EXPECT_EQ(R(m.Excesso), a.ExcessoSeguinte);
+    EXPECT_EQ(R(m.Imposto), a.ImpostoPagar);
+  }
+
+  // The history row: foreign work in VR_EXTERIOR, 2-003 among the other income.
+  const TApuracaoDARF julho = darf.Apura(kProf, 2025, 7);
+  darf.GravaHistorico(julho);
+  EXPECT_EQ(R("3.000,00"), Dinheiro::DeReais(Valor("select VR_EXTERIOR from H_IR where ID_PROFISSIONAL = ? and "
+                                                   "ANO_REF = 2025 and MES_REF = 7", {kProf}).toDouble()));
+  EXPECT_EQ(R("2.000,00"), Dinheiro::DeReais(Valor("select VR_OUTROS from H_IR where ID_PROFISSIONAL = ? and "
+                                                   "ANO_REF = 2025 and MES_REF = 7", {kProf}).toDouble()));
 }
 
 // The last working day of the month after the reference month.

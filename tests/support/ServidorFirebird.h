@@ -16,6 +16,8 @@ class ServidorFirebird {
   int Porta() const { return porta_; }
   QString Pasta() const { return dir_.path(); }
   const QString& Senha() const { return senha_; }
+  // The server process (0 before it starts), for tests that freeze it.
+  qint64 Pid() const { return processo_ ? processo_->processId() : 0; }
 
  private:
   QString senha_;

@@ -13,16 +13,18 @@
 #include <set>
 #include <tuple>
 
-// Amounts in assertion messages as the user reads them.
+// Amounts and rates in assertion messages as the user reads them.
 inline void PrintTo(const Dinheiro& AValor, std::ostream* AOut) { *AOut << AValor.Formata().toStdString(); }
+inline void PrintTo(const Taxa& AValor, std::ostream* AOut) { *AOut << AValor.Formata().toStdString(); }
 
 // An amount of a case table, written in reais.
 inline Dinheiro Rs(double AReais) { return Dinheiro::DeReais(AReais); }
 
-// Records of a reference-data file: the lines between its start and end
-// markers, header line left out, split at ";".
+// Records of a reference-data file (a name in the tests' data folder or a
+// path): the lines between its start and end markers, header line left out,
+// split at ";".
 inline QList<QStringList> LeRegistrosReferencia(const QString& ANomeArquivo) {
-  QFile f(QStringLiteral(TAX_TEST_DATA_DIR "/") + ANomeArquivo);
+  QFile f(ANomeArquivo.contains(u'/') ? ANomeArquivo : QStringLiteral(TAX_TEST_DATA_DIR "/") + ANomeArquivo);
   if (!f.open(QIODevice::ReadOnly)) {
     ADD_FAILURE() << "cannot open " << ANomeArquivo.toStdString();
     return {};
@@ -48,6 +50,15 @@ inline double NumeroReferencia(const QStringList& ACampos, int AIndice) {
   return static_cast<double>(v.value_or(0)) / 1e8;
 }
 
+// A rate "0,133145" read as the exact decimal it is; a missing trailing
+// column reads as 0.
+inline Taxa TaxaReferencia(const QStringList& ACampos, int AIndice) {
+  if (AIndice >= ACampos.size()) return Taxa();
+  const std::optional<Taxa> v = Taxa::Le(ACampos[AIndice]);
+  EXPECT_TRUE(v.has_value()) << ACampos.join(';').toStdString();
+  return v.value_or(Taxa());
+}
+
 // An amount "1.234,56"; a missing trailing column reads as 0.
 inline Dinheiro ValorReferencia(const QStringList& ACampos, int AIndice) {
   if (AIndice >= ACampos.size()) return Dinheiro();
@@ -60,15 +71,15 @@ inline QDate DataReferenciaArquivo(const QString& ATexto) {
   return QDate::fromString(ATexto, QStringLiteral("dd/MM/yyyy"));
 }
 
-inline QList<TLinhaIR> TabelaIROficial() {
+inline QList<TLinhaIR> TabelaIROficial(const QString& AArquivo = QStringLiteral("irrf_aliquotas.txt")) {
   QList<TLinhaIR> linhas;
-  for (const QStringList& c : LeRegistrosReferencia(QStringLiteral("irrf_aliquotas.txt"))) {
+  for (const QStringList& c : LeRegistrosReferencia(AArquivo)) {
     TLinhaIR l;
     l.Data = DataReferenciaArquivo(c[0]);
     l.Faixa = c[1].toInt();
     l.VrInicial = ValorReferencia(c, 4);
     l.VrFinal = ValorReferencia(c, 5);
-    l.Percentual = NumeroReferencia(c, 6);
+    l.Percentual = TaxaReferencia(c, 6);
     l.VrDeducao = ValorReferencia(c, 7);
     l.VrDependente = ValorReferencia(c, 8);
     l.VrDeducaoSimples = ValorReferencia(c, 9);
@@ -76,7 +87,7 @@ inline QList<TLinhaIR> TabelaIROficial() {
     l.Reducao.ReducaoMaxima = ValorReferencia(c, 11);
     l.Reducao.LimiteParcial = ValorReferencia(c, 12);
     l.Reducao.Constante = ValorReferencia(c, 13);
-    l.Reducao.Fator = NumeroReferencia(c, 14);
+    l.Reducao.Fator = TaxaReferencia(c, 14);
     linhas.append(l);
   }
   return linhas;

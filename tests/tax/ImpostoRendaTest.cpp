@@ -111,6 +111,10 @@ TEST_F(ImpostoRendaOficial, CalculaImpostoRendaComTabelasOficiais) {
       {2025, 6, 5000.00, 3, 321.54},
       {2026, 1, 5350.40, 0, 562.63},   // table alone, no reduction here
       {2026, 1, 5000.00, 2, 364.19},
+      // Exactly half a cent over: 3.177,70 x 15 % - 394,16 = 82,495 and
+      // 2.311,80 x 7,5 % - 169,44 = 3,945 round up.
+      {2025, 11, 3177.70, 0, 82.50},
+      {2025, 1, 2311.80, 0, 3.95},
   };
   for (const CasoImposto& c : casos) {
     SCOPED_TRACE(testing::Message() << c.Ano << "/" << c.Mes << " base " << c.Base << " dep "
@@ -121,11 +125,11 @@ TEST_F(ImpostoRendaOficial, CalculaImpostoRendaComTabelasOficiais) {
 
 TEST_F(ImpostoRendaOficial, RecuperaRegIRRFGivesTheBandWithoutDependants) {
   const TRegIRRF r = servico.RecuperaRegIRRF(Rs(3751.06), 2026, 1);
-  EXPECT_DOUBLE_EQ(r.Aliquota, 22.5);
+  EXPECT_EQ(r.Aliquota, Taxa::Le("22,5"));
   EXPECT_EQ(r.ValorDeduzir, Rs(675.49));
   EXPECT_EQ(r.ValorDependente, Rs(189.59));
   const TRegIRRF isento = servico.RecuperaRegIRRF(Dinheiro(), 2026, 1);
-  EXPECT_DOUBLE_EQ(isento.Aliquota, 0.0);
+  EXPECT_EQ(isento.Aliquota, Taxa());
   EXPECT_EQ(isento.ValorDependente, Rs(189.59));
 }
 
@@ -170,6 +174,10 @@ TEST_F(ImpostoRendaOficial, ApuraImpostoRendaDoMes) {
       {"2026: reduction never above the tax", 2026, 1, 5200.00, Deducoes(570.00, 2), false, 4250.82, 280.94, 280.94, 0.00},
       {"2026: legal deductions larger", 2026, 1, 6000.00, Deducoes(1000.00), false, 5000.00, 466.27, 179.75, 286.52},
       {"2026: cash-book expenses on top of the discount", 2026, 1, 6000.00, Deducoes(0, 0, 0, 0, 1000.00), true, 4392.80, 312.89, 179.75, 133.14},
+      // 978,62 - 0,133145 x 7.000,00 = 46,605: the reduction rounds up; the
+      // cash book takes the base to 5.742,90.
+      {"2026: 7.000,00, reduction of exactly half a cent over", 2026, 1, 7000.00, Deducoes(0, 0, 0, 0, 649.90),
+       true, 5742.90, 670.57, 46.61, 623.96},
       {"2025: no reduction yet", 2025, 12, 6000.00, {}, true, 5392.80, 574.29, 0.00, 574.29},
       {"2024: discount beats social security", 2024, 3, 3000.00, Deducoes(330.00), true, 2435.20, 13.20, 0, 13.20},
       {"2024: social security and dependants beat it", 2024, 3, 3000.00, Deducoes(330.00, 2), false, 2290.82, 2.37, 0, 2.37},

@@ -2,6 +2,7 @@
 
 #include "backup-utility/OperacaoSalvora.h"
 #include "backup-utility/ui/TfValidarLog.h"
+#include "backup-utility/SobrasSalvora.h"
 #include "framework/IniFile.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
@@ -261,6 +262,24 @@ void TfSalvoraMain::CarregaConfiguracao() {
     edDatabaseBackup->setFocus();
   }
   prvSenha = SenhaSalvora(prvAppDir, &prvAvisoSenha);
+  RemoveSobras();
+}
+
+void TfSalvoraMain::RemoveSobras() {
+  if (prvPresenca) return;
+  prvPresenca = std::make_unique<TPresencaSalvora>(QFileInfo(prvSalvoraFile).absolutePath());
+  // Another Salvora of these settings may be writing them now.
+  if (!prvPresenca->Sozinha()) return;
+  const auto pastaDe = [](const QLineEdit* ACampo) {
+    const QString arquivo = ACampo->text().trimmed();
+    return arquivo.isEmpty() ? QString() : QFileInfo(arquivo).absolutePath();
+  };
+  const QStringList linhas = RemoveSobrasSalvora(
+      {edFolderBackup->text(), pastaDe(edFileBackup), edFolderRestore->text(), pastaDe(edDatabaseRestore),
+       pastaDe(edDatabaseBackup)});
+  if (linhas.isEmpty()) return;
+  RegistraLog(QFileInfo(prvSalvoraFile).absolutePath() + QStringLiteral("/Salvora.log"), linhas);
+  for (const QString& l : linhas) LogBackup->appendPlainText(l);
 }
 
 bool TfSalvoraMain::GravaConfiguracao() const {

@@ -20,6 +20,7 @@ class QThread;
 class QToolButton;
 class QMenu;
 class TOperacaoSalvora;
+class TPresencaSalvora;
 
 class TfSalvoraMain : public QMainWindow {
   Q_OBJECT
@@ -75,6 +76,7 @@ class TfSalvoraMain : public QMainWindow {
   void Bloqueia(bool AEmExecucao);
   void AbreValidacao(const QString& AArquivo);
   bool ConfirmaSubstituicaoNaJanela(const QString& ABase);
+  void RemoveSobras();
 
   QString prvAppDir, prvSalvoraFile, prvWorkingDir, prvHelpFile;
   QString prvAction, prvApplication, prvProductName;
@@ -83,4 +85,5 @@ class TfSalvoraMain : public QMainWindow {
   QThread* prvTarefa = nullptr;
   std::shared_ptr<TOperacaoSalvora> prvOperacao;
   QPointer<QPlainTextEdit> prvLogAtual;
+  std::unique_ptr<TPresencaSalvora> prvPresenca;
 };

@@ -2,6 +2,7 @@
 #include "cashbook/Tributos.h"
 
 #include "framework/Preferencias.h"
+#include "framework/ui/TextoErro.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "data/TfDAC.h"
@@ -186,7 +187,7 @@ void TfLancarRPAs::ImprimeAtual(TSaidaDocumento ASaida) {
     prvUltimo = ImprimeRPA(*servico, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toLongLong(),
                            ValorCampo(QStringLiteral("NU_RPA")).toLongLong(), ASaida);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 
@@ -215,6 +216,26 @@ TRPA TfLancarRPAs::RPADaTela() const {
     r.VrBaseINSS = ValorDe(edVrBaseINSS);
     r.INSSAcumulado = ValorDe(edINSSAcumulado);
   }
+  return r;
+}
+
+TRPA TfLancarRPAs::RPADaLinha() const {
+  const auto dinheiro = [this](const char* ACampo) { return FbLeDinheiro(ValorCampo(QString::fromLatin1(ACampo))); };
+  TRPA r;
+  r.IdProfissional = ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt();
+  r.NuRPA = ValorCampo(QStringLiteral("NU_RPA")).toInt();
+  r.Data = ValorCampo(QStringLiteral("DATA")).toDate();
+  r.Rubrica = ValorCampo(QStringLiteral("RUBRICA")).toString().trimmed();
+  r.Historico = ValorCampo(QStringLiteral("HISTORICO")).toString();
+  r.VrServico = dinheiro("VR_SERVICO");
+  r.VrINSS = dinheiro("VR_INSS");
+  r.VrIRRF = dinheiro("VR_IRRF");
+  r.VrISS = dinheiro("VR_ISS");
+  r.VrSestSenat = dinheiro("VR_SEST_SENAT");
+  r.Origem = ValorCampo(QStringLiteral("ORIGEM")).toString().trimmed();
+  r.IdGrupo = ValorCampo(QStringLiteral("ID_GRUPO")).toInt();
+  r.IdConta = ValorCampo(QStringLiteral("ID_CONTA")).toInt();
+  r.IdPessoa = ValorCampo(QStringLiteral("ID_PESSOA")).toInt();
   return r;
 }
 
@@ -260,10 +281,8 @@ void TfLancarRPAs::Calcula() {
     const int ano = tela.Data.year(), mes = tela.Data.month();
     const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});
     if (!aviso.isEmpty()) MensagemAviso(aviso);
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 
@@ -298,6 +317,7 @@ void TfLancarRPAs::btnAlterarClick() {
     DefineChaveEditavel(true);
     return;
   }
+  prvVista = RPADaLinha();
   MostraLiquido();
   edIdPessoa->setFocus();
 }
@@ -326,7 +346,9 @@ bool TfLancarRPAs::btnSalvarClick() {
     // The net value and, in "E", the withholdings come from the record as it
     // is saved, never from what the screen showed last.
     const std::optional<TRPA> salvo =
-        SalvaRPA(*fdm, RPADaTela(), [this](const TRPA& AMostrado, const TRPA& ARecalculado) {
+        SalvaRPA(
+            *fdm, RPADaTela(),
+            [this](const TRPA& AMostrado, const TRPA& ARecalculado) {
           MostraCalculo(ARecalculado);
           return Confirma(QStringLiteral("As retenções foram recalculadas com os dados gravados:\n"
                                          "INSS %1 → %2, IRRF %3 → %4, ISS %5 → %6, SEST-SENAT %7 → %8.\n"
@@ -336,7 +358,8 @@ bool TfLancarRPAs::btnSalvarClick() {
                                    AMostrado.VrISS.FormataMoeda(), ARecalculado.VrISS.FormataMoeda(),
                                    AMostrado.VrSestSenat.FormataMoeda(), ARecalculado.VrSestSenat.FormataMoeda()),
                           QStringLiteral("Yes"));
-        });
+            },
+            CurrentOperation == u"A" ? prvVista : std::nullopt);
     if (!salvo) return false;
     if (edFiltroProfissional->text().trimmed().isEmpty()) {
       edFiltroProfissional->setText(QString::number(salvo->IdProfissional));
@@ -347,14 +370,16 @@ bool TfLancarRPAs::btnSalvarClick() {
       edFiltroAno->setValue(salvo->Data.year());
     }
     const bool repete = CurrentOperation == u"I" && RepeteInclusao();
+    const TRepeticao anterior = Repeticao(edData);
     ConcluiGravacao({QString::number(salvo->IdProfissional), QString::number(salvo->NuRPA)});
     DefineChaveEditavel(true);
-    if (repete) btnIncluirClick();
+    if (repete) {
+      btnIncluirClick();
+      RepeteDados(anterior, edData);
+    }
     return true;
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   return false;
 }
@@ -367,10 +392,8 @@ void TfLancarRPAs::btnExcluirClick() {
   try {
     ExcluiRPA(*fdm, ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
               ValorCampo(QStringLiteral("NU_RPA")).toInt());
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   AtualizaConsulta();
 }

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,8 @@ class TfLancarRPAs : public TfzLancamento {
 
   // The RPA the record tab shows; its net value always from its amounts.
   TRPA RPADaTela() const;
+  // The RPA of the list's current row, as it was read.
+  TRPA RPADaLinha() const;
   // "Valor Líquido" from the amounts shown.
   void MostraLiquido();
   // "E": the withholdings and rates computed again from the record's
@@ -85,6 +88,9 @@ class TfLancarRPAs : public TfzLancamento {
   bool prvSalvando = false;
   // Names a rate table older than the RPA's month, once per window.
   TAvisoTabelasAntigas prvAvisoTabelas;
+  // The RPA as the list showed it when the alteration began: the save is
+  // refused when another user has changed it since.
+  std::optional<TRPA> prvVista;
   // A report service of its own when the program has not shared one.
   std::unique_ptr<TfReports> prvServico;
   QString prvUltimo;

@@ -1,6 +1,7 @@
 #include "cashbook/ui/TfLancarTransacoes.h"
 
 #include "framework/Preferencias.h"
+#include "framework/ui/TextoErro.h"
 
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 
@@ -76,7 +77,8 @@ void TfLancarTransacoes::Monta() {
                                          new QLabel(QStringLiteral("NU RPA"), grpRegistro), edNuRPA,
                                          new QLabel(QStringLiteral("NU Obrigação"), grpRegistro), edNuObrigacao});
 
-  MontaPessoa();
+  // Every posting names its person: the book and the receipts need one.
+  MontaPessoa(-1);
 
   edData = new TCampoData(grpRegistro);
   Vincula(edData, QStringLiteral("edData"), QStringLiteral("Data"), QStringLiteral("DATA"));
@@ -195,15 +197,17 @@ bool TfLancarTransacoes::btnSalvarClick() {
       chaves = {QString::number(prvVista.IdProfissional), QString::number(prvVista.NuTransacao)};
     }
     const bool repete = CurrentOperation == u"I" && RepeteInclusao();
+    const TRepeticao anterior = Repeticao(edData);
     prvVista = {};
     ConcluiGravacao(chaves);
     DefineChaveEditavel(true);
-    if (repete) btnIncluirClick();
+    if (repete) {
+      btnIncluirClick();
+      RepeteDados(anterior, edData);
+    }
     return true;
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   return false;
 }
@@ -216,10 +220,8 @@ void TfLancarTransacoes::btnExcluirClick() {
   if (ValorCampo(QStringLiteral("DATA")).isNull()) return;
   try {
     TLivroCaixa(*fdm).ExcluiTransacao(VistaLinhaAtual());
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   AtualizaConsulta();
 }

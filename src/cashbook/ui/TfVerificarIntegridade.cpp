@@ -17,6 +17,7 @@
 #include "data/FbClient.h"
 #include "data/TfxDAC.h"
 #include "framework/Erro.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 
@@ -213,7 +214,7 @@ void TfVerificarIntegridade::Exportar() {
     ExportaCsv(arquivo);
     MensagemInformacao(QStringLiteral("Inconsistências exportadas para \"%1\".").arg(QDir::toNativeSeparators(arquivo)));
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "data/ContextoDados.h"
 #include "documents/EnvioEmail.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
@@ -473,7 +474,7 @@ void TfCentralDocumentos::EnviarEmail() {
   try {
     PortaSmtp(prvPorta);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
     return;
   }
 
@@ -733,7 +734,7 @@ void TfCentralDocumentos::SalvarConfiguracoes() {
   try {
     GravaContasEmail(ArquivoContas(), contas);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
     return;
   }
   MensagemInformacao(QStringLiteral("Configurações salvas!"));

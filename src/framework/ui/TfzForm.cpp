@@ -3,6 +3,7 @@
 #include "framework/Mensagens.h"
 #include "framework/Preferencias.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/OrdemTabulacao.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -148,6 +149,8 @@ void TfzForm::showEvent(QShowEvent* AEvento) {
   QWidget::showEvent(AEvento);
   if (!prvMostrado) {
     prvMostrado = true;
+    // Every control is in place by now: Tab follows the screen.
+    OrdenaTabulacao(this);
     CarregaLarguras();
     FormShow();
   }

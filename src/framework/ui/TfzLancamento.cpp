@@ -2,6 +2,7 @@
 
 #include "data/TfDAC.h"
 #include "framework/ui/ConsultaNome.h"
+#include "framework/ui/TCampoData.h"
 #include "framework/ui/TfPesquisar.h"
 
 #include <QDate>
@@ -38,6 +39,8 @@ QLineEdit* NomeSomenteLeitura(QWidget* APai, const QString& ANome) {
   e->setFocusPolicy(Qt::NoFocus);
   return e;
 }
+
+bool RecebeFocoTab(const QWidget* W) { return W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
 
 }  // namespace
 
@@ -284,4 +287,16 @@ bool TfzLancamento::MostraRubricaConta(QLineEdit* ARubrica, bool AOk) {
 void TfzLancamento::ProfissionalDoFiltro() {
   edIdProfissional->setText(edFiltroProfissional->text().trimmed());
   edNoProfissional->setText(edFiltroNoProfissional->text());
+}
+
+TfzLancamento::TRepeticao TfzLancamento::Repeticao(const TCampoData* AData) const {
+  return {edIdProfissional->text().trimmed(), edNoProfissional->text(), AData->Data()};
+}
+
+void TfzLancamento::RepeteDados(const TRepeticao& ADados, TCampoData* AData) {
+  if (CurrentOperation != u"I") return;
+  edIdProfissional->setText(ADados.IdProfissional);
+  edNoProfissional->setText(ADados.NoProfissional);
+  if (ADados.Data.isValid()) AData->DefineData(ADados.Data);
+  if (edIdPessoa && RecebeFocoTab(edIdPessoa)) edIdPessoa->setFocus();
 }

@@ -8,10 +8,12 @@
 #include "framework/Preferencias.h"
 #include "framework/ui/TfzRegistro.h"
 
+#include <QDate>
 #include <initializer_list>
 #include <memory>
 
 class QFormLayout;
+class TCampoData;
 class QGroupBox;
 class QLineEdit;
 class QSpinBox;
@@ -96,6 +98,15 @@ class TfzLancamento : public TfzRegistro {
   static int Inteiro(const QString& ATexto);
   // A new row starts with the filter's professional.
   void ProfissionalDoFiltro();
+  // "Repetir Inclusão": the next new row keeps the professional and the date
+  // of the row just saved (a pile of last month's receipts stays in that
+  // month), and the person's box takes the focus.
+  struct TRepeticao {
+    QString IdProfissional, NoProfissional;
+    QDate Data;
+  };
+  TRepeticao Repeticao(const TCampoData* AData) const;
+  void RepeteDados(const TRepeticao& ADados, TCampoData* AData);
   // Atualizar of a posting list: the last professional and year stored (of
   // AAno's list) fill the filter boxes left empty, the list is filtered and
   // the filter used is stored.

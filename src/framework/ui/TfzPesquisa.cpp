@@ -4,8 +4,11 @@
 #include "framework/Dinheiro.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
+#include "framework/ui/TextoErro.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
@@ -17,9 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTableView>
 #include <QToolBar>
@@ -133,10 +140,70 @@ QToolButton* TfzPesquisa::NovoBotao(const QString& ANome, const QString& ATexto,
   addAction(menu);
   if (mnuOpcoes) mnuOpcoes->addAction(menu);
   b->setProperty("acaoMenu", QVariant::fromValue(static_cast<QObject*>(menu)));
-  connect(menu, &QAction::triggered, b, [b] {
-    if (b->isEnabled() && b->isVisibleTo(b->window())) b->click();
+  connect(menu, &QAction::triggered, b, [this, b] {
+    if (BotaoDisponivel(b)) b->click();
+    DevolveFoco();
   });
+  // A click with the mouse: once the command's own handlers have run.
+  connect(b, &QToolButton::clicked, this, [this] { DevolveFoco(); }, Qt::QueuedConnection);
   return b;
+}
+
+// ---- focus ----------------------------------------------------------------------
+
+namespace {
+
+bool SomenteLeitura(const QWidget* W) {
+  if (const auto* e = qobject_cast<const QLineEdit*>(W)) return e->isReadOnly();
+  if (const auto* s = qobject_cast<const QAbstractSpinBox*>(W)) return s->isReadOnly();
+  if (const auto* p = qobject_cast<const QPlainTextEdit*>(W)) return p->isReadOnly();
+  if (const auto* t = qobject_cast<const QTextEdit*>(W)) return t->isReadOnly();
+  return false;
+}
+
+bool RecebeFoco(const QWidget* W) {
+  return W->isVisible() && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+}  // namespace
+
+bool TfzPesquisa::BotaoDisponivel(const QToolButton* ABotao) {
+  // A button the toolbar has no room for sits in its extension menu, out
+  // of sight: its key works all the same. Only a button taken off the
+  // window (tag -9) is not there.
+  if (!ABotao->isEnabled()) return false;
+  if (auto* barra = qobject_cast<QAction*>(ABotao->property("acaoBarra").value<QObject*>())) return barra->isVisible();
+  return ABotao->isVisibleTo(ABotao->window());
+}
+
+QWidget* TfzPesquisa::PrimeiroCampo(QWidget* APagina, bool AEditavel) {
+  if (!APagina) return nullptr;
+  QWidget* w = APagina;
+  do {
+    w = w->nextInFocusChain();
+    if (w != APagina && APagina->isAncestorOf(w) && RecebeFoco(w) && !(AEditavel && SomenteLeitura(w))) return w;
+  } while (w && w != APagina);
+  return nullptr;
+}
+
+QWidget* TfzPesquisa::CampoFoco() {
+  QWidget* pagina = RzPageControl->currentWidget();
+  if (pagina == tabConsulta && RecebeFoco(DBGrid)) return DBGrid;
+  if (QWidget* w = PrimeiroCampo(pagina, false)) return w;
+  return RecebeFoco(edSearch) ? edSearch : nullptr;
+}
+
+void TfzPesquisa::DevolveFoco() {
+  if (!isVisible() || Fechando()) return;
+  QWidget* janela = Janela();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(janela)) {
+    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() && sub->mdiArea()->activeSubWindow() != sub) return;
+  } else if (QApplication::activeWindow() && QApplication::activeWindow() != window()) {
+    return;
+  }
+  QWidget* atual = window()->focusWidget();
+  if (atual && isAncestorOf(atual) && atual->isVisible() && atual->isEnabled()) return;
+  if (QWidget* alvo = CampoFoco()) alvo->setFocus(Qt::OtherFocusReason);
 }
 
 void TfzPesquisa::MontaJanela() {
@@ -400,10 +467,7 @@ QString TfzPesquisa::ColumnFilterText() const {
   return s;
 }
 
-void TfzPesquisa::MostraErroConsulta(const std::exception& AErro) {
-  if (const auto* fb = dynamic_cast<const FbError*>(&AErro)) MensagemErro(fb->Mensagem());
-  else MensagemErro(QString::fromUtf8(AErro.what()));
-}
+void TfzPesquisa::MostraErroConsulta(const std::exception& AErro) { MostraErro(AErro); }
 
 void TfzPesquisa::AtualizaConsulta() {
   if (!prvDac || QueryText.trimmed().isEmpty()) return;
@@ -598,7 +662,15 @@ void TfzPesquisa::DefineColunaPesquisa(int AColuna) {
 
 void TfzPesquisa::edSearchEnter() {
   if (edSearch->text().trimmed().isEmpty()) return;
-  if (CheckSearchText()) AtualizaConsulta();
+  const QList<TCondicaoPesquisa> antes = prvColumnFilter;
+  if (!CheckSearchText()) return;
+  AtualizaConsulta();
+  // A search the database refused (the error was shown) leaves the list as
+  // it was, not empty.
+  if (!prvModelo && prvColumnFilter != antes) {
+    prvColumnFilter = antes;
+    AtualizaConsulta();
+  }
 }
 
 bool TfzPesquisa::CheckSearchText() {
@@ -639,19 +711,23 @@ bool TfzPesquisa::CheckSearchText() {
     bool ok = true;
     const QString op = operador.isEmpty() ? QStringLiteral("=") : operador;
     switch (Tipo(f)) {
-      case TipoCampo::Texto:
-        if (operador.isEmpty()) cond = TCondicaoPesquisa{coluna, QStringLiteral("containing"), valor};
-        else cond = TCondicaoPesquisa{QStringLiteral("upper(%1)").arg(coluna), operador, valor.toUpper()};
+      case TipoCampo::Texto: {
+        // As long as the value (a text column holds at most 32765 bytes).
+        const QString texto =
+            QStringLiteral("cast(? as varchar(%1))").arg(std::clamp<qsizetype>(valor.size(), 1, 32765));
+        if (operador.isEmpty()) cond = TCondicaoPesquisa{coluna, QStringLiteral("containing"), valor, texto};
+        else cond = TCondicaoPesquisa{QStringLiteral("upper(%1)").arg(coluna), operador, valor.toUpper(), texto};
         break;
+      }
       case TipoCampo::Inteiro: {
         const qlonglong v = valor.toLongLong(&ok);
-        if (ok) cond = TCondicaoPesquisa{coluna, op, v};
+        if (ok) cond = TCondicaoPesquisa{coluna, op, v, QStringLiteral("cast(? as bigint)")};
         break;
       }
       case TipoCampo::Real: {
         double v = 0;
         ok = LeReal(valor, v);
-        if (ok) cond = TCondicaoPesquisa{coluna, op, v};
+        if (ok) cond = TCondicaoPesquisa{coluna, op, v, QStringLiteral("cast(? as double precision)")};
         break;
       }
       case TipoCampo::Data: {

@@ -27,11 +27,15 @@ class TTabelaDataSet;
 
 // One condition typed in the search box: the column as the SQL names it,
 // the operator and the value, which always travels as a bound parameter.
+// The parameter is cast to a type of its own (a text of the value's length,
+// a big integer, a double): left to the engine it would take the column's
+// type, and a value longer than a short column would be refused.
 struct TCondicaoPesquisa {
   QString Coluna;    // "NOME", "A.VALOR" or "upper(NOME)"
   QString Operador;  // "containing", "=", "<>", "<", ">", "<=", ">="
   QVariant Valor;
-  QString Sql() const { return QStringLiteral(" and %1 %2 ?").arg(Coluna, Operador); }
+  QString Parametro = QStringLiteral("?");  // "cast(? as varchar(12))"
+  QString Sql() const { return QStringLiteral(" and %1 %2 %3").arg(Coluna, Operador, Parametro); }
   bool operator==(const TCondicaoPesquisa& AOutra) const {
     return Coluna == AOutra.Coluna && Operador == AOutra.Operador && Valor == AOutra.Valor &&
            Valor.typeId() == AOutra.Valor.typeId();
@@ -185,6 +189,21 @@ class TfzPesquisa : public TfzFormBar {
                          const QKeySequence& ATecla);
   // Message for a refresh that failed; the subclass decides the text.
   void MostraErroConsulta(const std::exception& AErro);
+  // After a command of the toolbar (its button or its key): when no control
+  // of the window holds the focus any more (a save cleared it, the focused
+  // control was hidden or disabled) CampoFoco takes it, so that the
+  // window's keys keep working. Nothing happens while another window is
+  // the active one.
+  void DevolveFoco();
+  // Where the focus goes back to: the grid on the list page, else the first
+  // control of the page shown.
+  virtual QWidget* CampoFoco();
+  // The first control of APagina in the Tab order that can take the focus
+  // (and, with AEditavel, is not read-only); null when none.
+  static QWidget* PrimeiroCampo(QWidget* APagina, bool AEditavel);
+  // True when the command of a toolbar button may run: enabled and not
+  // taken off the window, whether or not the toolbar has room to show it.
+  static bool BotaoDisponivel(const QToolButton* ABotao);
 
   bool prvPicked = false;  // a row was chosen by double click
 

@@ -6,6 +6,7 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/TCampoTelefone.h"
+#include "framework/ui/TextoErro.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -372,6 +373,12 @@ void TfzRegistro::TeclaEsc() {
   if (!EmEdicao()) Janela()->close();
 }
 
+QWidget* TfzRegistro::CampoFoco() {
+  if (!EmEdicao()) return TfzPesquisa::CampoFoco();
+  if (QWidget* w = PrimeiroCampo(tabRegistro, true)) return w;
+  return TfzPesquisa::CampoFoco();
+}
+
 void TfzRegistro::DBGridDblClick() {
   if (EmEdicao()) return;
   RzPageControl->setCurrentWidget(tabRegistro);
@@ -379,7 +386,7 @@ void TfzRegistro::DBGridDblClick() {
 }
 
 void TfzRegistro::btnRepeatInsertClick() {
-  if (!btnRepeatInsert->isVisibleTo(this)) return;
+  if (!BotaoDisponivel(btnRepeatInsert)) return;
   prvRepetir = !prvRepetir;
   btnRepeatInsert->setChecked(prvRepetir);
 }
@@ -627,8 +634,7 @@ bool TfzRegistro::btnSalvarClick() {
   } catch (const FbError& e) {
     // The unit has rolled back; the window keeps the user's input.
     // Another user's uncommitted change of the row held it until he saved.
-    if (!inclusao && (e.Contem(FbCodigo::UpdateConflict) || e.Contem(FbCodigo::ConflitoBloqueio) ||
-                      e.Contem(FbCodigo::Deadlock)))
+    if (!inclusao && FbConflito(e))
       MensagemErro(TextoRegistroAlterado());
     else
       MostraErroBanco(e);
@@ -726,26 +732,9 @@ bool TfzRegistro::DataValidateControl(QWidget* AContainer, QWidget*) {
 
 // ---- database errors ----------------------------------------------------------------
 
-QString TfzRegistro::TextoErroBanco(const FbError& AErro) {
-  // An error of the program itself (a row gone, a value refused) says it all.
-  if (!AErro.DoMotor()) return AErro.Mensagem();
-  static const QList<QPair<qint64, QString>> textos{
-      {335544321, QStringLiteral("Truncamento de texto!")},
-      {335544466, QStringLiteral("Violação de integridade!")},
-      {335544665, QStringLiteral("Registro duplicado!")},
-      {335544772, QStringLiteral("Erro de divisão de decimal por zero!")},
-      {335544778, QStringLiteral("Erro de divisão de inteiro por zero!")},
-      {336330798, QStringLiteral("Texto truncado!")},
-  };
-  for (const auto& [codigo, texto] : textos)
-    if (AErro.Codigo() == codigo) return texto;
-  // A lock or update conflict may come first; the constraint still decides.
-  for (const auto& [codigo, texto] : textos)
-    if (AErro.Contem(codigo)) return texto;
-  return QStringLiteral("Ocorreu o erro %1: %2").arg(AErro.Codigo()).arg(AErro.Mensagem());
-}
+QString TfzRegistro::TextoErroBanco(const FbError& AErro) { return ::TextoErroBanco(AErro).Texto; }
 
-void TfzRegistro::MostraErroBanco(const FbError& AErro) { MensagemErro(TextoErroBanco(AErro)); }
+void TfzRegistro::MostraErroBanco(const FbError& AErro) { MostraErro(AErro); }
 
 QString TfzRegistro::TextoRegistroAlterado() {
   return QStringLiteral(

@@ -107,7 +107,8 @@ class TfzRegistro : public TfzPesquisa {
   QStringList GravaRegistro();
   void ConcluiGravacao(const QStringList& AChaves);
 
-  // The message of a database error and showing it.
+  // The message of a database error (the program's one table, TextoErro.h)
+  // and showing it with the engine's own text behind "Detalhes".
   static QString TextoErroBanco(const FbError& AErro);
   static void MostraErroBanco(const FbError& AErro);
   // Refusals of a save whose row another user changed or deleted.
@@ -121,6 +122,8 @@ class TfzRegistro : public TfzPesquisa {
  protected:
   void TeclaEsc() override;
   void LinhaMudou() override;
+  // While editing, the first field the user may type in.
+  QWidget* CampoFoco() override;
   void FormShow() override;
 
  private:

@@ -16,12 +16,32 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include <map>
 
 namespace {
 
+// Qt's message box names its detail button itself; the program says it in
+// Portuguese.
+class TTextosCaixa : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* AContexto, const char* ATexto, const char*, int) const override {
+    if (qstrcmp(AContexto, "QMessageBox") != 0) return QString();
+    if (qstrcmp(ATexto, "Show Details...") == 0) return QStringLiteral("Detalhes...");
+    if (qstrcmp(ATexto, "Hide Details...") == 0) return QStringLiteral("Ocultar detalhes");
+    return QString();
+  }
+};
+
 int MostraCaixa(const PedidoMensagem& APedido) {
+  static TTextosCaixa* textos = nullptr;
+  if (!textos && QCoreApplication::instance()) {
+    textos = new TTextosCaixa(QCoreApplication::instance());
+    QCoreApplication::installTranslator(textos);
+  }
   QMessageBox caixa(QApplication::activeWindow());
   switch (APedido.Tipo) {
     case TipoMensagem::Informacao:
@@ -42,6 +62,7 @@ int MostraCaixa(const PedidoMensagem& APedido) {
       break;
   }
   caixa.setText(APedido.Texto);
+  if (!APedido.Detalhe.isEmpty()) caixa.setDetailedText(APedido.Detalhe);
   int botoes = APedido.Botoes;
   if ((botoes & (mbOK | mbSim | mbNao | mbCancelar)) == 0) botoes = mbOK;
 

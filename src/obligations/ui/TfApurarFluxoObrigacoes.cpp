@@ -2,6 +2,7 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoData.h"
 #include "reports/ReportDataSource.h"
@@ -162,7 +163,7 @@ void TfApurarFluxoObrigacoes::btnApurarClick() {
     prvInicio = DataParaTexto(inicio);
     prvFim = DataParaTexto(fim);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   HabilitaSaidas();
 }
@@ -181,7 +182,7 @@ void TfApurarFluxoObrigacoes::Relatorio(bool AImprimir) {
                        QDate::currentDate(), LinhasRelatorio(*prvFluxo), AImprimir ? QString() : NomeArquivo(),
                        false, !AImprimir, AImprimir, 1);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
 }
 

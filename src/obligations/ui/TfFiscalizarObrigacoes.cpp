@@ -2,6 +2,7 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/ktFuncs.h"
 
 #include <QFormLayout>
@@ -164,7 +165,7 @@ void TfFiscalizarObrigacoes::CarregaTransacoes() {
     lidas = prvLeitor->Le(ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toInt(),
                           ValorCampo(QStringLiteral("NU_OBRIGACAO")).toInt());
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
     return;
   }
   for (const TTransacaoObrigacao& t : lidas)

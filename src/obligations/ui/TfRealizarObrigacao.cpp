@@ -3,7 +3,9 @@
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
 #include "framework/ui/TCampoData.h"
+#include "framework/ui/OrdemTabulacao.h"
 #include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/TextoErro.h"
 #include "obligations/Obrigacoes.h"
 
 #include <QFormLayout>
@@ -12,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +83,9 @@ void TfRealizarObrigacao::Monta() {
   edIdConta = SomenteLeitura(superior, QStringLiteral("edIdConta"));
   edDeConta = SomenteLeitura(superior, QStringLiteral("edDeConta"));
   par(QStringLiteral("ID Conta"), edIdConta, edDeConta);
+  // Room for a person's or an account's name of common length.
+  for (QLineEdit* e : {edNoProfissional, edNoPessoa, edDeConta})
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 45);
   edDtVencimento = SomenteLeitura(superior, QStringLiteral("edDtVencimento"));
   par(QStringLiteral("Data Vencimento"), edDtVencimento, nullptr);
   raiz->addWidget(superior);
@@ -124,6 +132,9 @@ void TfRealizarObrigacao::Monta() {
   raiz->addLayout(botoes);
   connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
   connect(btnRetornar, &QPushButton::clicked, this, &QDialog::reject);
+  // The amounts were made before the boxes that hold them: Tab follows the
+  // screen, not the order of creation.
+  OrdenaTabulacao(this);
   Recalcula();
 }
 
@@ -142,6 +153,12 @@ void TfRealizarObrigacao::Preenche(const TDadosObrigacao& ADados) {
   edHistorico->setText(ADados.Historico);
   edDocumento->setText(ADados.Documento);
   edValorObrigacao->DefineDinheiro(ADados.Valor);
+  // The names are read whole: their boxes widen to them, within the screen.
+  const int maximo = screen() ? screen()->availableGeometry().width() * 2 / 3 : 900;
+  for (QLineEdit* e : {edNoProfissional, edRubrica, edNoPessoa, edDeGrupo, edDeConta}) {
+    const int largura = e->fontMetrics().horizontalAdvance(e->text()) + 2 * e->fontMetrics().averageCharWidth() + 12;
+    e->setMinimumWidth(std::min(maximo, std::max(e->minimumWidth(), largura)));
+  }
   Recalcula();
 }
 
@@ -208,8 +225,8 @@ bool TfRealizarObrigacao::btnSalvarClick() {
     MensagemAviso(e.Mensagem());
     return false;
   } catch (const std::exception& e) {
-    MensagemErro(QStringLiteral("Não foi possível realizar a obrigação; nada foi gravado.\r%1\rTente novamente.")
-                     .arg(MensagemDe(e)));
+    MostraErro(e, QStringLiteral("Não foi possível realizar a obrigação; nada foi gravado."),
+               QStringLiteral("Tente novamente."));
     return false;
   }
   btnSalvar->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "obligations/ui/TfRegistrarObrigacoes.h"
 
 #include "framework/Preferencias.h"
+#include "framework/ui/TextoErro.h"
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
@@ -197,17 +198,18 @@ bool TfRegistrarObrigacoes::btnSalvarClick() {
       o.NuObrigacao = IncluiObrigacao(*fdm, o);
     else
       AlteraObrigacao(*fdm, prvVista, o);
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
-    return false;
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
     return false;
   }
   const bool repete = CurrentOperation == u"I" && RepeteInclusao();
+  const TRepeticao anterior = Repeticao(edDtVencimento);
   ConcluiGravacao({QString::number(o.IdProfissional), QString::number(o.NuObrigacao)});
   DefineChaveEditavel(true);
-  if (repete) btnIncluirClick();
+  if (repete) {
+    btnIncluirClick();
+    RepeteDados(anterior, edDtVencimento);
+  }
   return true;
 }
 
@@ -221,11 +223,8 @@ void TfRegistrarObrigacoes::btnExcluirClick() {
   const int numero = ValorCampo(QStringLiteral("NU_OBRIGACAO")).toInt();
   try {
     ExcluiObrigacao(*fdm, prof, numero);
-  } catch (const Erro& e) {
-    MensagemErro(e.Mensagem());
-    return;
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
     return;
   }
   btnRefreshClick();
@@ -262,7 +261,7 @@ void TfRegistrarObrigacoes::btnRealizarClick() {
     dialogo->Preenche(d);
     MostraDialogo(*dialogo);
   } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
+    MostraErro(e);
   }
   btnRefreshClick();
   LocalizaRegistro(KeyNames.split(u';'), {QString::number(d.IdProfissional), QString::number(d.NuObrigacao)});

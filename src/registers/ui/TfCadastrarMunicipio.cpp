@@ -2,6 +2,8 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/OrdemTabulacao.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "registers/RegrasCadastro.h"
@@ -44,7 +46,7 @@ TfCadastrarMunicipio::TfCadastrarMunicipio(std::unique_ptr<TfDAC> ADac, QWidget*
   try {
     if (!MunicipioPadraoPresente(*fdm)) RestauraMunicipiosPadrao(*fdm);
   } catch (const ErroCadastro& e) {
-    MensagemErro(e.Mensagem());
+    MostraErro(e);
   } catch (const FbError& e) {
     MostraErroBanco(e);
   }
@@ -135,6 +137,7 @@ TfCadastrarFeriado::TfCadastrarFeriado(TfDAC* ADac, QWidget* AParent) : QDialog(
   fdm = ModuloDadosDialogo(ADac, prvProprio);
   if (AmbienteForm().HelpContext) *AmbienteForm().HelpContext = 172;
   Monta();
+  OrdenaTabulacao(this);
 }
 
 TfCadastrarFeriado::~TfCadastrarFeriado() = default;
@@ -300,7 +303,7 @@ void TfCadastrarFeriado::CarregaLista() {
   try {
     feriados = prvListaFixa ? FeriadosFixos(*fdm, Municipio()) : FeriadosMoveis(*fdm, Municipio(), edAnoConsulta->value());
   } catch (const FbError& e) {
-    MensagemErro(e.Mensagem());
+    MostraErro(e);
   }
   for (const TFeriado& f : feriados) {
     const int linha = gridFeriados->rowCount();
@@ -360,7 +363,7 @@ void TfCadastrarFeriado::btnExcluirClick() {
     else
       ExcluiFeriadoMovel(*fdm, Municipio(), gridFeriados->item(linha, 0)->data(Qt::UserRole).toDate());
   } catch (const ErroCadastro& e) {
-    MensagemErro(e.Mensagem());
+    MostraErro(e);
     return;
   }
   CarregaLista();
@@ -383,7 +386,7 @@ bool TfCadastrarFeriado::btnGravarClick() {
   try {
     GravaFeriado(*fdm, f);
   } catch (const ErroCadastro& e) {
-    MensagemErro(e.Mensagem());
+    MostraErro(e);
     return false;
   }
   // A type must be chosen again for the next holiday.

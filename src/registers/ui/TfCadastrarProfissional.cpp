@@ -2,6 +2,8 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/ui/OrdemTabulacao.h"
+#include "framework/ui/TextoErro.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "framework/ui/TfPesquisar.h"
@@ -277,6 +279,7 @@ TfParametrizarProfissional::TfParametrizarProfissional(TfDAC* ADac, QWidget* APa
   connect(edIdMunicipio, &QLineEdit::editingFinished, this, [this] {
     if (isVisible()) edIdMunicipioExit();
   });
+  OrdenaTabulacao(this);
 }
 
 TfParametrizarProfissional::~TfParametrizarProfissional() = default;
@@ -357,7 +360,7 @@ bool TfParametrizarProfissional::btnGravarClick() {
   try {
     GravaParametros(*fdm, id, cbApuracao->currentText().trimmed(), aliquota, edIdMunicipio->text());
   } catch (const ErroCadastro& e) {
-    MensagemErro(e.Mensagem());
+    MostraErro(e);
     return false;
   }
   MensagemInformacao(QStringLiteral("Dados gravados!"));

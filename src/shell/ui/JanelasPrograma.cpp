@@ -18,6 +18,7 @@
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
 #include "framework/Erro.h"
+#include "framework/ui/TextoErro.h"
 #include "maintenance/CanalInstalacao.h"
 #include "maintenance/ui/TfAddTools.h"
 #include "maintenance/ui/TfAtualizarVersao.h"
@@ -49,7 +50,7 @@ TfMain::FabricaJanela Protegida(F AFabrica) {
     try {
       return AFabrica();
     } catch (const std::exception& e) {
-      MensagemErro(MensagemDe(e));
+      MostraErro(e);
       return nullptr;
     }
   };

@@ -12,6 +12,8 @@
 
 #include "framework/Erro.h"
 #include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "maintenance/AtualizacaoVersao.h"
 
 #include <QApplication>
 #include <QThread>
@@ -66,6 +68,8 @@ bool TPrograma::Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSpl
   if (ASplash) ASplash->Acao(QStringLiteral("Preparando o aplicativo. Aguarde..."));
   G().ConfiguraPastas(AWorkingDir, AExeDir);
   G().CriaPastas();
+  // What an interrupted update left beside the program's files.
+  RegistraLog(G().LogFile, LimpaSobrasAtualizacao(G().ExeFolder));
   G().AjustaPreferenciasPastas();
   AplicaAjudaCompartilhada();
   QApplication::setApplicationName(VersionInfo().ProductName);

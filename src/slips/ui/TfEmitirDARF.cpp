@@ -185,8 +185,8 @@ QList<TfEmitirDARF::TLinha> TfEmitirDARF::LinhasCarneLeao(const TApuracaoDARF& A
     l << TLinha{ASecao, QString(), ATexto, std::nullopt, QString()};
   };
   valor(kRendimentos, QStringLiteral("- Rendimentos Trabalho:"), A.Livro.RendimentosPF);
-  valor(kRendimentos, QStringLiteral("- Rendimentos Exterior:"), A.Livro.RendimentosExteriorPF);
-  valor(kRendimentos, QStringLiteral("- Rendimentos Outros:"), A.Livro.RendimentosOutrosPF);
+  valor(kRendimentos, QStringLiteral("- Rendimentos Exterior:"), A.RendimentosExterior());
+  valor(kRendimentos, QStringLiteral("- Rendimentos Outros:"), A.RendimentosOutros());
   valor(kRendimentos, QStringLiteral("- Rendimentos Aluguéis:"), A.Livro.RendimentosAlugueisPF);
   valor(kDeducoes, QStringLiteral("- Previdência Oficial:"), A.PrevidenciaPropria);
   valor(kDeducoes, QStringLiteral("- Dependentes:"), A.Livro.DeducaoDependentes);
