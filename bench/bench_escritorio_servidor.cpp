@@ -3,8 +3,10 @@
 // alter RPAs (typed and issued) and register and realise obligations for a
 // mix of eight professionals, all in the same three months, for a bounded
 // time. Reported: commands per second, the 50th and 99th percentile and the
-// longest command, conflicts (commands retried as a user would press Salvar
-// again) and commands that failed, and messages that reached the user as the
+// longest command (each call into the engine, with the retries the engine
+// makes inside it), commands refused and tried again as a user would press
+// Salvar again (those refused for a conflict with another writer counted
+// apart), commands that failed, and messages that reached the user as the
 // engine wrote them. Afterwards the book's integrity check runs and every
 // commit a client was told of is looked up. Goal: 0 lost, 0 raw messages,
 // p99 under 1 s.
@@ -58,6 +60,7 @@ struct Cliente {
   qint64 Comandos = 0;           // completed
   qint64 Repetidos = 0;          // attempts refused by a conflict and tried again
   qint64 Falhas = 0;             // commands given up after the last attempt
+  qint64 Conflitos = 0;          // attempts ended by the program's conflict message
   qint64 Brutas = 0;             // failures shown with the engine's own text
   QStringList Mensagens;         // a sample of the failures' texts
   std::map<std::pair<int, int>, TTransacaoVista> Lancamentos;
@@ -107,6 +110,9 @@ class Escritorio {
         ACliente.TemposMs.push_back(relogio.nsecsElapsed() / 1e6);
         ++ACliente.Comandos;
         return true;
+      } catch (const ErroConflito& e) {
+        falha = e.Mensagem();
+        ++ACliente.Conflitos;
       } catch (const FbError& e) {
         falha = e.Mensagem();
         bruta = e.DoMotor();
@@ -180,6 +186,7 @@ class Escritorio {
     std::optional<TRPA> salvo;
     if (Comando(ACliente, ASorteio, [&] {
           const TRPA tela = r.Emitido() ? CalculaRPAEmitido(ADac, r) : r;
+          ADac.DefaultTransaction().Commit();
           salvo = SalvaRPA(ADac, tela, [](const TRPA&, const TRPA&) { return true; });
         }) &&
         salvo)
@@ -189,13 +196,20 @@ class Escritorio {
   void AlteraRPA(TfDAC& ADac, Cliente& ACliente, std::mt19937& ASorteio) {
     if (ACliente.Rpas.empty()) return SalvaNovoRPA(ADac, ACliente, ASorteio);
     auto it = Algum(ACliente.Rpas, ASorteio);
-    TRPA r = it->second;
-    r.VrServico = Valor(ASorteio, 50000, 900000);
-    if (!r.Emitido()) r.VrINSS = Dinheiro::DeCentavos(r.VrServico.Centavos() * 11 / 100);
+    const Dinheiro servico = Valor(ASorteio, 50000, 900000);
     std::optional<TRPA> salvo;
+    // As the window does: the RPA is loaded, changed and saved against what
+    // was loaded.
     if (Comando(ACliente, ASorteio, [&] {
+          const std::optional<TRPA> vista = RecuperaRPA(ADac, it->first.first, it->first.second);
+          ADac.DefaultTransaction().Commit();
+          if (!vista) throw Erro(QStringLiteral("RPA sumiu"));
+          TRPA r = *vista;
+          r.VrServico = servico;
+          if (!r.Emitido()) r.VrINSS = Dinheiro::DeCentavos(r.VrServico.Centavos() * 11 / 100);
           const TRPA tela = r.Emitido() ? CalculaRPAEmitido(ADac, r) : r;
-          salvo = SalvaRPA(ADac, tela, [](const TRPA&, const TRPA&) { return true; });
+          ADac.DefaultTransaction().Commit();
+          salvo = SalvaRPA(ADac, tela, [](const TRPA&, const TRPA&) { return true; }, vista);
         }) &&
         salvo)
       it->second = *salvo;
@@ -353,7 +367,7 @@ void BM_EscritorioNoServidor(benchmark::State& AEstado) {
     leitura.reset();
 
     std::vector<double> tempos;
-    qint64 comandos = 0, repetidos = 0, falhas = 0, brutas = 0;
+    qint64 comandos = 0, repetidos = 0, falhas = 0, brutas = 0, conflitos = 0;
     QStringList mensagens;
     for (const Cliente& c : resultados) {
       tempos.insert(tempos.end(), c.TemposMs.begin(), c.TemposMs.end());
@@ -361,6 +375,7 @@ void BM_EscritorioNoServidor(benchmark::State& AEstado) {
       repetidos += c.Repetidos;
       falhas += c.Falhas;
       brutas += c.Brutas;
+      conflitos += c.Conflitos;
       for (const QString& m : c.Mensagens)
         if (!mensagens.contains(m) && mensagens.size() < 15) mensagens << m;
     }
@@ -375,6 +390,7 @@ void BM_EscritorioNoServidor(benchmark::State& AEstado) {
     AEstado.counters["max_ms"] = maior;
     AEstado.counters["conflitos_repetidos"] = static_cast<double>(repetidos);
     AEstado.counters["falhas"] = static_cast<double>(falhas);
+    AEstado.counters["erros_conflito"] = static_cast<double>(conflitos);
     AEstado.counters["mensagens_brutas"] = static_cast<double>(brutas);
     AEstado.counters["achados_integridade"] = static_cast<double>(achados.size());
     AEstado.counters["perdidos"] = static_cast<double>(nPerdidos);
@@ -382,9 +398,10 @@ void BM_EscritorioNoServidor(benchmark::State& AEstado) {
 
     std::printf("\n%d clientes, %.0f s: %lld comandos (%.1f/s); p50 %.1f ms, p99 %.1f ms, maior %.1f ms\n", clientes,
                 duracao, static_cast<long long>(comandos), static_cast<double>(comandos) / duracao, p50, p99, maior);
-    std::printf("conflitos repetidos %lld, falhas %lld, mensagens brutas %lld, presos no fim %d\n",
-                static_cast<long long>(repetidos), static_cast<long long>(falhas), static_cast<long long>(brutas),
-                presos);
+    std::printf("repetidos após recusa %lld (dos quais por conflito %lld), falhas %lld, mensagens brutas %lld, "
+                "presos no fim %d\n",
+                static_cast<long long>(repetidos), static_cast<long long>(conflitos), static_cast<long long>(falhas),
+                static_cast<long long>(brutas), presos);
     std::printf("verificação de integridade: %zu achados; commits perdidos: %lld\n", achados.size(),
                 static_cast<long long>(nPerdidos));
     for (size_t i = 0; i < achados.size() && i < 10; ++i)

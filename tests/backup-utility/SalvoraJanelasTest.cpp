@@ -300,7 +300,9 @@ TEST_F(ValidarLogTest, AFileThatIsNotTextIsRefused) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     const QString arquivo = Log(c.inicio);
-    if (c.tamanho) ASSERT_TRUE(QFile::resize(arquivo, c.tamanho));
+    if (c.tamanho) {
+      ASSERT_TRUE(QFile::resize(arquivo, c.tamanho));
+    }
     caixas_.textos.clear();
     TfValidarLog v(arquivo);
     v.show();

@@ -399,10 +399,14 @@ TEST_F(EnvioEmailTest, AnexoGrandeLidoDoArquivoSemOCarregarNaMemoria) {
     qsizetype inicio = 0;
     for (qsizetype fim; (fim = resto.indexOf("\r\n", inicio)) >= 0; inicio = fim + 2) {
       const QByteArrayView linha = QByteArrayView(resto).sliced(inicio, fim - inicio);
-      if (linha.startsWith("Content-Disposition: attachment")) cabecalhoDoAnexo = true;
-      else if (cabecalhoDoAnexo && linha.isEmpty()) cabecalhoDoAnexo = false, noAnexo = true;
-      else if (noAnexo && linha.startsWith("--")) noAnexo = false;
-      else if (noAnexo) {
+      if (linha.startsWith("Content-Disposition: attachment")) {
+        cabecalhoDoAnexo = true;
+      } else if (cabecalhoDoAnexo && linha.isEmpty()) {
+        cabecalhoDoAnexo = false;
+        noAnexo = true;
+      } else if (noAnexo && linha.startsWith("--")) {
+        noAnexo = false;
+      } else if (noAnexo) {
         EXPECT_LE(linha.size(), 76);
         const QByteArray dados = QByteArray::fromBase64(linha.toByteArray());
         decodificados += dados.size();
