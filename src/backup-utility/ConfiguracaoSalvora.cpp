@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -17,8 +18,37 @@ const QString kNomeArquivo = QStringLiteral("Salvora.ini");
 // Same default as the data layer's password setting.
 const QString kSenhaPadrao = QStringLiteral("gobrindle");
 
+const QString kConexao = QStringLiteral("anydac.ini");
+const QString kFirebird = QStringLiteral("Firebird");
+
 bool Gravavel(const QString& ACaminho) {
   return ::access(QFile::encodeName(ACaminho).constData(), W_OK) == 0;
+}
+
+// The user's own installation folder, which a system-wide installation
+// gives him (~/.local/share/Quintarel).
+QString PastaUsuario() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quintarel");
+}
+
+// A system-wide installation: its folder cannot be written, or it asks for
+// per-user folders, as the main program decides it.
+bool InstalacaoDeSistema(const QString& APastaPrograma) {
+  return !Gravavel(APastaPrograma) ||
+         LeIni(QDir(APastaPrograma).filePath(kConexao), kFirebird, QStringLiteral("UserFolders")) == QLatin1String("1");
+}
+
+// "<base>_yyyyMMdd.fbk" or "<base>_yyyyMMdd_HHmmss.fbk": the moment as text
+// that sorts in time order, empty when the name is another.
+QString MomentoDoNome(const QString& AArquivo, const QString& ABaseDados) {
+  const QString base = QFileInfo(ABaseDados.trimmed()).completeBaseName();
+  if (base.isEmpty()) return {};
+  static const QRegularExpression padrao(QStringLiteral("^(.+)_(\\d{8})(?:_(\\d{6}))?\\.fbk$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const auto m = padrao.match(QFileInfo(AArquivo).fileName());
+  if (!m.hasMatch() || m.captured(1) != base) return {};
+  if (!QDate::fromString(m.captured(2), QStringLiteral("yyyyMMdd")).isValid()) return {};
+  return m.captured(2) + (m.captured(3).isEmpty() ? QStringLiteral("000000") : m.captured(3));
 }
 
 struct Chave {
@@ -60,6 +90,9 @@ TConfiguracaoSalvora TConfiguracaoSalvora::Le(const QString& AArquivo) {
     if (const auto v = ini.Valor(SecaoSalvora, QString::fromLatin1(k.nome))) c.*k.campo = *v;
   }
   if (!PaginasRestore().contains(c.PageRestore.trimmed())) c.PageRestore = QStringLiteral("8192");
+  bool ok = false;
+  const int manter = ini.Valor(SecaoSalvora, QStringLiteral("KeepBackups")).value_or(QString()).trimmed().toInt(&ok);
+  if (ok && manter >= 0) c.KeepBackups = manter;
   return c;
 }
 
@@ -67,6 +100,7 @@ bool TConfiguracaoSalvora::Grava(const QString& AArquivo) const {
   IniFile ini(AArquivo);
   if (!ini.Carrega()) return false;
   for (const Chave& k : kChaves) ini.DefineValor(SecaoSalvora, QString::fromLatin1(k.nome), this->*k.campo);
+  ini.DefineValor(SecaoSalvora, QStringLiteral("KeepBackups"), QString::number(KeepBackups));
   return ini.Grava();
 }
 
@@ -75,12 +109,89 @@ const QStringList& PaginasRestore() {
   return paginas;
 }
 
-TNomesDerivados NomesBackup(const QString& ABaseDados, const QString& APasta, const QDate& AData) {
+TNomesDerivados NomesBackup(const QString& ABaseDados, const QString& APasta, const QDateTime& AMomento) {
   if (ABaseDados.trimmed().isEmpty() || APasta.trimmed().isEmpty()) return {};
-  const QString pasta = IncluiBarra(APasta);
-  const QString base = QFileInfo(ABaseDados.trimmed()).completeBaseName() + QLatin1Char('_') +
-                       AData.toString(QStringLiteral("yyyyMMdd"));
-  return {pasta + base + QStringLiteral(".fbk"), pasta + base + QStringLiteral("_backup.txt")};
+  const QString arquivo = IncluiBarra(APasta.trimmed()) + QFileInfo(ABaseDados.trimmed()).completeBaseName() +
+                          QLatin1Char('_') + AMomento.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                          QStringLiteral(".fbk");
+  return {arquivo, LogDoBackup(arquivo)};
+}
+
+QString LogDoBackup(const QString& AArquivoBackup) {
+  const QString arquivo = AArquivoBackup.trimmed();
+  if (arquivo.isEmpty()) return {};
+  const QFileInfo f(arquivo);
+  const QString nome = f.completeBaseName() + QStringLiteral("_backup.txt");
+  // A bare name stays a bare name: it is placed where its backup is.
+  if (!arquivo.contains(QDir::separator()) && !arquivo.contains(QLatin1Char('/'))) return nome;
+  return IncluiBarra(QDir::toNativeSeparators(f.path())) + nome;
+}
+
+bool NomeDeBackupDaBase(const QString& AArquivoBackup, const QString& ABaseDados) {
+  return !MomentoDoNome(AArquivoBackup, ABaseDados).isEmpty();
+}
+
+QStringList BackupsDaBase(const QString& ABaseDados, const QString& APasta) {
+  if (APasta.trimmed().isEmpty()) return {};
+  const QDir pasta(APasta.trimmed());
+  QList<std::pair<QString, QString>> achados;  // moment, path
+  for (const QString& nome : pasta.entryList(QDir::Files)) {
+    const QString momento = MomentoDoNome(nome, ABaseDados);
+    if (!momento.isEmpty()) achados.append({momento, QDir::toNativeSeparators(pasta.filePath(nome))});
+  }
+  std::sort(achados.begin(), achados.end(), [](const auto& a, const auto& b) { return a > b; });
+  QStringList arquivos;
+  for (const auto& a : achados) arquivos << a.second;
+  return arquivos;
+}
+
+QString ArquivoConexaoSalvora(const QString& APastaPrograma) {
+  const QString daInstalacao = QDir(APastaPrograma).filePath(kConexao);
+  const QString doUsuario = PastaUsuario() + QLatin1Char('/') + kConexao;
+  if (InstalacaoDeSistema(APastaPrograma) && QFileInfo::exists(doUsuario)) return doUsuario;
+  return daInstalacao;
+}
+
+TInstalacaoSalvora InstalacaoSalvora(const QString& APastaPrograma) {
+  TInstalacaoSalvora r;
+  const QString conexao = ArquivoConexaoSalvora(APastaPrograma);
+  // The folder whose Database, Backup and Help the installation uses.
+  const QString pasta = InstalacaoDeSistema(APastaPrograma) ? PastaUsuario() : QDir(APastaPrograma).absolutePath();
+  const QString nome = LeIni(conexao, kFirebird, QStringLiteral("ConnectionName")).trimmed();
+  if (!nome.isEmpty()) {
+    r.Base = LeIni(conexao, nome, QStringLiteral("Database")).trimmed();
+    r.Server = LeIni(conexao, nome, QStringLiteral("Server")).trimmed();
+    r.Port = LeIni(conexao, kFirebird, QStringLiteral("Port")).trimmed();
+    r.Tcp = !r.Server.isEmpty();
+  }
+  if (!r.Tcp) {
+    // An embedded database named without a folder lies in the
+    // installation's Database folder.
+    if (!r.Base.isEmpty() && QFileInfo(r.Base).isRelative()) {
+      const QString ao = QFileInfo(conexao).dir().filePath(r.Base);
+      r.Base = QFileInfo::exists(ao) ? ao : QDir(pasta).filePath(QStringLiteral("Database/") + r.Base);
+    }
+    const QString padrao = QDir(pasta).filePath(QStringLiteral("Database/QUINTAREL.FDB"));
+    if ((r.Base.isEmpty() || !QFileInfo::exists(r.Base)) && QFileInfo::exists(padrao)) r.Base = padrao;
+    if (!QFileInfo::exists(r.Base)) r.Base.clear();
+  }
+  r.Base = QDir::toNativeSeparators(r.Base);
+  const QString backup = QDir(pasta).filePath(QStringLiteral("Backup"));
+  if (QFileInfo(backup).isDir()) r.PastaBackup = QDir::toNativeSeparators(backup);
+  // The manual: where the installation's settings say, beside the programs,
+  // or in the shared data folder of a packaged installation.
+  QStringList ajudas;
+  if (const QString d = LeIni(conexao, kFirebird, QStringLiteral("HelpDir")).trimmed(); !d.isEmpty()) ajudas << d;
+  ajudas << QDir(APastaPrograma).filePath(QStringLiteral("Help"))
+         << QDir(APastaPrograma).filePath(QStringLiteral("../../share/quintarel/Help"));
+  for (const QString& a : ajudas) {
+    const QString pagina = QDir(a).filePath(QStringLiteral("Quintar/backup.html"));
+    if (QFileInfo(pagina).isFile()) {
+      r.Ajuda = QDir::cleanPath(pagina);
+      break;
+    }
+  }
+  return r;
 }
 
 TNomesDerivados NomesRestore(const QString& AArquivoBackup, const QString& APasta) {
@@ -92,13 +203,7 @@ TNomesDerivados NomesRestore(const QString& AArquivoBackup, const QString& APast
 
 QString SenhaSalvora(const QString& APastaPrograma, QString* ARecusa) {
   const QDir pasta(APastaPrograma);
-  // A system-wide installation keeps each user's copy of the connection
-  // settings in his own installation folder, and the main program uses it.
-  QString conexao = pasta.filePath(QStringLiteral("anydac.ini"));
-  const QString copiaUsuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                               QStringLiteral("/Quintarel/anydac.ini");
-  if (!Gravavel(pasta.absolutePath()) && QFileInfo::exists(copiaUsuario)) conexao = copiaUsuario;
-  QString senha = LeIni(conexao, QStringLiteral("Firebird"), QStringLiteral("Password"), kSenhaPadrao);
+  QString senha = LeIni(ArquivoConexaoSalvora(APastaPrograma), kFirebird, QStringLiteral("Password"), kSenhaPadrao);
   const QString conf = pasta.filePath(QStringLiteral("password.conf"));
   struct stat st {};
   if (::lstat(QFile::encodeName(conf).constData(), &st) != 0) return senha;

@@ -2,7 +2,7 @@
 // The settings Salvora shares with the main program: where the shared file
 // lives, its keys, the names a backup and a restore derive from the fields,
 // the page sizes offered and the administrator's password.
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +23,8 @@ struct TConfiguracaoSalvora {
   QString DatabaseBackup, FolderBackup, FileBackup;
   QString FileRestore, FolderRestore, DatabaseRestore;
   QString PageRestore = QStringLiteral("8192");
+  // Backups of a database kept in its folder, the newest first; 0 keeps all.
+  int KeepBackups = 10;
 
   // Reads the file; absent keys keep their defaults. A page size Firebird 3
   // does not accept falls back to 8192.
@@ -35,18 +37,44 @@ struct TConfiguracaoSalvora {
 const QStringList& PaginasRestore();
 
 // Backup file and log derived from the database and the folder: empty when
-// either is blank.
+// either is blank. The name carries the date and the time of the backup
+// ("QUINTAREL_20261213_143005.fbk"), so a second backup of the day never
+// takes the place of the first.
 struct TNomesDerivados {
   QString Arquivo, Log;
 };
-TNomesDerivados NomesBackup(const QString& ABaseDados, const QString& APasta, const QDate& AData);
+TNomesDerivados NomesBackup(const QString& ABaseDados, const QString& APasta, const QDateTime& AMomento);
+// The log of a backup: beside it, "<name>_backup.txt".
+QString LogDoBackup(const QString& AArquivoBackup);
 // Restored database and log derived from the backup file and the folder.
 TNomesDerivados NomesRestore(const QString& AArquivoBackup, const QString& APasta);
 
+// The backups of ABaseDados in APasta named as NomesBackup names them (the
+// older names with the date only included), the newest first.
+QStringList BackupsDaBase(const QString& ABaseDados, const QString& APasta);
+// Whether AArquivoBackup is named as NomesBackup names the backups of ABaseDados.
+bool NomeDeBackupDaBase(const QString& AArquivoBackup, const QString& ABaseDados);
+
+// What Salvora started on its own proposes, as the installation names it:
+// the user's database (the embedded file, or a server's path and address),
+// the installation's Backup folder and the manual's page about backups.
+struct TInstalacaoSalvora {
+  QString Base;         // empty when the installation names no database
+  bool Tcp = false;     // the database is on a server
+  QString Server, Port;
+  QString PastaBackup;  // empty when the folder does not exist
+  QString Ajuda;        // the manual's page; empty when it is not installed
+};
+TInstalacaoSalvora InstalacaoSalvora(const QString& APastaPrograma);
+
+// The installation's connection settings ("anydac.ini") the main program
+// uses: the user's own copy (in his data folder) when the installation is
+// system-wide, the one beside the programs otherwise.
+QString ArquivoConexaoSalvora(const QString& APastaPrograma);
+
 // The administrator's password: the installation's connection setting
-// ("Password" of section "Firebird" in "anydac.ini" beside the programs, or
-// in the user's copy of it when the programs' folder is read-only, with the
-// data layer's default), overridden by the "sysdba" line of
+// ("Password" of section "Firebird" in ArquivoConexaoSalvora, with the data
+// layer's default), overridden by the "sysdba" line of
 // "password.conf" in the same folder. That file is used only when it is a
 // regular file owned by the user and readable by no one else (mode 0600);
 // otherwise ARecusa receives why it was ignored. The password itself is never

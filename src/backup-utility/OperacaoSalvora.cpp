@@ -1,5 +1,6 @@
 #include "backup-utility/OperacaoSalvora.h"
 
+#include "backup-utility/ConfiguracaoSalvora.h"
 #include "data/FbClient.h"
 #include "data/TfxDAC.h"
 #include "framework/ktFuncs.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <ibase.h>
 
 #include <cstdio>
 
@@ -44,6 +47,97 @@ QString Nativo(const QString& ACaminho) { return QDir::toNativeSeparators(ACamin
 // owner's only. A file the server wrote as another user is left to it.
 void SoDoDono(const QString& AArquivo) { QFile::setPermissions(AArquivo, QFile::ReadOwner | QFile::WriteOwner); }
 
+// The service or the database could not be reached: said as the
+// connection's own message.
+bool ErroDeConexao(const FbError& AErro) {
+  return AErro.Contem(FbCodigo::LoginInvalido) || AErro.Contem(FbCodigo::ConexaoRejeitada) ||
+         AErro.Contem(FbCodigo::FalhaRede) || AErro.Contem(FbCodigo::BaseIndisponivel);
+}
+
+// A file the engine does not take for a database: no program can be
+// attached to it.
+bool NaoEhBase(const FbError& AErro) {
+  return AErro.Contem(isc_bad_db_format) || AErro.Contem(isc_wrong_ods);
+}
+
+QString MensagemBaseEmUso(const QString& ABase, const QList<TAnexoBase>& AAnexos) {
+  if (AAnexos.isEmpty())
+    return QStringLiteral("A base %1 está em uso por outro programa e não foi substituída. Feche-o e execute o "
+                          "restore de novo.")
+        .arg(Nativo(ABase));
+  QStringList programas;
+  for (const TAnexoBase& a : AAnexos) programas << QStringLiteral("- ") + a.Descricao();
+  return QStringLiteral("A base %1 está em uso e não foi substituída. Feche estes programas e execute o restore "
+                        "de novo:\n%2")
+      .arg(Nativo(ABase), programas.join(QLatin1Char('\n')));
+}
+
+// The programs attached to the restore's target.
+QList<TAnexoBase> AnexosAlvo(const TConexaoServico& AConexao, const QString& ABase) {
+  try {
+    return AnexosBase(AConexao, ABase);
+  } catch (const FbError& e) {
+    if (NaoEhBase(e)) return {};
+    if (ErroDeConexao(e)) throw;
+    throw Erro(QStringLiteral("A base %1 não pôde ser examinada e não foi substituída: %2")
+                   .arg(Nativo(ABase), MensagemFalhaSalvora(e)));
+  }
+}
+
+void ExigeSemAnexos(const QString& ABase, const QList<TAnexoBase>& AAnexos) {
+  if (!AAnexos.isEmpty()) throw Erro(MensagemBaseEmUso(ABase, AAnexos));
+}
+
+// The engine's reasons for stopping a restore, in the user's words.
+struct MotivoMotor {
+  const char* trecho;  // part of the engine's text
+  const char* motivo;
+};
+constexpr const char* kIncompleto = "o arquivo de backup está incompleto: ele termina antes do fim da cópia";
+constexpr MotivoMotor kMotivos[] = {
+    {"backup incomplete", kIncompleto},
+    {"unexpected end of file", kIncompleto},
+    {"expected backup description record", "o arquivo não é um backup do Firebird"},
+    {"expected backup version", "o arquivo é de uma versão de backup que este Firebird não lê"},
+    {"cannot open backup file", "o arquivo de backup não pôde ser aberto"},
+    {"i/o error", "houve um erro de leitura ou gravação de arquivo"},
+    {"no space", "o disco está cheio"},
+    {"expected", "o arquivo de backup está danificado"},
+};
+
+// Why a restore stopped, from the engine's message or the service's output;
+// empty when the output ends as a complete restore ends.
+QString FalhaRestore(const QStringList& ASaida, const QString& AErroMotor) {
+  QStringList erros;
+  if (!AErroMotor.trimmed().isEmpty()) erros << AErroMotor.simplified();
+  bool completo = false;
+  for (const QString& l : ASaida) {
+    QString t = l.trimmed();
+    if (t.startsWith(QLatin1String("gbak:"))) t = t.mid(5).trimmed();
+    if (t.startsWith(QLatin1String("finishing, closing, and going home"))) completo = true;
+    if (t.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)) erros << t.mid(6).trimmed();
+  }
+  if (erros.isEmpty()) {
+    if (completo) return {};
+    // The service ends without a word when the backup file ended early (the
+    // engine says "Backup incomplete" only on the process's console): say
+    // so, and where it stopped.
+    const QString motivo = QString::fromUtf8(kIncompleto);
+    const QString ultima = ASaida.isEmpty() ? QString() : ASaida.last().trimmed();
+    return ultima.isEmpty() ? QStringLiteral("O restore não foi concluído: %1.").arg(motivo)
+                            : QStringLiteral("O restore não foi concluído: %1 (última etapa: %2).").arg(motivo, ultima);
+  }
+  const QString texto = erros.join(QLatin1Char(' '));
+  QString motivo = QStringLiteral("o Firebird interrompeu o restore antes do fim");
+  for (const MotivoMotor& m : kMotivos) {
+    if (texto.contains(QLatin1String(m.trecho), Qt::CaseInsensitive)) {
+      motivo = QString::fromUtf8(m.motivo);
+      break;
+    }
+  }
+  return QStringLiteral("O restore não foi concluído: %1.\nMensagem do Firebird: %2").arg(motivo, texto);
+}
+
 QString Citado(const QString& ANome) {
   QString n = ANome;
   n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -53,9 +147,7 @@ QString Citado(const QString& ANome) {
 
 QString MensagemFalhaSalvora(const std::exception& AErro) {
   if (const auto* fb = dynamic_cast<const FbError*>(&AErro)) {
-    if (fb->Contem(FbCodigo::LoginInvalido) || fb->Contem(FbCodigo::ConexaoRejeitada) ||
-        fb->Contem(FbCodigo::FalhaRede) || fb->Contem(FbCodigo::BaseIndisponivel))
-      return MensagemErroConexao(*fb);
+    if (ErroDeConexao(*fb)) return MensagemErroConexao(*fb);
     return fb->Mensagem();
   }
   return MensagemDe(AErro);
@@ -106,17 +198,59 @@ TResultadoSalvora TOperacaoSalvora::Backup(const TPedidoSalvora& APedido) {
   QString erro;
   try {
     QFile::remove(temporario);  // left by an interrupted run
-    BackupServico(APedido.Conexao, APedido.Base, temporario, [this](const QString& l) { Adiciona(l); }, &Cancelar);
+    QStringList saida;
+    BackupServico(APedido.Conexao, APedido.Base, temporario,
+                  [this, &saida](const QString& l) {
+                    saida << l;
+                    Adiciona(l);
+                  },
+                  &Cancelar);
     if (!QFileInfo::exists(temporario))
       throw Erro(QStringLiteral("O arquivo de backup %1 não está acessível neste computador.").arg(Nativo(temporario)));
     SoDoDono(temporario);
+    if (const QString falha = FalhaConferenciaBackup(saida, temporario); !falha.isEmpty()) throw Erro(falha);
+    Adiciona(QStringLiteral("Backup conferido: o arquivo tem os %1 bytes que o Firebird gravou.")
+                 .arg(QFileInfo(temporario).size()));
     if (!Renomeia(temporario, APedido.Arquivo))
       throw Erro(QStringLiteral("O backup não pôde ser gravado como %1.").arg(Nativo(APedido.Arquivo)));
+    RemoveBackupsAntigos(APedido);
   } catch (const std::exception& e) {
     erro = MensagemFalhaSalvora(e);
     RemoveApos(temporario, dynamic_cast<const ErroCancelado*>(&e) != nullptr);
   }
   return Conclui(QStringLiteral("Backup"), APedido.Log, erro);
+}
+
+QString TOperacaoSalvora::FalhaConferenciaBackup(const QStringList& ASaida, const QString& AArquivo) {
+  static const QRegularExpression fim(QStringLiteral("closing file, committing, and finishing\\.\\s*(\\d+) bytes written"));
+  qint64 gravados = -1;
+  for (const QString& l : ASaida)
+    if (const auto m = fim.match(l); m.hasMatch()) gravados = m.captured(1).toLongLong();
+  if (gravados < 0)
+    return QStringLiteral("O Firebird não informou o fim do backup; o arquivo não foi aceito como cópia completa.");
+  const qint64 tamanho = QFileInfo(AArquivo).size();
+  if (tamanho != gravados)
+    return QStringLiteral("O arquivo de backup tem %1 bytes, e o Firebird gravou %2; ele não foi aceito.")
+        .arg(tamanho)
+        .arg(gravados);
+  return {};
+}
+
+void TOperacaoSalvora::RemoveBackupsAntigos(const TPedidoSalvora& APedido) {
+  if (APedido.Manter <= 0 || !NomeDeBackupDaBase(APedido.Arquivo, APedido.Base)) return;
+  const QStringList backups = BackupsDaBase(APedido.Base, QFileInfo(APedido.Arquivo).path());
+  for (qsizetype i = APedido.Manter; i < backups.size(); ++i) {
+    const QString& antigo = backups.at(i);
+    if (QFileInfo(antigo) == QFileInfo(APedido.Arquivo)) continue;
+    if (!QFile::remove(antigo)) {
+      Adiciona(QStringLiteral("Aviso: o backup antigo %1 não pôde ser removido.").arg(Nativo(antigo)));
+      continue;
+    }
+    QFile::remove(LogDoBackup(antigo));
+    Adiciona(QStringLiteral("Backup antigo removido (são mantidos os %1 mais novos): %2")
+                 .arg(APedido.Manter)
+                 .arg(Nativo(antigo)));
+  }
 }
 
 QMap<QString, qint64> TOperacaoSalvora::ContagensRestore(const QStringList& ALinhas) {
@@ -138,17 +272,9 @@ QMap<QString, qint64> TOperacaoSalvora::ContagensRestore(const QStringList& ALin
 
 void TOperacaoSalvora::ConfereRestaurada(const TPedidoSalvora& APedido, const QString& ABase) {
   const QMap<QString, qint64> esperadas = ContagensRestore(prvLog);
-  FbParametrosConexao p;
-  p.Database = ABase;
-  if (APedido.Conexao.Tcp()) {
-    p.Server = APedido.Conexao.Server.trimmed();
-    p.Port = APedido.Conexao.Port.trimmed();
-  }
-  p.User = APedido.Conexao.User;
-  p.Password = APedido.Conexao.Password;
   std::unique_ptr<FbAttachment> att;
   try {
-    att = FbAttachment::Conecta(p);
+    att = FbAttachment::Conecta(APedido.Conexao.ParametrosBase(ABase));
   } catch (const FbError& e) {
     throw Erro(QStringLiteral("A base restaurada não abre: %1").arg(e.Mensagem()));
   }
@@ -184,6 +310,40 @@ void TOperacaoSalvora::ConfereRestaurada(const TPedidoSalvora& APedido, const QS
   att->Desconecta();
 }
 
+void TOperacaoSalvora::SubstituiBase(const TPedidoSalvora& APedido, const QString& ANova) {
+  // The engine's own check: a database is shut down only when no one is
+  // attached, and while it is shut down no one can attach. Only then is the
+  // file replaced.
+  bool desligada = false;
+  try {
+    DesligaBaseSemAnexos(APedido.Conexao, APedido.Base);
+    desligada = true;
+  } catch (const FbError& e) {
+    if (!NaoEhBase(e)) {
+      QList<TAnexoBase> anexos;
+      try {
+        anexos = AnexosBase(APedido.Conexao, APedido.Base);
+      } catch (const std::exception&) {
+      }
+      if (e.Contem(isc_shutfail) || !anexos.isEmpty()) throw Erro(MensagemBaseEmUso(APedido.Base, anexos));
+      throw Erro(QStringLiteral("A base %1 não foi substituída: %2").arg(Nativo(APedido.Base), MensagemFalhaSalvora(e)));
+    }
+  }
+  if (desligada)
+    Adiciona(QStringLiteral("Nenhum programa usa a base %1: ela foi fechada para a substituição.").arg(Nativo(APedido.Base)));
+  if (!Renomeia(ANova, APedido.Base)) {
+    const QString erro = QStringLiteral("A base restaurada não pôde ser gravada como %1.").arg(Nativo(APedido.Base));
+    if (desligada) {
+      try {
+        ReligaBase(APedido.Conexao, APedido.Base);
+      } catch (const std::exception& e) {
+        throw Erro(erro + QStringLiteral(" A base existente ficou fechada: %1").arg(MensagemFalhaSalvora(e)));
+      }
+    }
+    throw Erro(erro);
+  }
+}
+
 TResultadoSalvora TOperacaoSalvora::Restore(const TPedidoSalvora& APedido) {
   prvLog.clear();
   Adiciona(QStringLiteral("Restore iniciado em %1!").arg(Hoje()));
@@ -194,19 +354,38 @@ TResultadoSalvora TOperacaoSalvora::Restore(const TPedidoSalvora& APedido) {
   try {
     if (!APedido.Conexao.Tcp() && !QFileInfo(APedido.Arquivo).isFile())
       throw Erro(QStringLiteral("Arquivo de backup não encontrado: %1").arg(Nativo(APedido.Arquivo)));
+    // A database in use is refused before the long run, and again, by the
+    // engine itself, at the moment of the swap.
+    if (QFileInfo::exists(APedido.Base)) ExigeSemAnexos(APedido.Base, AnexosAlvo(APedido.Conexao, APedido.Base));
     QFile::remove(nova);  // left by an interrupted run
-    RestoreServico(APedido.Conexao, APedido.Arquivo, nova, APedido.Pagina,
-                   [this](const QString& l) { Adiciona(l); }, &Cancelar);
+    QStringList saida;
+    try {
+      RestoreServico(APedido.Conexao, APedido.Arquivo, nova, APedido.Pagina,
+                     [this, &saida](const QString& l) {
+                       saida << l;
+                       Adiciona(l);
+                     },
+                     &Cancelar);
+    } catch (const FbError& e) {
+      if (ErroDeConexao(e)) throw;
+      throw Erro(FalhaRestore(saida, e.Mensagem()));
+    }
     if (Cancelar.load()) throw ErroCancelado();
+    // The service may end without an error status although it stopped early
+    // (a backup file cut short): only a complete output counts.
+    if (const QString falha = FalhaRestore(saida, QString()); !falha.isEmpty()) throw Erro(falha);
     ConfereRestaurada(APedido, nova);
     Adiciona(QStringLiteral("Base restaurada conferida: versão e número de registros de cada tabela."));
     if (!QFileInfo::exists(nova))
       throw Erro(QStringLiteral("A base restaurada %1 não está acessível neste computador.").arg(Nativo(nova)));
-    if (QFileInfo::exists(APedido.Base) && !(ConfirmaSubstituicao && ConfirmaSubstituicao(APedido.Base)))
-      throw Erro(QStringLiteral("A base %1 já existe e não foi substituída.").arg(Nativo(APedido.Base)));
     SoDoDono(nova);
-    if (!Renomeia(nova, APedido.Base))
+    if (QFileInfo::exists(APedido.Base)) {
+      if (!(ConfirmaSubstituicao && ConfirmaSubstituicao(APedido.Base)))
+        throw Erro(QStringLiteral("A base %1 já existe e não foi substituída.").arg(Nativo(APedido.Base)));
+      SubstituiBase(APedido, nova);
+    } else if (!Renomeia(nova, APedido.Base)) {
       throw Erro(QStringLiteral("A base restaurada não pôde ser gravada como %1.").arg(Nativo(APedido.Base)));
+    }
   } catch (const std::exception& e) {
     erro = MensagemFalhaSalvora(e);
     RemoveApos(nova, dynamic_cast<const ErroCancelado*>(&e) != nullptr);

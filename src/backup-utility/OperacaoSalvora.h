@@ -18,6 +18,10 @@ struct TPedidoSalvora {
   QString Arquivo;  // the backup file
   QString Log;      // the log file of the run
   int Pagina = 8192;
+  // After a verified backup whose name follows the dated naming, the backups
+  // of the same database in its folder beyond the newest Manter are removed
+  // with their logs; 0 keeps them all.
+  int Manter = 0;
 };
 
 struct TResultadoSalvora {
@@ -45,11 +49,20 @@ class TOperacaoSalvora {
   // file a restore creates before it replaces the target.
   static QString ArquivoTemporarioBackup(const QString& AArquivo);
   static QString BaseTemporariaRestore(const QString& ABase);
+  // The backup service's last line tells how many bytes it wrote; a backup
+  // whose file has another size, or whose service did not say it, is not
+  // taken. Empty when AArquivo is what the service reported.
+  static QString FalhaConferenciaBackup(const QStringList& ASaida, const QString& AArquivo);
 
  private:
   void Adiciona(const QString& ALinha);
   TResultadoSalvora Conclui(const QString& AOperacao, const QString& AArquivoLog, const QString& AErro);
   void ConfereRestaurada(const TPedidoSalvora& APedido, const QString& ABase);
+  // Puts the checked restore ANova in place of the existing target, provided
+  // no program is attached to the target.
+  void SubstituiBase(const TPedidoSalvora& APedido, const QString& ANova);
+  // Removes the older backups of the database beyond APedido.Manter.
+  void RemoveBackupsAntigos(const TPedidoSalvora& APedido);
 
   QStringList prvLog;
 };

@@ -3,8 +3,13 @@
 #include "data/FbClient.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <firebird/Interface.h>
 #include <ibase.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -117,6 +122,18 @@ class Servico {
 
 QByteArray Caminho(const QString& ACaminho) { return QFile::encodeName(ACaminho); }
 
+// The program a process on this computer runs: its executable, or its
+// command name when the executable cannot be read.
+QString ProgramaDoProcesso(qint64 APid) {
+  if (APid <= 0) return {};
+  const QString pasta = QStringLiteral("/proc/%1/").arg(APid);
+  const QString exe = QFileInfo(pasta + QStringLiteral("exe")).symLinkTarget();
+  if (!exe.isEmpty()) return exe;
+  QFile comm(pasta + QStringLiteral("comm"));
+  if (!comm.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(comm.readAll()).trimmed();
+}
+
 }  // namespace
 
 QString TConexaoServico::NomeServico() const {
@@ -127,18 +144,102 @@ QString TConexaoServico::NomeServico() const {
                          : host + QLatin1Char('/') + porta + QStringLiteral(":service_mgr");
 }
 
-QString TConexaoServico::EnderecoBase(const QString& ACaminho) const {
+QString TConexaoServico::EnderecoBase(const QString& ACaminho) const { return ParametrosBase(ACaminho).Endereco(); }
+
+FbParametrosConexao TConexaoServico::ParametrosBase(const QString& ACaminho) const {
   FbParametrosConexao p;
   p.Database = ACaminho;
   if (Tcp()) {
     p.Server = Server.trimmed().isEmpty() ? QStringLiteral("localhost") : Server.trimmed();
     p.Port = Port.trimmed();
+    p.ConnectTimeout = 15;
   }
-  return p.Endereco();
+  p.User = User;
+  p.Password = Password;
+  return p;
+}
+
+QString TAnexoBase::Descricao() const {
+  QString nome = QFileInfo(Programa.trimmed()).fileName();
+  if (nome.isEmpty()) nome = QStringLiteral("Programa não identificado");
+  QStringList detalhes;
+  if (!Usuario.trimmed().isEmpty()) detalhes << QStringLiteral("usuário %1").arg(Usuario.trimmed());
+  detalhes << (Endereco.trimmed().isEmpty() ? QStringLiteral("neste computador")
+                                            : QStringLiteral("em %1").arg(Endereco.trimmed()));
+  if (Processo > 0) detalhes << QStringLiteral("processo %1").arg(Processo);
+  return QStringLiteral("%1 (%2)").arg(nome, detalhes.join(QStringLiteral(", ")));
+}
+
+QList<TAnexoBase> AnexosBase(const TConexaoServico& AConexao, const QString& ABase) {
+  auto att = FbAttachment::Conecta(AConexao.ParametrosBase(ABase));
+  QList<TAnexoBase> anexos;
+  {
+    FbTransaction t(*att, FbTipoTransacao::Leitura);
+    FbResultSet rs = att->Abre(
+        t, QStringLiteral("select MON$REMOTE_PROCESS, MON$USER, MON$REMOTE_ADDRESS, MON$REMOTE_PID, "
+                          "MON$REMOTE_PROTOCOL, MON$SERVER_PID from MON$ATTACHMENTS "
+                          "where MON$ATTACHMENT_ID <> current_connection and coalesce(MON$SYSTEM_FLAG, 0) = 0 "
+                          "order by MON$ATTACHMENT_ID"));
+    while (rs.Next()) {
+      TAnexoBase a;
+      a.Programa = rs.Valor(0).toString().trimmed();
+      a.Usuario = rs.Valor(1).toString().trimmed();
+      a.Endereco = rs.Valor(2).toString().trimmed();
+      a.Processo = rs.Valor(3).toLongLong();
+      // An embedded attachment lives in the program's own process: the
+      // engine knows its process, and the system its name.
+      if (rs.Valor(4).toString().trimmed().isEmpty() && a.Programa.isEmpty()) {
+        a.Processo = rs.Valor(5).toLongLong();
+        a.Programa = ProgramaDoProcesso(a.Processo);
+      }
+      anexos << a;
+    }
+    rs.Close();
+    t.Commit();
+  }
+  att->Desconecta();
+  return anexos;
+}
+
+void DesligaBaseSemAnexos(const TConexaoServico& AConexao, const QString& ABase) {
+  Servico s(AConexao);
+  s.Inicia([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+    spb->insertTag(st, isc_action_svc_properties);
+    spb->insertString(st, isc_spb_dbname, Caminho(ABase).constData());
+    const unsigned char completo = isc_spb_prp_sm_full;
+    spb->insertBytes(st, isc_spb_prp_shutdown_mode, &completo, 1);
+    // No wait: the shutdown fails at once when anyone is attached.
+    spb->insertInt(st, isc_spb_prp_attachments_shutdown, 0);
+  });
+  s.LeSaida(nullptr, nullptr);
+}
+
+void ReligaBase(const TConexaoServico& AConexao, const QString& ABase) {
+  Servico s(AConexao);
+  s.Inicia([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+    spb->insertTag(st, isc_action_svc_properties);
+    spb->insertString(st, isc_spb_dbname, Caminho(ABase).constData());
+    const unsigned char normal = isc_spb_prp_sm_normal;
+    spb->insertBytes(st, isc_spb_prp_online_mode, &normal, 1);
+  });
+  s.LeSaida(nullptr, nullptr);
+}
+
+void AfastaTerminalDoMotor() {
+  struct stat entrada {}, nulo {};
+  if (::stat("/dev/null", &nulo) != 0) return;
+  if (::fstat(STDIN_FILENO, &entrada) == 0 && entrada.st_rdev == nulo.st_rdev && S_ISCHR(entrada.st_mode)) return;
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (fd != STDIN_FILENO) {
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+  }
 }
 
 void BackupServico(const TConexaoServico& AConexao, const QString& ABase, const QString& AArquivo,
                    const TLinhaServico& ALinha, const std::atomic_bool* ACancelar) {
+  if (!AConexao.Tcp()) AfastaTerminalDoMotor();
   Servico s(AConexao);
   s.Inicia([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
     spb->insertTag(st, isc_action_svc_backup);
@@ -151,6 +252,7 @@ void BackupServico(const TConexaoServico& AConexao, const QString& ABase, const 
 
 void RestoreServico(const TConexaoServico& AConexao, const QString& AArquivo, const QString& ABase, int APagina,
                     const TLinhaServico& ALinha, const std::atomic_bool* ACancelar) {
+  if (!AConexao.Tcp()) AfastaTerminalDoMotor();
   Servico s(AConexao);
   s.Inicia([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
     spb->insertTag(st, isc_action_svc_restore);

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "backup-utility/ConfiguracaoSalvora.h"
 #include "framework/ktFuncs.h"
 
@@ -106,19 +108,101 @@ TEST(ConfiguracaoSalvoraTest, ReadsAndWritesEveryKeyAndOffersOnlyThePageSizesFir
 }
 
 TEST(ConfiguracaoSalvoraTest, DerivedNames) {
-  const QDate junho(2023, 6, 1);
-  const TNomesDerivados b = NomesBackup("/d/Dados/QUINTAR.FDB", "/d/Copias", junho);
-  EXPECT_EQ("/d/Copias/QUINTAR_20230601.fbk", b.Arquivo);
-  EXPECT_EQ("/d/Copias/QUINTAR_20230601_backup.txt", b.Log);
-  EXPECT_NE(NomesBackup("/d/QUINTAR.FDB", "/c", QDate(2023, 12, 31)).Arquivo,
-            NomesBackup("/d/QUINTAR.FDB", "/c", QDate(2024, 1, 1)).Arquivo);
+  const QDateTime manha(QDate(2023, 6, 1), QTime(9, 5, 7));
+  const TNomesDerivados b = NomesBackup("/d/Dados/QUINTAR.FDB", "/d/Copias", manha);
+  EXPECT_EQ("/d/Copias/QUINTAR_20230601_090507.fbk", b.Arquivo);
+  EXPECT_EQ("/d/Copias/QUINTAR_20230601_090507_backup.txt", b.Log);
+  EXPECT_NE(b.Arquivo, NomesBackup("/d/Dados/QUINTAR.FDB", "/d/Copias", manha.addSecs(3600 * 8)).Arquivo)
+      << "a second backup of the same day has a name of its own";
+  EXPECT_EQ("/x/minha copia_backup.txt", LogDoBackup("/x/minha copia.fbk"));
+  EXPECT_EQ("solta_backup.txt", LogDoBackup("solta.fbk"));
   const TNomesDerivados r = NomesRestore("/d/Copias/QUINTAR_20230601.fbk", "/d/Restaurar/");
   EXPECT_EQ("/d/Restaurar/QUINTAR_20230601.fdb", r.Arquivo);
   EXPECT_EQ("/d/Restaurar/QUINTAR_20230601_restore.txt", r.Log);
   for (const auto& [a, p] : {std::pair{"", "/c"}, std::pair{"/d/Q.FDB", " "}}) {
-    EXPECT_TRUE(NomesBackup(a, p, junho).Arquivo.isEmpty());
+    EXPECT_TRUE(NomesBackup(a, p, manha).Arquivo.isEmpty());
     EXPECT_TRUE(NomesRestore(a, p).Log.isEmpty());
   }
+}
+
+TEST(ConfiguracaoSalvoraTest, TheBackupsOfADatabaseAreItsDatedNamesNewestFirst) {
+  QTemporaryDir dir;
+  for (const char* n : {"QUINTAR_20250102_170000.fbk", "QUINTAR_20250101.fbk", "QUINTAR_20250102_080000.FBK",
+                        "QUINTAR_20251301_000000.fbk", "QUINTAR_X_20250103_000000.fbk", "QUINTAR_copia.fbk",
+                        "QUINTAR_20250104_000000_backup.txt"}) {
+    QFile f(dir.filePath(n));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QStringList esperados{dir.filePath("QUINTAR_20250102_170000.fbk"), dir.filePath("QUINTAR_20250102_080000.FBK"),
+                              dir.filePath("QUINTAR_20250101.fbk")};
+  EXPECT_EQ(esperados, BackupsDaBase("/dados/QUINTAR.FDB", dir.path()));
+  EXPECT_EQ(QStringList{dir.filePath("QUINTAR_X_20250103_000000.fbk")}, BackupsDaBase("/d/QUINTAR_X.FDB", dir.path()));
+  EXPECT_TRUE(BackupsDaBase("/dados/QUINTAR.FDB", "").isEmpty());
+}
+
+// Salvora started without the main program finds the user's database where
+// the installation keeps it.
+TEST(ConfiguracaoSalvoraTest, FindsTheUsersDatabaseBackupFolderAndManualAsTheInstallationNamesThem) {
+  QStandardPaths::setTestModeEnabled(true);
+  const QString usuario = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quintarel";
+  QDir(usuario).removeRecursively();
+  QTemporaryDir dir;
+  const QString programa = dir.filePath("programa");
+  QDir().mkpath(programa + "/Help/Quintar");
+  Escreve(programa + "/Help/Quintar/backup.html", "<html/>", QFile::ReadOwner | QFile::WriteOwner);
+  auto conexao = [](const QString& AArquivo, const QString& ABase, const QString& AServidor, const QString& AExtra) {
+    QFile::remove(AArquivo);
+    QDir().mkpath(QFileInfo(AArquivo).path());
+    ASSERT_TRUE(GravaIni(AArquivo, "Firebird", "ConnectionName", "Quintarel"));
+    GravaIni(AArquivo, "Firebird", "Port", AServidor.isEmpty() ? "" : "3051");
+    if (!AExtra.isEmpty()) GravaIni(AArquivo, "Firebird", "UserFolders", AExtra);
+    GravaIni(AArquivo, "Quintarel", "Database", ABase);
+    GravaIni(AArquivo, "Quintarel", "Server", AServidor);
+  };
+  auto cria = [](const QString& AArquivo) {
+    QDir().mkpath(QFileInfo(AArquivo).path());
+    QFile f(AArquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  const QString dbUsuario = usuario + "/Database/QUINTAREL.FDB";
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+    QString base, servidor, pastaBackup;
+  } casos[] = {
+      {"package, the user's copy of the settings",
+       [&] {
+         conexao(programa + "/anydac.ini", "QUINTAREL.FDB", "", "1");
+         conexao(usuario + "/anydac.ini", dbUsuario, "", "");
+         cria(dbUsuario);
+         QDir().mkpath(usuario + "/Backup");
+       },
+       dbUsuario, "", usuario + "/Backup"},
+      {"package, never started by the user", [&] { QFile::remove(usuario + "/anydac.ini"); }, dbUsuario, "", usuario + "/Backup"},
+      {"own folder, a name without folder",
+       [&] {
+         QDir(usuario).removeRecursively();
+         conexao(programa + "/anydac.ini", "QUINTAR.FDB", "", "");
+         cria(programa + "/Database/QUINTAR.FDB");
+       },
+       programa + "/Database/QUINTAR.FDB", "", ""},
+      {"own folder, a server", [&] { conexao(programa + "/anydac.ini", "/srv/dados/QUINTAR.FDB", "db.escritorio", ""); },
+       "/srv/dados/QUINTAR.FDB", "db.escritorio", ""},
+      {"own folder, a database that is not there",
+       [&] { conexao(programa + "/anydac.ini", "/nao/existe/QUINTAR.FDB", "", ""); }, "", "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.prepara();
+    const TInstalacaoSalvora i = InstalacaoSalvora(programa);
+    EXPECT_EQ(c.base, i.Base);
+    EXPECT_EQ(!c.servidor.isEmpty(), i.Tcp);
+    EXPECT_EQ(c.servidor, i.Server);
+    EXPECT_EQ(c.servidor.isEmpty() ? "" : "3051", i.Port);
+    EXPECT_EQ(c.pastaBackup, i.PastaBackup);
+    EXPECT_EQ(programa + "/Help/Quintar/backup.html", i.Ajuda);
+  }
+  QDir(usuario).removeRecursively();
 }
 
 TEST(ConfiguracaoSalvoraTest, PasswordComesFromTheSettingOrAPrivatePasswordFile) {

@@ -3,6 +3,7 @@
 // that must leave the database and the last good backup as they were.
 #include "BaseSalvoraTeste.h"
 
+#include "backup-utility/ConfiguracaoSalvora.h"
 #include "backup-utility/OperacaoSalvora.h"
 
 #include <QFileInfo>
@@ -11,11 +12,58 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace {
+
+// Another program with the database open, as the main program would be:
+// isql in a process of its own, through the same private Firebird root.
+class OutroPrograma {
+ public:
+  bool Abre(const QString& ABase) {
+    processo_.setProcessChannelMode(QProcess::MergedChannels);
+    processo_.start("isql-fb", {"-user", "SYSDBA", ABase});
+    return processo_.waitForStarted(10000) && Executa(QString());
+  }
+  // Runs the statements and waits until the program has done them.
+  bool Executa(const QString& ASql) {
+    const QByteArray marca = "FEITO" + QByteArray::number(++vez_);
+    processo_.write((ASql + " select '" + marca + "' from RDB$DATABASE;\n").toUtf8());
+    while (!saida_.contains(marca) && processo_.waitForReadyRead(20000)) saida_ += processo_.readAll();
+    return saida_.contains(marca);
+  }
+  QString Saida() const { return QString::fromLocal8Bit(saida_); }
+  ~OutroPrograma() {
+    if (processo_.state() == QProcess::NotRunning) return;
+    processo_.write("quit;\n");
+    processo_.closeWriteChannel();
+    if (!processo_.waitForFinished(20000)) processo_.kill();
+  }
+
+ private:
+  QProcess processo_;
+  QByteArray saida_;
+  int vez_ = 0;
+};
+
+void Escreve(const QString& AArquivo, const QByteArray& ATexto) {
+  QFile f(AArquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(ATexto);
+}
+
+QString Lancamento(int ANumero) {
+  return QString("insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, VALOR, "
+                 "NU_OBRIGACAO, NU_RPA, ID_GRUPO, ID_CONTA, ID_PESSOA) values (1, %1, '2026-03-10', 2026, 3, "
+                 "'1-001', 1234.56, 0, 0, 1, 1, 1);")
+      .arg(ANumero);
+}
 
 class OperacaoSalvoraTest : public BaseSalvoraTeste {
  protected:
@@ -142,6 +190,9 @@ TEST_F(OperacaoSalvoraTest, FaultsLeaveTheDatabaseAndTheLastGoodBackupUntouched)
   const QString truncado = Arquivo("truncado.fbk");
   ASSERT_TRUE(QFile::copy(fbk, truncado));
   ASSERT_TRUE(QFile::resize(truncado, tamanhoBom / 2));
+  // A file that is no backup at all.
+  const QString lixo = Arquivo("lixo.fbk");
+  Escreve(lixo, QByteArray(300000, 'x'));
   // A backup of a database without its version record.
   const QString semVersao = Arquivo("SEMVERSAO.FDB"), fbkSemVersao = Arquivo("semversao.fbk");
   ASSERT_TRUE(QFile::copy(base_, semVersao));
@@ -181,7 +232,14 @@ TEST_F(OperacaoSalvoraTest, FaultsLeaveTheDatabaseAndTheLastGoodBackupUntouched)
       {"cancelled", true, fbk, base_, "cancelada",
        [](TOperacaoSalvora& op) { op.Linha = [&op](const QString&) { op.Cancelar = true; }; }},
       {"missing database", true, fbk, Arquivo("NAOEXISTE.FDB"), "NAOEXISTE.FDB", nullptr},
-      {"truncated backup", false, truncado, base_, "", nullptr},
+      {"truncated backup", false, truncado, base_, "incompleto", nullptr},
+      {"not a backup", false, lixo, base_, "não é um backup", nullptr},
+      {"cancelled restore", false, fbk, base_, "cancelada",
+       [](TOperacaoSalvora& op) {
+         op.Linha = [&op](const QString& l) {
+           if (l.contains("restoring data for table TRANSACAO")) op.Cancelar = true;
+         };
+       }},
       {"missing backup", false, Arquivo("naoexiste.fbk"), base_, "não encontrado", nullptr},
       {"no version record", false, fbkSemVersao, base_, "registro de versão", nullptr},
   };
@@ -211,6 +269,164 @@ TEST_F(OperacaoSalvoraTest, FaultsLeaveTheDatabaseAndTheLastGoodBackupUntouched)
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_TRUE(linhas.last().startsWith("Erro: ")) << linhas.last().toStdString();
     EXPECT_TRUE(linhas.last().contains(r.Mensagem.section('\n', 0, 0))) << linhas.last().toStdString();
+    EXPECT_FALSE(r.Mensagem.contains("registro de versão") && !c.motivo.contains("registro de versão"))
+        << "the engine's reason, not a consequence of it: " << r.Mensagem.toStdString();
+  }
+}
+
+// The engine stops a restore over a file in use only where it checks it
+// itself; the swap of the files must ask it too. Whoever holds the target
+// keeps working on the same file, and his work stays.
+TEST_F(OperacaoSalvoraTest, RestoreRefusesWhileAProgramIsAttachedToTheTargetAndItsWorkStays) {
+  const QString fbk = BackupBom();
+  const ResumoBase original = Resume(Local(base_));
+  const QString alvo = Arquivo("ALVO.FDB");
+  const QString esteTeste = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  struct Caso {
+    const char* nome;
+    bool outroProcesso;   // another program holds the target from the start
+    bool duranteRestore;  // a connection opens while the restore runs, before the swap
+    QString programa;     // named in the refusal; empty when the restore goes through
+  } casos[] = {
+      {"another program holds it", true, false, "isql-fb"},
+      {"a connection opened during the restore", false, true, esteTeste},
+      {"nobody holds it", false, false, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(alvo);
+    ASSERT_TRUE(QFile::copy(base_, alvo));
+    QFile::setPermissions(alvo, QFile::ReadOwner | QFile::WriteOwner);
+    {
+      TfxDAC dac(Local(alvo));
+      dac.ComandoExecute("delete from TRANSACAO where NU_TRANSACAO = 1", FbTipoTransacao::Atualizacao);
+      dac.UpdateTransaction().Commit();
+    }
+    const qint64 antes = Resume(Local(alvo)).Linhas.value("TRANSACAO");
+    OutroPrograma outro;
+    if (c.outroProcesso) {
+      ASSERT_TRUE(outro.Abre(alvo)) << outro.Saida().toStdString();
+      ASSERT_TRUE(outro.Executa(Lancamento(900001) + " commit;")) << outro.Saida().toStdString();
+    }
+    std::unique_ptr<FbAttachment> sessao;
+    TOperacaoSalvora op;
+    op.ConfirmaSubstituicao = [&](const QString&) {
+      if (c.duranteRestore) sessao = FbAttachment::Conecta(Local(alvo));
+      return true;
+    };
+    const TResultadoSalvora r = op.Restore(Pedido(alvo, fbk, Arquivo("alvo_restore.txt")));
+    EXPECT_FALSE(QFileInfo::exists(TOperacaoSalvora::BaseTemporariaRestore(alvo)));
+    if (c.programa.isEmpty()) {
+      ASSERT_TRUE(r.Ok) << r.Mensagem.toStdString();
+      EXPECT_EQ(original, Resume(Local(alvo)));
+      continue;
+    }
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Mensagem.contains("está em uso") && r.Mensagem.contains(c.programa)) << r.Mensagem.toStdString();
+    EXPECT_TRUE(op.LinhasLog().last().startsWith("Erro: "));
+    // The holder goes on with the same file.
+    if (c.outroProcesso) {
+      ASSERT_TRUE(outro.Executa(Lancamento(900002) + " commit;")) << outro.Saida().toStdString();
+      EXPECT_FALSE(outro.Saida().contains("Statement failed")) << outro.Saida().toStdString();
+    } else {
+      ASSERT_TRUE(sessao);
+      FbTransaction t(*sessao, FbTipoTransacao::Atualizacao);
+      sessao->Executa(t, Lancamento(900002));
+      t.Commit();
+      sessao->Desconecta();
+    }
+    EXPECT_EQ(antes + (c.outroProcesso ? 2 : 1), Resume(Local(alvo)).Linhas.value("TRANSACAO"));
+  }
+}
+
+// Standard input as a terminal that never answers: the engine's question
+// about a backup that ends early must not reach it.
+TEST_F(OperacaoSalvoraTest, ADamagedBackupSaysWhyAndTheEngineNeverWaitsOnATerminal) {
+  const QString fbk = BackupBom();
+  const QString truncado = Arquivo("truncado.fbk");
+  ASSERT_TRUE(QFile::copy(fbk, truncado));
+  ASSERT_TRUE(QFile::resize(truncado, QFileInfo(fbk).size() / 2));
+  int par[2];
+  ASSERT_EQ(0, ::pipe(par));
+  const int entradaAnterior = ::dup(STDIN_FILENO);
+  ::dup2(par[0], STDIN_FILENO);
+  ::close(par[0]);
+  std::clearerr(stdin);  // an earlier test may have left the stream at its end
+  const QString nova = Arquivo("NOVA.FDB");
+  auto corrida = std::async(std::launch::async, [&] {
+    TOperacaoSalvora op;
+    return op.Restore(Pedido(nova, truncado, Arquivo("nova_restore.txt")));
+  });
+  const bool terminou = corrida.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  ::close(par[1]);  // an engine still waiting reads the end and goes on
+  const TResultadoSalvora r = corrida.get();
+  ::dup2(entradaAnterior, STDIN_FILENO);
+  ::close(entradaAnterior);
+  ASSERT_TRUE(terminou) << "the restore waited on standard input";
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Mensagem.startsWith("O restore não foi concluído: o arquivo de backup está incompleto"))
+      << r.Mensagem.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(nova));
+  EXPECT_FALSE(QFileInfo::exists(TOperacaoSalvora::BaseTemporariaRestore(nova)));
+}
+
+// Old backups go only after a new one was written and checked, and only
+// those named as the backups of the same database.
+TEST_F(OperacaoSalvoraTest, KeepsTheNewestBackupsAndRemovesOlderOnesOnlyAfterAVerifiedBackup) {
+  const QStringList antigos{"QUINTAR_20250101.fbk", "QUINTAR_20250102_080000.fbk", "QUINTAR_20250102_170000.fbk",
+                            "QUINTAR_20250103_090000.fbk"};
+  const QStringList alheios{"QUINTAR_escolhido.fbk", "OUTRA_20240101_000000.fbk", "QUINTAR_20240101_000000.txt"};
+  const QString novo = NomesBackup(base_, "PASTA", QDateTime(QDate(2026, 6, 1), QTime(10, 0))).Arquivo.mid(6);
+  struct Caso {
+    const char* nome;
+    bool baseExiste;
+    int manter;
+    QStringList removidos;
+  } casos[] = {
+      {"failed backup", false, 1, {}},
+      {"keep 3", true, 3, {"QUINTAR_20250101.fbk", "QUINTAR_20250102_080000.fbk"}},
+      {"keep all", true, 0, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString pasta = Arquivo(c.nome);
+    QDir().mkpath(pasta);
+    for (const QString& n : antigos + alheios) {
+      Escreve(pasta + "/" + n, "antigo");
+      if (n.endsWith(".fbk")) Escreve(LogDoBackup(pasta + "/" + n), "log");
+    }
+    TPedidoSalvora p = Pedido(c.baseExiste ? base_ : Arquivo("NAOEXISTE.FDB"), pasta + "/" + novo,
+                              LogDoBackup(pasta + "/" + novo));
+    p.Manter = c.manter;
+    TOperacaoSalvora op;
+    const TResultadoSalvora r = op.Backup(p);
+    EXPECT_EQ(c.baseExiste, r.Ok) << r.Mensagem.toStdString();
+    EXPECT_EQ(c.baseExiste, QFileInfo::exists(p.Arquivo));
+    for (const QString& n : antigos + alheios) {
+      const bool removido = c.removidos.contains(n);
+      EXPECT_EQ(!removido, QFileInfo::exists(pasta + "/" + n)) << n.toStdString();
+      if (n.endsWith(".fbk"))
+        EXPECT_EQ(!removido, QFileInfo::exists(LogDoBackup(pasta + "/" + n))) << n.toStdString();
+    }
+  }
+}
+
+TEST(ConferenciaBackupTest, TakesABackupOnlyWhenItsFileHasWhatTheEngineWrote) {
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath("b.fbk");
+  Escreve(arquivo, QByteArray(2048, 'b'));
+  struct Caso {
+    const char* nome;
+    QStringList saida;
+    bool aceito;
+  } casos[] = {
+      {"complete", {"gbak:writing names mapping", "gbak:closing file, committing, and finishing. 2048 bytes written"}, true},
+      {"no end line", {"gbak:writing data for table TRANSACAO", "gbak:   20000 records written"}, false},
+      {"other size", {"gbak:closing file, committing, and finishing. 4096 bytes written"}, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(c.aceito, TOperacaoSalvora::FalhaConferenciaBackup(c.saida, arquivo).isEmpty());
   }
 }
 

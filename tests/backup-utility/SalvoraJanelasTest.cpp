@@ -6,11 +6,22 @@
 #include "backup-utility/SobrasSalvora.h"
 #include "backup-utility/ui/TfSalvoraMain.h"
 #include "backup-utility/ui/TfValidarLog.h"
+#include "framework/IniFile.h"
 #include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "framework/ui/TraducoesToolkit.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QSpinBox>
+#include <QTranslator>
+#include <QUrl>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +96,8 @@ TEST_F(SalvoraJanelaTest, OpensWhereTheMainProgramLeftItAndClearsTheCallerWhenIt
     EXPECT_EQ(c.FolderRestore, j->edFolderRestore->text());
     EXPECT_TRUE(j->edFileRestore->text().isEmpty());
     EXPECT_TRUE(j->edDatabaseRestore->text().isEmpty());
-    EXPECT_EQ(NomesBackup(base_, c.FolderBackup, QDate::currentDate()).Arquivo, j->edFileBackup->text());
+    EXPECT_TRUE(NomeDeBackupDaBase(j->edFileBackup->text(), base_)) << j->edFileBackup->text().toStdString();
+    EXPECT_EQ(QFileInfo(c.FolderBackup + "/x").path(), QFileInfo(j->edFileBackup->text()).path());
     EXPECT_EQ("8192", j->edPageRestore->currentText()) << "2048 is not a Firebird 3 page size";
     QStringList paginas;
     for (int i = 0; i < j->edPageRestore->count(); ++i) paginas << j->edPageRestore->itemText(i);
@@ -150,8 +162,10 @@ TEST_F(SalvoraJanelaTest, BacksUpAndRestoresOffTheWindowsThreadAndAsksBeforeRepl
   j->edFolderBackup->setText(dir_.path());
   j->edFileBackup->clear();
   ASSERT_TRUE(Executa(*j)) << caixas_.textos.join('|').toStdString();
-  const QString fbk = NomesBackup(base_, dir_.path(), QDate::currentDate()).Arquivo;
+  const QString fbk = j->edFileBackup->text();
+  EXPECT_TRUE(NomeDeBackupDaBase(fbk, base_)) << fbk.toStdString();
   EXPECT_TRUE(QFileInfo(fbk).size() > 0);
+  EXPECT_EQ(LogDoBackup(fbk), j->edLogFileBackup->text());
   const QStringList log = j->LogBackup->toPlainText().split('\n');
   EXPECT_TRUE(log.first().startsWith("Backup iniciado em ")) << log.first().toStdString();
   EXPECT_TRUE(log.last().startsWith("Backup concluído em ")) << log.last().toStdString();
@@ -185,7 +199,8 @@ TEST_F(SalvoraJanelaTest, MissingInputAndAFailedRunSayWhat) {
   j->edDatabaseBackup->clear();
   j->edFolderBackup->setText(dir_.path());
   QTest::mouseClick(j->btnExecutar, Qt::LeftButton);
-  EXPECT_EQ(QStringList{"Informação ausente!"}, caixas_.textos);
+  EXPECT_EQ(QStringList{"Informação ausente: Base de Dados!"}, caixas_.textos);
+  EXPECT_TRUE(j->edDatabaseBackup->hasFocus() || !j->isActiveWindow());
   EXPECT_FALSE(j->EmExecucao());
 
   caixas_.textos.clear();
@@ -196,6 +211,7 @@ TEST_F(SalvoraJanelaTest, MissingInputAndAFailedRunSayWhat) {
   EXPECT_TRUE(caixas_.textos.first().contains("NAOEXISTE.FDB")) << caixas_.textos.first().toStdString();
   EXPECT_TRUE(j->LogBackup->toPlainText().split('\n').last().startsWith("Erro: "));
   EXPECT_FALSE(QFileInfo::exists(j->edFileBackup->text()));
+  const QString logFalho = j->edLogFileBackup->text();
 
   // The failed run's log, validated from the menu, shows its error line.
   caixas_.textos.clear();
@@ -210,9 +226,189 @@ TEST_F(SalvoraJanelaTest, MissingInputAndAFailedRunSayWhat) {
   j->ValidarLogAtual();
   EXPECT_EQ("Possíveis erros encontrados: 1", status);
   EXPECT_TRUE(caixas_.textos.isEmpty()) << caixas_.textos.join('|').toStdString();
-  j->edFolderBackup->setText(dir_.filePath("outra"));
+  QFile::remove(logFalho);
   j->ValidarLogAtual();
   EXPECT_EQ(QStringList{"Arquivo de log não localizado!"}, caixas_.textos);
+}
+
+// Receives what the window asks the desktop to open.
+class Navegador : public QObject {
+  Q_OBJECT
+ public:
+  Navegador() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Abre"); }
+  ~Navegador() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QList<QUrl> abertos;
+ public slots:
+  void Abre(const QUrl& AUrl) { abertos << AUrl; }
+};
+
+TEST_F(SalvoraJanelaTest, StartedOnItsOwnItProposesTheInstallationsDatabaseAndCtrlF1OpensItsManual) {
+  // An installation in its own folder whose settings name the database
+  // without a folder, and whose manual is installed.
+  ASSERT_TRUE(GravaIni(dir_.filePath("anydac.ini"), "Firebird", "ConnectionName", "Quintarel"));
+  ASSERT_TRUE(GravaIni(dir_.filePath("anydac.ini"), "Quintarel", "Database", QFileInfo(base_).fileName()));
+  QDir().mkpath(dir_.filePath("Backup"));
+  QDir().mkpath(dir_.filePath("Help/Quintar"));
+  QFile pagina(dir_.filePath("Help/Quintar/backup.html"));
+  ASSERT_TRUE(pagina.open(QIODevice::WriteOnly));
+  pagina.close();
+  Navegador navegador;
+  auto j = Abre();
+  EXPECT_EQ(base_, j->edDatabaseBackup->text());
+  EXPECT_EQ(dir_.filePath("Backup"), j->edFolderBackup->text());
+  EXPECT_EQ(dir_.filePath("Backup"), j->edFolderRestore->text());
+  EXPECT_TRUE(NomeDeBackupDaBase(j->edFileBackup->text(), base_)) << j->edFileBackup->text().toStdString();
+  EXPECT_EQ(LogDoBackup(j->edFileBackup->text()), j->edLogFileBackup->text());
+  EXPECT_EQ(10, j->edKeepBackups->value());
+  // The window as the manual shows it.
+  QDir().mkpath(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR));
+  EXPECT_TRUE(j->grab().save(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR) + "/Salvora.png"));
+  j->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+  QTest::keyClick(j.get(), Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_EQ(QList<QUrl>{QUrl::fromLocalFile(pagina.fileName())}, navegador.abertos);
+  EXPECT_TRUE(caixas_.textos.isEmpty()) << caixas_.textos.join('|').toStdString();
+
+  // Without the manual the key says so instead of doing nothing.
+  j->close();
+  QFile::remove(pagina.fileName());
+  j = Abre();
+  j->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+  QTest::keyClick(j.get(), Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_TRUE(navegador.abertos.size() == 1);
+  EXPECT_EQ(QStringList{"O manual do Salvora não foi encontrado nesta instalação."}, caixas_.textos);
+}
+
+// Names the user typed stay his; the log follows the backup file.
+TEST_F(SalvoraJanelaTest, TheLogFollowsTheBackupFileAndATypedNameIsNeverOverwritten) {
+  auto j = Abre();
+  j->edDatabaseBackup->setText(base_);
+  j->edFolderBackup->setText(dir_.path());
+  j->DerivaNomesBackup();
+  const QString derivado = j->edFileBackup->text();
+  EXPECT_EQ(LogDoBackup(derivado), j->edLogFileBackup->text());
+  j->edFileBackup->clear();
+  j->edFileBackup->setFocus();
+  QTest::keyClicks(j->edFileBackup, dir_.filePath("antes da troca.fbk"));
+  EXPECT_EQ(dir_.filePath("antes da troca_backup.txt"), j->edLogFileBackup->text());
+  j->edFolderBackup->setText(dir_.filePath("outra"));
+  j->DerivaNomesBackup();
+  EXPECT_EQ(dir_.filePath("antes da troca.fbk"), j->edFileBackup->text());
+
+  // An existing file is replaced only when the user says so.
+  j->edFolderBackup->setText(dir_.path());
+  QFile existente(j->edFileBackup->text());
+  ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+  existente.write("copia anterior");
+  existente.close();
+  caixas_.resposta = mbNao;
+  QTest::mouseClick(j->btnExecutar, Qt::LeftButton);
+  EXPECT_FALSE(j->EmExecucao());
+  ASSERT_EQ(1, caixas_.textos.size());
+  EXPECT_TRUE(caixas_.textos.first().contains("já existe")) << caixas_.textos.first().toStdString();
+  EXPECT_EQ(QByteArray("copia anterior"), [&] {
+    QFile f(existente.fileName());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }());
+
+  // Restore: the log follows the chosen backup; the typed database stays.
+  j->paginas->setCurrentIndex(1);
+  j->edFolderRestore->setText(dir_.filePath("Restaurar"));
+  j->edFileRestore->setText(dir_.filePath("QUINTAR_20260101_080000.fbk"));
+  j->DerivaNomesRestore();
+  EXPECT_EQ(dir_.filePath("Restaurar/QUINTAR_20260101_080000.fdb"), j->edDatabaseRestore->text());
+  j->edDatabaseRestore->clear();
+  j->edDatabaseRestore->setFocus();
+  QTest::keyClicks(j->edDatabaseRestore, dir_.filePath("Restaurar/ESCOLHIDA.FDB"));
+  j->edFileRestore->setText(dir_.filePath("QUINTAR_20260102_080000.fbk"));
+  j->DerivaNomesRestore();
+  EXPECT_EQ(dir_.filePath("Restaurar/ESCOLHIDA.FDB"), j->edDatabaseRestore->text());
+  EXPECT_EQ(dir_.filePath("Restaurar/QUINTAR_20260102_080000_restore.txt"), j->edLogFileRestore->text());
+}
+
+// Backups of the same day each get a name; the oldest beyond the number kept
+// go after a new one is done.
+TEST_F(SalvoraJanelaTest, BackupsOfTheSameDayKeepEachOtherUpToTheNumberKept) {
+  auto j = Abre();
+  j->edDatabaseBackup->setText(base_);
+  const QString pasta = dir_.filePath("Copias");
+  QDir().mkpath(pasta);
+  j->edFolderBackup->setText(pasta);
+  j->edKeepBackups->setValue(2);
+  QStringList feitos;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) QTest::qWait(1100);  // the name carries the second
+    ASSERT_TRUE(Executa(*j)) << caixas_.textos.join('|').toStdString();
+    feitos << j->edFileBackup->text();
+  }
+  EXPECT_EQ(3, QSet<QString>(feitos.begin(), feitos.end()).size());
+  EXPECT_TRUE(caixas_.textos.isEmpty()) << caixas_.textos.join('|').toStdString();
+  EXPECT_EQ((QStringList{feitos[2], feitos[1]}), BackupsDaBase(base_, pasta));
+  EXPECT_FALSE(QFileInfo::exists(LogDoBackup(feitos[0])));
+  EXPECT_TRUE(QFileInfo::exists(LogDoBackup(feitos[2])));
+  j->close();
+  EXPECT_EQ(2, TConfiguracaoSalvora::Le(dir_.filePath("Salvora.ini")).KeepBackups);
+}
+
+TEST_F(SalvoraJanelaTest, TheWindowFitsTheScreenWhereverItWasLeft) {
+  const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Caso {
+    const char* nome;
+    QRect salva;  // left, top, right, bottom as kept; null: nothing kept
+  } casos[] = {
+      {"nothing kept", QRect()},
+      {"larger than the screen", QRect(QPoint(-300, -200), QPoint(livre.right() + 900, livre.bottom() + 700))},
+      {"off the right edge", QRect(QPoint(livre.right() - 100, 40), QSize(600, 400))},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString prefs = dir_.filePath("uxPreferences.ini");
+    QFile::remove(prefs);
+    if (!c.salva.isNull()) {
+      GravaIni(prefs, "fMainFormState", "Left", QString::number(c.salva.left()));
+      GravaIni(prefs, "fMainFormState", "Top", QString::number(c.salva.top()));
+      GravaIni(prefs, "fMainFormState", "Right", QString::number(c.salva.right() + 1));
+      GravaIni(prefs, "fMainFormState", "Bottom", QString::number(c.salva.bottom() + 1));
+    }
+    auto j = Abre();
+    QTest::qWait(10);
+    EXPECT_TRUE(livre.contains(j->frameGeometry()))
+        << j->frameGeometry().x() << ',' << j->frameGeometry().y() << ' ' << j->frameGeometry().width() << 'x'
+        << j->frameGeometry().height() << " in " << livre.width() << 'x' << livre.height();
+    j->close();
+  }
+}
+
+TEST(SalvoraProgramaTest, VersionAndHelpAnswerWithoutAWindowAndTheDialogsArePortuguese) {
+  const QString programa = QCoreApplication::applicationDirPath() + "/Salvora";
+  ASSERT_TRUE(QFileInfo(programa).isExecutable()) << programa.toStdString();
+  struct Caso {
+    const char* opcao;
+    const char* inicio;
+  } casos[] = {{"--version", "Salvora "}, {"-v", "Salvora "}, {"--help", "Uso: salvora"}, {"-h", "Uso: salvora"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.opcao);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all: a window would fail to start.
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.start(programa, {c.opcao});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(0, p.exitCode()) << p.readAllStandardError().toStdString();
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(saida.startsWith(c.inicio)) << saida.toStdString();
+  }
+  // The toolkit's own texts (file dialogs, standard buttons) in Portuguese.
+  QTranslator* t = InstalaTraducoesToolkit();
+  ASSERT_NE(nullptr, t) << "qtbase_pt_BR.qm not found";
+  EXPECT_EQ("Cancelar", QCoreApplication::translate("QPlatformTheme", "Cancel"));
+  QCoreApplication::removeTranslator(t);
+  delete t;
 }
 
 class ValidarLogTest : public ::testing::Test {
@@ -363,3 +559,5 @@ TEST_F(ValidarLogTest, ALongLogIsReadWithProgressAndCanBeCancelled) {
 }
 
 }  // namespace
+
+#include "SalvoraJanelasTest.moc"

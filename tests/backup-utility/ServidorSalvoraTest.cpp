@@ -74,6 +74,43 @@ TEST_F(ServidorSalvoraTest, BacksUpAndRestoresThroughTheServerAndSaysWhyWhenItCa
   restaurada.Database = rp.Base;
   EXPECT_EQ(original, Resume(restaurada));
 
+  // A restore over the live database while a program is connected to it is
+  // refused, naming the program and where it runs; that program's work
+  // stays. Once it is gone the restore replaces the database.
+  {
+    TfxDAC antes(remoto);
+    antes.ComandoExecute("delete from TRANSACAO where NU_TRANSACAO = 1", FbTipoTransacao::Atualizacao);
+    antes.UpdateTransaction().Commit();
+  }
+  const qint64 linhas = Resume(remoto).Linhas.value("TRANSACAO");
+  auto usuario = FbAttachment::Conecta(remoto);
+  TPedidoSalvora sobre = rp;
+  sobre.Base = banco;
+  for (const bool conectado : {true, false}) {
+    SCOPED_TRACE(conectado ? "a program connected" : "nobody connected");
+    if (!conectado) usuario->Desconecta();
+    TOperacaoSalvora op;
+    op.ConfirmaSubstituicao = [](const QString&) { return true; };
+    r = op.Restore(sobre);
+    EXPECT_FALSE(QFileInfo::exists(TOperacaoSalvora::BaseTemporariaRestore(banco)));
+    if (!conectado) {
+      ASSERT_TRUE(r.Ok) << r.Mensagem.toStdString();
+      EXPECT_EQ(original, Resume(remoto));
+      break;
+    }
+    EXPECT_FALSE(r.Ok);
+    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(r.Mensagem.contains("está em uso") && r.Mensagem.contains(programa) &&
+                r.Mensagem.contains("127.0.0.1"))
+        << r.Mensagem.toStdString();
+    FbTransaction t(*usuario, FbTipoTransacao::Atualizacao);
+    usuario->Executa(t, "insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, VALOR, "
+                        "NU_OBRIGACAO, NU_RPA, ID_GRUPO, ID_CONTA, ID_PESSOA) values (1, 900001, '2026-03-10', 2026, "
+                        "3, '1-001', 10.01, 0, 0, 1, 1, 1)");
+    t.Commit();
+    EXPECT_EQ(linhas + 1, Resume(remoto).Linhas.value("TRANSACAO"));
+  }
+
   struct Caso {
     const char* nome;
     QString senha;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolBar>
@@ -105,6 +106,7 @@ void TfSalvoraMain::MontaTela() {
     auto* form = new QFormLayout;
     for (int i = 0; i < 4; ++i) {
       ACampos[i] = Campo(p, ANomes[i]);
+      ACampos[i]->setProperty("rotulo", ARotulos[i]);
       form->addRow(ARotulos[i], ACampos[i]);
     }
     ALog = new QPlainTextEdit(p);
@@ -114,10 +116,11 @@ void TfSalvoraMain::MontaTela() {
     l->addLayout(form);
     l->addWidget(ALog, 1);
     paginas->addTab(p, ANome);
+    return form;
   };
   QLineEdit* backup[4];
   QLineEdit* restore[4];
-  pagina(QStringLiteral("Backup"), backup, {"edDatabaseBackup", "edFolderBackup", "edFileBackup", "edLogFileBackup"},
+  QFormLayout* formBackup = pagina(QStringLiteral("Backup"), backup, {"edDatabaseBackup", "edFolderBackup", "edFileBackup", "edLogFileBackup"},
          {QStringLiteral("Base de Dados"), QStringLiteral("Pasta de Backup"), QStringLiteral("Arquivo de Backup"),
           QStringLiteral("Arquivo Log Backup")},
          LogBackup, "LogBackup");
@@ -136,7 +139,29 @@ void TfSalvoraMain::MontaTela() {
   edLogFileRestore = restore[3];
   edLogFileBackup->setReadOnly(true);
   edLogFileRestore->setReadOnly(true);
+  edKeepBackups = new QSpinBox(paginas);
+  edKeepBackups->setObjectName(QStringLiteral("edKeepBackups"));
+  edKeepBackups->setRange(0, 999);
+  edKeepBackups->setValue(TConfiguracaoSalvora().KeepBackups);
+  edKeepBackups->setSpecialValueText(QStringLiteral("Todos"));
+  edKeepBackups->setMaximumWidth(edKeepBackups->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) * 2);
+  edKeepBackups->setToolTip(QStringLiteral("Depois de um backup conferido, os backups mais antigos desta base na "
+                                           "pasta são apagados; \"Todos\" mantém todos."));
+  formBackup->addRow(QStringLiteral("Backups mantidos"), edKeepBackups);
   raiz->addWidget(paginas, 1);
+
+  // The log follows the backup file, whoever named it; a name the user typed
+  // is his from then on.
+  connect(edFileBackup, &QLineEdit::textEdited, this,
+          [this](const QString& ATexto) { prvArquivoBackupDigitado = !ATexto.trimmed().isEmpty(); });
+  connect(edFileBackup, &QLineEdit::textChanged, this, [this](const QString& ATexto) {
+    QString log = LogDoBackup(ATexto);
+    if (!log.isEmpty() && QFileInfo(log).isRelative() && !edFolderBackup->text().trimmed().isEmpty())
+      log = IncluiBarra(edFolderBackup->text().trimmed()) + log;
+    edLogFileBackup->setText(log);
+  });
+  connect(edDatabaseRestore, &QLineEdit::textEdited, this,
+          [this](const QString& ATexto) { prvBaseRestoreDigitada = !ATexto.trimmed().isEmpty(); });
 
   // Choosers beside the fields.
   auto escolha = [this](QLineEdit* ACampo, std::function<QString()> AEscolhe, std::function<void()> ADepois) {
@@ -154,23 +179,33 @@ void TfSalvoraMain::MontaTela() {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Base de Dados"), prvAppDir,
                                             QStringLiteral("Arquivos FDB (*.fdb *.FDB)"));
       },
-      [this] { edFolderBackup->setFocus(); });
+      [this] {
+        DerivaNomesBackup();
+        edFolderBackup->setFocus();
+      });
   escolha(
       edFolderBackup, [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta de Backup"), prvAppDir); },
       [this] { DerivaNomesBackup(); });
   escolha(
       edFileRestore,
       [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de Backup"), prvAppDir,
+        const QString pasta =
+            edFolderRestore->text().trimmed().isEmpty() ? prvAppDir : edFolderRestore->text().trimmed();
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de Backup"), pasta,
                                             QStringLiteral("Arquivos FBK (*.fbk *.FBK)"));
       },
-      nullptr);
+      [this] { DerivaNomesRestore(); });
   escolha(
       edFolderRestore,
       [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta de Restore"), prvAppDir); },
       [this] { DerivaNomesRestore(); });
   connect(edFolderBackup, &QLineEdit::editingFinished, this, &TfSalvoraMain::DerivaNomesBackup);
+  connect(edDatabaseBackup, &QLineEdit::editingFinished, this, &TfSalvoraMain::DerivaNomesBackup);
   connect(edFolderRestore, &QLineEdit::editingFinished, this, &TfSalvoraMain::DerivaNomesRestore);
+  // The restore's log follows the backup file.
+  connect(edFileRestore, &QLineEdit::textChanged, this, [this] {
+    edLogFileRestore->setText(NomesRestore(edFileRestore->text(), edFolderRestore->text()).Log);
+  });
   connect(paginas, &QTabWidget::currentChanged, this, &TfSalvoraMain::MudaPagina);
 
   auto* rodape = new QHBoxLayout;
@@ -210,16 +245,36 @@ void TfSalvoraMain::MontaTela() {
   resize(720, 560);
 }
 
+void TfSalvoraMain::AjustaATela() {
+  if (isMaximized() || isFullScreen()) return;
+  const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!tela) return;
+  const QRect livre = tela->availableGeometry();
+  // The frame's edges around the client area, as the window manager draws them.
+  const QMargins moldura(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const QSize maximo = livre.size().shrunkBy(moldura);
+  QRect r = geometry();
+  r.setSize(r.size().boundedTo(maximo).expandedTo(minimumSizeHint().boundedTo(maximo)));
+  const QRect area = livre.marginsRemoved(moldura);
+  if (r.right() > area.right()) r.moveRight(area.right());
+  if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+  if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.top() < area.top()) r.moveTop(area.top());
+  if (r != geometry()) setGeometry(r);
+}
+
 void TfSalvoraMain::showEvent(QShowEvent* AEvento) {
   QMainWindow::showEvent(AEvento);
   if (prvMostrada) return;
   prvMostrada = true;
   RestauraPosicao();
+  AjustaATela();
   CarregaConfiguracao();
 }
 
 void TfSalvoraMain::CarregaConfiguracao() {
-  const TConfiguracaoSalvora c = TConfiguracaoSalvora::Le(prvSalvoraFile);
+  TConfiguracaoSalvora c = TConfiguracaoSalvora::Le(prvSalvoraFile);
   edServer->setText(c.Server);
   edPort->setText(c.Port);
   edProtocol->setCurrentText(c.Protocol == QLatin1String("TCP") ? QStringLiteral("TCP") : QStringLiteral("Local"));
@@ -227,25 +282,22 @@ void TfSalvoraMain::CarregaConfiguracao() {
   edDatabaseBackup->setText(c.DatabaseBackup);
   edFolderBackup->setText(c.FolderBackup);
   edFileBackup->setText(c.FileBackup);
-  if (c.DatabaseBackup.trimmed().isEmpty()) {
-    for (const char* nome : {"VARNOC.FDB", "QUINTAR.FDB", "OBRUN.FDB"}) {
-      const QString caminho = prvAppDir + QStringLiteral("Database") + QDir::separator() + QString::fromLatin1(nome);
-      if (!QFileInfo::exists(caminho)) continue;
-      edDatabaseBackup->setText(caminho);
-      if (QFileInfo(prvAppDir + QStringLiteral("Backup")).isDir())
-        edFolderBackup->setText(prvAppDir + QStringLiteral("Backup"));
-      break;
+  edKeepBackups->setValue(c.KeepBackups);
+  // Started on its own (nothing named yet): the database and the folders
+  // the installation names.
+  const TInstalacaoSalvora instalacao = InstalacaoSalvora(prvAppDir);
+  if (c.DatabaseBackup.trimmed().isEmpty() && !instalacao.Base.isEmpty()) {
+    edDatabaseBackup->setText(instalacao.Base);
+    if (instalacao.Tcp) {
+      edProtocol->setCurrentText(QStringLiteral("TCP"));
+      edServer->setText(instalacao.Server);
+      if (!instalacao.Port.isEmpty()) edPort->setText(instalacao.Port);
     }
   }
+  if (edFolderBackup->text().trimmed().isEmpty()) edFolderBackup->setText(instalacao.PastaBackup);
+  if (c.FolderRestore.trimmed().isEmpty()) c.FolderRestore = instalacao.PastaBackup;
   if (!edFolderBackup->text().trimmed().isEmpty()) DerivaNomesBackup();
-  prvHelpFile.clear();
-  for (const char* nome : {"VARNOC.CHM", "QUINTAR.CHM", "OBRUN.CHM"}) {
-    const QString caminho = prvAppDir + QStringLiteral("Help") + QDir::separator() + QString::fromLatin1(nome);
-    if (QFileInfo::exists(caminho)) {
-      prvHelpFile = caminho;
-      break;
-    }
-  }
+  prvHelpFile = instalacao.Ajuda;
   edFileRestore->setText(c.FileRestore);
   edFolderRestore->setText(c.FolderRestore);
   edDatabaseRestore->setText(c.DatabaseRestore);
@@ -294,18 +346,23 @@ bool TfSalvoraMain::GravaConfiguracao() const {
   c.FolderRestore = edFolderRestore->text();
   c.DatabaseRestore = edDatabaseRestore->text();
   c.PageRestore = edPageRestore->currentText();
+  c.KeepBackups = edKeepBackups->value();
   return c.Grava(prvSalvoraFile);
 }
 
 void TfSalvoraMain::DerivaNomesBackup() {
-  const TNomesDerivados n = NomesBackup(edDatabaseBackup->text(), edFolderBackup->text(), QDate::currentDate());
-  edFileBackup->setText(n.Arquivo);
-  edLogFileBackup->setText(n.Log);
+  if (prvArquivoBackupDigitado && !edFileBackup->text().trimmed().isEmpty()) return;
+  prvArquivoBackupDigitado = false;
+  const TNomesDerivados n = NomesBackup(edDatabaseBackup->text(), edFolderBackup->text(), QDateTime::currentDateTime());
+  edFileBackup->setText(n.Arquivo);  // the log follows
 }
 
 void TfSalvoraMain::DerivaNomesRestore() {
   const TNomesDerivados n = NomesRestore(edFileRestore->text(), edFolderRestore->text());
-  edDatabaseRestore->setText(n.Arquivo);
+  if (!prvBaseRestoreDigitada || edDatabaseRestore->text().trimmed().isEmpty()) {
+    prvBaseRestoreDigitada = false;
+    edDatabaseRestore->setText(n.Arquivo);
+  }
   edLogFileRestore->setText(n.Log);
 }
 
@@ -322,8 +379,10 @@ void TfSalvoraMain::MudaPagina() {
 void TfSalvoraMain::Executar() {
   if (prvTarefa) return;
   const bool backup = paginas->currentIndex() == PaginaBackup;
-  // The folder field's derivation runs as when the focus leaves it.
-  if (backup && (edFolderBackup->hasFocus() || edFileBackup->text().trimmed().isEmpty())) DerivaNomesBackup();
+  // A derived backup name is taken at the moment of the run, so that every
+  // backup gets a name of its own; the folder field's derivation runs as when
+  // the focus leaves it.
+  if (backup) DerivaNomesBackup();
   if (!backup && (edFolderRestore->hasFocus() || edDatabaseRestore->text().trimmed().isEmpty()))
     DerivaNomesRestore();
   const QList<QLineEdit*> campos = backup
@@ -331,8 +390,21 @@ void TfSalvoraMain::Executar() {
                                        : QList<QLineEdit*>{edFileRestore, edFolderRestore, edDatabaseRestore, edLogFileRestore};
   for (QLineEdit* c : campos) {
     if (c->text().trimmed().isEmpty()) {
-      MensagemAviso(QStringLiteral("Informação ausente!"));
+      MensagemAviso(QStringLiteral("Informação ausente: %1!").arg(c->property("rotulo").toString()));
       c->setFocus();
+      return;
+    }
+  }
+  if (backup) {
+    // A name typed without a folder is placed in the backup folder.
+    const QString arquivo = edFileBackup->text().trimmed();
+    if (QFileInfo(arquivo).isRelative())
+      edFileBackup->setText(QDir::toNativeSeparators(QDir(edFolderBackup->text().trimmed()).filePath(arquivo)));
+    if (QFileInfo::exists(edFileBackup->text().trimmed()) &&
+        !Confirma(QStringLiteral("O arquivo de backup %1 já existe.\nSubstituí-lo pelo novo backup?")
+                      .arg(QDir::toNativeSeparators(edFileBackup->text().trimmed())),
+                  QStringLiteral("NO"))) {
+      edFileBackup->setFocus();
       return;
     }
   }
@@ -348,6 +420,7 @@ void TfSalvoraMain::Executar() {
     p.Base = edDatabaseBackup->text().trimmed();
     p.Arquivo = edFileBackup->text().trimmed();
     p.Log = edLogFileBackup->text().trimmed();
+    p.Manter = edKeepBackups->value();
   } else {
     p.Arquivo = edFileRestore->text().trimmed();
     p.Base = edDatabaseRestore->text().trimmed();
@@ -379,7 +452,7 @@ void TfSalvoraMain::Executar() {
 
 bool TfSalvoraMain::ConfirmaSubstituicaoNaJanela(const QString& ABase) {
   return Confirma(QStringLiteral("A base de dados %1 já existe.\nA base restaurada foi conferida. Substituir a base "
-                                 "existente por ela?\nNenhum programa deve estar usando a base existente.")
+                                 "existente por ela?\nSe algum programa estiver usando a base existente, ela não será substituída.")
                       .arg(QDir::toNativeSeparators(ABase)),
                   QStringLiteral("NO"));
 }
@@ -404,12 +477,13 @@ void TfSalvoraMain::Terminou(bool AOk, const QString& AMensagem) {
   Bloqueia(false);
   GravaConfiguracao();
   if (!AOk) MensagemErro(AMensagem);
+  (paginas->currentIndex() == PaginaBackup ? edDatabaseBackup : edFileRestore)->setFocus();
   emit OperacaoConcluida(AOk, AMensagem);
 }
 
 void TfSalvoraMain::Bloqueia(bool AEmExecucao) {
   for (QWidget* w : std::initializer_list<QWidget*>{btnExecutar, paginas->tabBar(), edServer, edPort, edProtocol,
-                                                    edPageRestore, edMenuLog, edDatabaseBackup, edFolderBackup,
+                                                    edPageRestore, edMenuLog, edKeepBackups, edDatabaseBackup, edFolderBackup,
                                                     edFileBackup, edFileRestore, edFolderRestore, edDatabaseRestore})
     w->setEnabled(!AEmExecucao);
   btnCancelar->setEnabled(AEmExecucao);
@@ -418,18 +492,9 @@ void TfSalvoraMain::Bloqueia(bool AEmExecucao) {
 }
 
 void TfSalvoraMain::ValidarLogAtual() {
-  QString log;
-  if (paginas->currentIndex() == PaginaBackup) {
-    log = NomesBackup(edDatabaseBackup->text(), edFolderBackup->text(), QDate::currentDate()).Log;
-    if (!edFileBackup->text().trimmed().isEmpty() && !edFolderBackup->text().trimmed().isEmpty())
-      log = IncluiBarra(edFolderBackup->text()) + QFileInfo(edFileBackup->text().trimmed()).completeBaseName() +
-            QStringLiteral("_backup.txt");
-    edLogFileBackup->setText(log);
-  } else {
-    log = NomesRestore(edFileRestore->text(), edFolderRestore->text()).Log;
-    edLogFileRestore->setText(log);
-  }
-  AbreValidacao(log);
+  // The log of the file the page names.
+  AbreValidacao(paginas->currentIndex() == PaginaBackup ? edLogFileBackup->text().trimmed()
+                                                         : edLogFileRestore->text().trimmed());
 }
 
 void TfSalvoraMain::ValidarLogAnterior() {
@@ -449,8 +514,12 @@ void TfSalvoraMain::AbreValidacao(const QString& AArquivo) {
 }
 
 void TfSalvoraMain::AbreAjuda() {
-  if (prvHelpFile.isEmpty()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(prvHelpFile));
+  if (prvHelpFile.isEmpty() || !QFileInfo(prvHelpFile).isFile()) {
+    MensagemAviso(QStringLiteral("O manual do Salvora não foi encontrado nesta instalação."));
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(prvHelpFile)))
+    MensagemErro(QStringLiteral("Não foi possível abrir o manual %1.").arg(QDir::toNativeSeparators(prvHelpFile)));
 }
 
 void TfSalvoraMain::Sobre() {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QThread;
 class QToolButton;
@@ -49,6 +50,7 @@ class TfSalvoraMain : public QMainWindow {
             *edLogFileBackup = nullptr;
   QLineEdit *edFileRestore = nullptr, *edFolderRestore = nullptr, *edDatabaseRestore = nullptr,
             *edLogFileRestore = nullptr;
+  QSpinBox* edKeepBackups = nullptr;  // backups of the database kept; 0 keeps all
   QPlainTextEdit *LogBackup = nullptr, *LogRestore = nullptr;
   QPushButton *btnExecutar = nullptr, *btnCancelar = nullptr, *btnSair = nullptr;
   QToolButton* edMenuLog = nullptr;
@@ -68,6 +70,8 @@ class TfSalvoraMain : public QMainWindow {
   void CarregaConfiguracao();
   void MudaPagina();
   void AbreAjuda();
+  // The window inside the screen's free area.
+  void AjustaATela();
   void Sobre();
   void RestauraPosicao();
   void SalvaPosicao();
@@ -82,6 +86,8 @@ class TfSalvoraMain : public QMainWindow {
   QString prvAction, prvApplication, prvProductName;
   QString prvSenha, prvAvisoSenha;
   bool prvMostrada = false;
+  // A name the user typed is his: derivations leave it alone.
+  bool prvArquivoBackupDigitado = false, prvBaseRestoreDigitada = false;
   QThread* prvTarefa = nullptr;
   std::shared_ptr<TOperacaoSalvora> prvOperacao;
   QPointer<QPlainTextEdit> prvLogAtual;
