@@ -1,7 +1,8 @@
-// Validation of a Salvora log of 50,000 lines in its window: loading, marking
-// the error lines and counting them, for a clean log and for one where every
-// tenth line reports an error.
+// Validation of a Salvora log of 50,000 lines in its window: reading on the
+// worker, marking the error lines and counting them, for a clean log and for
+// one where every tenth line reports an error.
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -28,7 +29,10 @@ void BM_ValidarLog50000Linhas(benchmark::State& AEstado) {
   TfValidarLog v(arquivo);
   v.show();
   for (auto _ : AEstado) {
+    QEventLoop laco;
+    QObject::connect(&v, &TfValidarLog::ValidacaoConcluida, &laco, &QEventLoop::quit);
     v.Validar();
+    laco.exec();
     benchmark::DoNotOptimize(v.pnlErrorsLog->text());
   }
 }

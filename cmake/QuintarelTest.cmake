@@ -45,6 +45,13 @@ add_library(quintarel_teste_main_core OBJECT ${CMAKE_SOURCE_DIR}/tests/support/M
 target_link_libraries(quintarel_teste_main_core PRIVATE Qt6::Core GTest::gtest)
 target_compile_options(quintarel_teste_main_core PRIVATE ${QUINTAREL_TESTES_OPCOES})
 
+# In the sanitizer build every test program carries the sanitizers' defaults.
+if(QUINTAREL_SANITIZE)
+  add_library(quintarel_teste_sanitizador OBJECT ${CMAKE_SOURCE_DIR}/tests/support/OpcoesSanitizador.cpp)
+  target_compile_definitions(quintarel_teste_sanitizador PRIVATE QUINTAREL_SUPRESSOES_LSAN="${QUINTAREL_SUPRESSOES_LSAN}")
+  set(QUINTAREL_TESTE_SANITIZADOR $<TARGET_OBJECTS:quintarel_teste_sanitizador>)
+endif()
+
 function(quintarel_add_test name)
   cmake_parse_arguments(QT "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(QT_GUI)
@@ -54,7 +61,8 @@ function(quintarel_add_test name)
     set(main quintarel_teste_main_core)
     set(qtlib Qt6::Core)
   endif()
-  add_executable(${name} ${QT_SOURCES} $<TARGET_OBJECTS:${main}> $<TARGET_OBJECTS:quintarel_teste_servidor>)
+  add_executable(${name} ${QT_SOURCES} $<TARGET_OBJECTS:${main}> $<TARGET_OBJECTS:quintarel_teste_servidor>
+                         ${QUINTAREL_TESTE_SANITIZADOR})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # The tests' own files (official rate files, scripts) are found from here,
   # whatever form the compiler gives __FILE__.

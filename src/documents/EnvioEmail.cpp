@@ -12,17 +12,18 @@
 
 namespace {
 struct Leitura {
-  const QByteArray* Dados = nullptr;
-  qsizetype Posicao = 0;
+  TFluxoMensagemMime* Mensagem = nullptr;
+  QString Falha;  // why the message could not be read to its end
 };
 
 size_t LeMensagem(char* ADestino, size_t ATamanho, size_t AQuantos, void* AUsuario) {
   auto* l = static_cast<Leitura*>(AUsuario);
-  const qsizetype resta = l->Dados->size() - l->Posicao;
-  const qsizetype n = std::min<qsizetype>(resta, static_cast<qsizetype>(ATamanho * AQuantos));
-  if (n > 0) std::memcpy(ADestino, l->Dados->constData() + l->Posicao, static_cast<size_t>(n));
-  l->Posicao += n;
-  return static_cast<size_t>(n);
+  try {
+    return static_cast<size_t>(l->Mensagem->Le(ADestino, static_cast<qint64>(ATamanho * AQuantos)));
+  } catch (const std::exception& e) {
+    l->Falha = MensagemDe(e);
+    return CURL_READFUNC_ABORT;
+  }
 }
 
 struct Estado {
@@ -158,6 +159,13 @@ int PortaSmtp(const QString& APorta) {
 void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const QString& ARemetente,
                 const QStringList& ADestinatarios, const QByteArray& AMensagemMime,
                 const AcompanhamentoEnvio& AAcompanhamento) {
+  TFluxoMensagemMime mensagem(AMensagemMime);
+  EnviaEmail(AConfig, ASenha, ARemetente, ADestinatarios, mensagem, AAcompanhamento);
+}
+
+void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const QString& ARemetente,
+                const QStringList& ADestinatarios, TFluxoMensagemMime& AMensagemMime,
+                const AcompanhamentoEnvio& AAcompanhamento) {
   const int porta = PortaSmtp(AConfig.Porta);
   const QString modo = AConfig.ModoTLS.trimmed();
   const bool implicito = modo.compare(QLatin1String("ImplicitTLS"), Qt::CaseInsensitive) == 0;
@@ -191,7 +199,7 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
   estado.Acompanhamento = &AAcompanhamento;
   estado.ArquivoCA = QFileInfo(AConfig.ArquivoCA).absoluteFilePath().toLocal8Bit();
   if (AConfig.ArquivoCA.isEmpty()) estado.ArquivoCA.clear();
-  Leitura leitura{&AMensagemMime, 0};
+  Leitura leitura{&AMensagemMime, {}};
 
   const QByteArray endereco = url.toString(QUrl::FullyEncoded).toUtf8();
   const QByteArray remetente = '<' + ARemetente.toUtf8() + '>';
@@ -228,7 +236,7 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
   curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(h, CURLOPT_READFUNCTION, LeMensagem);
   curl_easy_setopt(h, CURLOPT_READDATA, &leitura);
-  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(AMensagemMime.size()));
+  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(AMensagemMime.Tamanho()));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Andamento);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &estado);
@@ -239,6 +247,7 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
   const CURLcode r = Executa(h, AAcompanhamento.Cancelar);
   // curl keeps its own copy of the password until the handle is freed.
   curl_easy_setopt(h, CURLOPT_PASSWORD, "");
+  if (!leitura.Falha.isEmpty()) Falha(FalhaEnvio::AnexoIlegivel, leitura.Falha);
   if (r != CURLE_OK) FalhaCurl(r, erro, AConfig);
 }
 
@@ -255,9 +264,8 @@ void TEnvioEmail::Executa() {
   bool ok = false;
   QString texto;
   try {
-    const QByteArray mime = MontaMensagemMime(prvMensagem, QDateTime::currentDateTime(), [this](const QString& n) {
-      emit Situacao(QStringLiteral("Anexando documentos: ") + n);
-    });
+    TFluxoMensagemMime mime(prvMensagem, QDateTime::currentDateTime(), prvConfig.LimiteAnexos,
+                            [this](const QString& n) { emit Situacao(QStringLiteral("Anexando documentos: ") + n); });
     QStringList destinos = prvMensagem.Destinatarios;
     destinos += prvMensagem.Copias;
     EnviaEmail(prvConfig, prvSenha, prvMensagem.Remetente, destinos, mime, a);

@@ -50,6 +50,9 @@ struct ConfiguracaoSmtp {
   // A PEM file of CA certificates trusted besides the system's store.
   QString ArquivoCA;
   int TempoLimiteMs = 10000;
+  // The provider's limit on the attachments of one message, in bytes
+  // (0: none); a larger message is refused before connecting.
+  qint64 LimiteAnexos = 0;
 };
 
 struct AcompanhamentoEnvio {
@@ -64,15 +67,21 @@ struct AcompanhamentoEnvio {
 // text is not a port number.
 int PortaSmtp(const QString& APorta);
 
-// Sends the message (already in MIME form) from ARemetente to every address
-// of ADestinatarios. Throws ErroEnvioEmail on any failure.
+// Sends the message (in MIME form, read as the transfer goes) from
+// ARemetente to every address of ADestinatarios. Throws ErroEnvioEmail on any
+// failure; an attachment that cannot be read to its end is AnexoIlegivel.
+void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const QString& ARemetente,
+                const QStringList& ADestinatarios, TFluxoMensagemMime& AMensagemMime,
+                const AcompanhamentoEnvio& AAcompanhamento = {});
+// The same for a message already built in memory.
 void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const QString& ARemetente,
                 const QStringList& ADestinatarios, const QByteArray& AMensagemMime,
                 const AcompanhamentoEnvio& AAcompanhamento = {});
 
 // One sending, run on a thread of its own: it owns its message, its settings
-// and its copy of the password (wiped when the sending ends). Executa builds
-// the MIME message, sends it and ends with Concluido.
+// and its copy of the password (wiped when the sending ends). Executa opens
+// the attachments (refusing them above the account's limit), sends the
+// message as it encodes them and ends with Concluido.
 class TEnvioEmail : public QObject {
   Q_OBJECT
  public:

@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 
+#include <cstring>
+#include <utility>
+
 #include "framework/Erro.h"
 
 namespace {
@@ -129,8 +132,38 @@ QByteArray ParametroMime(const QByteArray& APar, const QString& AValor) {
   return out;
 }
 
-QByteArray MontaMensagemMime(const MensagemEmail& AMensagem, const QDateTime& AData,
-                             const std::function<void(const QString&)>& AAoAnexar) {
+// One piece of the message: text already built, or an attachment's file
+// sent in base64 lines.
+struct TFluxoMensagemMime::Parte {
+  QByteArray Texto;
+  std::unique_ptr<QFile> Arquivo;
+  qint64 TamanhoArquivo = 0;
+  QString Nome;
+};
+
+namespace {
+// Bytes of a file read at a time: whole base64 lines of 57 bytes each.
+constexpr qint64 kBlocoArquivo = 57 * 1024;
+
+// Size of ABytes in base64 lines of 76 characters, each ended by CRLF.
+qint64 TamanhoBase64Linhas(qint64 ABytes) {
+  const qint64 caracteres = (ABytes + 2) / 3 * 4;
+  return caracteres + (caracteres + 75) / 76 * 2;
+}
+
+// Megabytes with one decimal, a sum rounded up and a limit down, so that a sum
+// just above the limit never reads as equal to it.
+QString Megabytes(qint64 ABytes, bool AParaCima) {
+  constexpr qint64 kMB = 1024 * 1024;
+  const qint64 decimos = (ABytes * 10 + (AParaCima ? kMB - 1 : 0)) / kMB;
+  QString texto = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<double>(decimos) / 10.0, 'f', 1);
+  if (texto.endsWith(QLatin1String(",0"))) texto.chop(2);
+  return texto;
+}
+}  // namespace
+
+TFluxoMensagemMime::TFluxoMensagemMime(const MensagemEmail& AMensagem, const QDateTime& AData,
+                                       qint64 ALimiteAnexos, const std::function<void(const QString&)>& AAoAnexar) {
   QByteArray m;
   m += "From: " + Endereco(AMensagem.NomeRemetente, AMensagem.Remetente) + "\r\n";
   m += "To: " + ListaEnderecos(AMensagem.Destinatarios) + "\r\n";
@@ -164,21 +197,103 @@ QByteArray MontaMensagemMime(const MensagemEmail& AMensagem, const QDateTime& AD
   m += "Content-Transfer-Encoding: base64\r\n\r\n";
   m += Base64Linhas(corpo.toUtf8());
 
+  qint64 anexos = 0;
   const QMimeDatabase tipos;
   for (const AnexoEmail& anexo : AMensagem.Anexos) {
     if (AAoAnexar) AAoAnexar(anexo.Nome);
-    QFile arquivo(anexo.Caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
+    auto arquivo = std::make_unique<QFile>(anexo.Caminho);
+    if (QFileInfo(anexo.Caminho).isDir() || !arquivo->open(QIODevice::ReadOnly))
       throw Erro(QStringLiteral("Não foi possível ler o anexo \"%1\".").arg(anexo.Nome));
-    const QByteArray dados = arquivo.readAll();
     const QString tipo = tipos.mimeTypeForFile(anexo.Nome, QMimeDatabase::MatchExtension).name();
     m += "--" + fronteira + "\r\n";
     m += "Content-Type: " + (tipo.isEmpty() ? QByteArray("application/octet-stream") : tipo.toLatin1()) +
          ParametroMime("name", anexo.Nome) + "\r\n";
     m += "Content-Disposition: attachment" + ParametroMime("filename", anexo.Nome) + "\r\n";
     m += "Content-Transfer-Encoding: base64\r\n\r\n";
-    m += Base64Linhas(dados);
+    prvTamanho += m.size();
+    prvPartes.push_back(Parte{std::exchange(m, QByteArray()), nullptr, 0, {}});
+    const qint64 tamanho = arquivo->size();
+    anexos += tamanho;
+    prvTamanho += TamanhoBase64Linhas(tamanho);
+    prvPartes.push_back(Parte{{}, std::move(arquivo), tamanho, anexo.Nome});
   }
+  if (ALimiteAnexos > 0 && anexos > ALimiteAnexos)
+    throw Erro(QStringLiteral("Os anexos somam %1 MB, mais que o limite de %2 MB por mensagem. "
+                              "Envie os documentos em mais de uma mensagem.")
+                   .arg(Megabytes(anexos, true), Megabytes(ALimiteAnexos, false)));
   m += "--" + fronteira + "--\r\n";
+  prvTamanho += m.size();
+  prvPartes.push_back(Parte{std::move(m), nullptr, 0, {}});
+}
+
+TFluxoMensagemMime::TFluxoMensagemMime(QByteArray AMensagem) {
+  prvTamanho = AMensagem.size();
+  prvPartes.push_back(Parte{std::move(AMensagem), nullptr, 0, {}});
+}
+
+TFluxoMensagemMime::~TFluxoMensagemMime() = default;
+
+bool TFluxoMensagemMime::ProximoBloco() {
+  prvBloco.clear();
+  prvPosicao = 0;
+  while (prvParte < prvPartes.size()) {
+    Parte& p = prvPartes[prvParte];
+    if (!p.Arquivo) {
+      prvBloco = std::exchange(p.Texto, QByteArray());
+      ++prvParte;
+      if (!prvBloco.isEmpty()) return true;
+      continue;
+    }
+    const qint64 falta = p.TamanhoArquivo - prvLidoDaParte;
+    const auto alterado = [&p] {
+      return Erro(QStringLiteral("O anexo \"%1\" foi alterado durante o envio; nada foi enviado.").arg(p.Nome));
+    };
+    if (falta == 0) {
+      // A file that grew since the message began is not sent cut short.
+      char extra;
+      if (p.Arquivo->read(&extra, 1) != 0) throw alterado();
+      p.Arquivo.reset();
+      prvLidoDaParte = 0;
+      ++prvParte;
+      continue;
+    }
+    QByteArray dados(static_cast<qsizetype>(std::min(falta, kBlocoArquivo)), Qt::Uninitialized);
+    qint64 lidos = 0;
+    while (lidos < dados.size()) {
+      const qint64 n = p.Arquivo->read(dados.data() + lidos, dados.size() - lidos);
+      if (n < 0) throw Erro(QStringLiteral("Não foi possível ler o anexo \"%1\".").arg(p.Nome));
+      if (n == 0) throw alterado();
+      lidos += n;
+    }
+    prvLidoDaParte += lidos;
+    prvBloco = Base64Linhas(dados);
+    return true;
+  }
+  return false;
+}
+
+qint64 TFluxoMensagemMime::Le(char* ADestino, qint64 AMaximo) {
+  qint64 copiados = 0;
+  while (copiados < AMaximo) {
+    if (prvPosicao >= prvBloco.size() && !ProximoBloco()) break;
+    const qint64 n = std::min<qint64>(AMaximo - copiados, prvBloco.size() - prvPosicao);
+    std::memcpy(ADestino + copiados, prvBloco.constData() + prvPosicao, static_cast<size_t>(n));
+    prvPosicao += n;
+    copiados += n;
+  }
+  return copiados;
+}
+
+QByteArray TFluxoMensagemMime::LeTudo() {
+  QByteArray m;
+  while (prvPosicao < prvBloco.size() || ProximoBloco()) {
+    m += QByteArrayView(prvBloco).sliced(prvPosicao);
+    prvPosicao = prvBloco.size();
+  }
   return m;
+}
+
+QByteArray MontaMensagemMime(const MensagemEmail& AMensagem, const QDateTime& AData,
+                             const std::function<void(const QString&)>& AAoAnexar) {
+  return TFluxoMensagemMime(AMensagem, AData, 0, AAoAnexar).LeTudo();
 }

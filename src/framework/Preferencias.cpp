@@ -239,6 +239,11 @@ QString TPreferencias::ArquivoVersao() const {
 QString TPreferencias::ArquivoCA() const {
   return Texto(kInternet, QStringLiteral("Arquivo CA")).value_or(QString()).trimmed();
 }
+int TPreferencias::LimiteAnexosEmailMB() const {
+  bool ok = false;
+  const int mb = Texto(kInternet, QStringLiteral("Limite Anexos MB")).value_or(QString()).trimmed().toInt(&ok);
+  return ok && mb > 0 ? mb : PreferenciasPadrao::LimiteAnexosEmailMB;
+}
 
 // ---- Theme and side panel
 

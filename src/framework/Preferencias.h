@@ -26,6 +26,7 @@ inline constexpr int CorCampos = -16777192;  // the system's tooltip background
 inline constexpr int DataRelatorio = 3;      // no choice made
 inline constexpr int LarguraPainelLateral = 250;
 inline constexpr Dinheiro ValorMinimo = Dinheiro::DeCentavos(1000);
+inline constexpr int LimiteAnexosEmailMB = 25;  // the providers' usual limit per message
 }  // namespace PreferenciasPadrao
 
 // The folders the user may move away from the program's own.
@@ -105,6 +106,9 @@ class TPreferencias {
   QString ArquivoVersao() const;  // "ProductVersion.txt" when absent
   // Extra CA file trusted for the program's own downloads and e-mail.
   QString ArquivoCA() const;
+  // Megabytes (of 1,048,576 bytes) that the attachments of one e-mail may
+  // take together; the default when absent, unreadable or not positive.
+  int LimiteAnexosEmailMB() const;
 
   // ---- Theme and side panel of the main window
   QString Estilo() const;  // "Windows" when absent

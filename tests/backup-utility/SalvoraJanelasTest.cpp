@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -34,6 +37,13 @@
 #include <QTimer>
 
 namespace {
+
+// Runs the validation and waits for its end, as the user who waits does.
+bool ValidaEEspera(TfValidarLog& AJanela) {
+  QSignalSpy fim(&AJanela, &TfValidarLog::ValidacaoConcluida);
+  AJanela.Validar();
+  return fim.wait(60000);
+}
 
 struct Caixas {
   QStringList textos;
@@ -209,7 +219,7 @@ TEST_F(SalvoraJanelaTest, MissingInputAndAFailedRunSayWhat) {
   QTimer::singleShot(0, [&status] {
     auto* v = qobject_cast<TfValidarLog*>(QApplication::activeModalWidget());
     if (!v) return;
-    v->Validar();
+    ValidaEEspera(*v);
     status = v->pnlErrorsLog->text();
     v->reject();
   });
@@ -433,7 +443,7 @@ TEST_F(ValidarLogTest, CountsAndMarksTheErrorLines) {
     TfValidarLog v(Log(c.texto));
     v.show();
     for (int vez = 0; vez < 2; ++vez) {  // a second run shows the same again
-      v.Validar();
+      ASSERT_TRUE(ValidaEEspera(v));
       EXPECT_EQ(QString("Possíveis erros encontrados: %1").arg(c.erros), v.pnlErrorsLog->text());
       EXPECT_TRUE(v.btnValidar->isEnabled());
       EXPECT_TRUE(v.RzRichEdit->isReadOnly());
@@ -457,11 +467,95 @@ TEST_F(ValidarLogTest, CountsAndMarksTheErrorLines) {
 TEST_F(ValidarLogTest, AReadErrorIsShownAndTheButtonCanBeUsedAgain) {
   TfValidarLog v(dir_.path());  // a folder cannot be read as a log
   v.show();
-  v.Validar();
+  ASSERT_TRUE(ValidaEEspera(v));
   ASSERT_EQ(1, caixas_.textos.size());
   EXPECT_TRUE(caixas_.textos.first().startsWith("Não foi possível ler o arquivo de log"));
   EXPECT_TRUE(v.btnValidar->isEnabled());
   EXPECT_TRUE(v.isVisible());
+}
+
+// A file that is not text is refused at its first block, whatever its size;
+// a log in Windows-1252 or with a line longer than a block is text.
+TEST_F(ValidarLogTest, AFileThatIsNotTextIsRefused) {
+  const QString naoTexto = QStringLiteral("O arquivo %1 não é um arquivo de texto e não pode ser validado como log.");
+  QByteArray longa(3 * 1024 * 1024 / 2, 'a');
+  for (qsizetype i = 0; i < longa.size(); i += 60000) longa[i] = '\n';
+  const struct {
+    const char* nome;
+    QByteArray inicio;
+    qint64 tamanho;  // the file is extended with zero bytes to this size
+    bool texto;
+  } casos[] = {
+      {"program", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 0, false},
+      {"300 MB of zeros after a text line", "gbak: ERROR\n", 300LL * 1024 * 1024, false},
+      {"control byte in the second line", "Backup iniciado\nlinha\x01\n", 0, false},
+      {"a line of 2 MB", QByteArray(2 * 1024 * 1024, 'x'), 0, false},
+      {"Windows-1252 and escapes", "Conclus\xe3o\tcom \x1b[31merro\x1b[0m\r\n\f", 0, true},
+      {"lines of 60 kB across blocks", longa, 0, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString arquivo = Log(c.inicio);
+    if (c.tamanho) {
+      ASSERT_TRUE(QFile::resize(arquivo, c.tamanho));
+    }
+    caixas_.textos.clear();
+    TfValidarLog v(arquivo);
+    v.show();
+    ASSERT_TRUE(ValidaEEspera(v));
+    if (c.texto) {
+      EXPECT_TRUE(caixas_.textos.isEmpty()) << caixas_.textos.join('|').toStdString();
+      EXPECT_TRUE(v.pnlErrorsLog->text().startsWith("Possíveis erros encontrados: "));
+    } else {
+      EXPECT_EQ(QStringList{naoTexto.arg(QDir::toNativeSeparators(arquivo))}, caixas_.textos);
+      EXPECT_EQ("O arquivo de log não pôde ser lido.", v.pnlErrorsLog->text());
+      EXPECT_TRUE(v.RzRichEdit->toPlainText().isEmpty());
+    }
+    EXPECT_TRUE(v.btnValidar->isEnabled());
+    EXPECT_FALSE(v.btnCancelar->isEnabled());
+    EXPECT_FALSE(v.pbValidacao->isVisible());
+  }
+}
+
+// A long log is read off the window's thread: the window answers while the
+// bar moves, Cancelar stops the reading and shows nothing, and leaving the
+// window during a reading stops it too.
+TEST_F(ValidarLogTest, ALongLogIsReadWithProgressAndCanBeCancelled) {
+  QByteArray linhas;
+  for (int i = 0; i < 1000; ++i) linhas += "gbak:    writing data for table TRANSACAO and its columns\r\n";
+  {
+    QFile a(dir_.filePath("log.txt"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 1200; ++i) a.write(linhas);  // about 70 MB
+  }
+  TfValidarLog v(dir_.filePath("log.txt"));
+  v.show();
+  QSignalSpy fim(&v, &TfValidarLog::ValidacaoConcluida);
+  v.Validar();
+  EXPECT_TRUE(v.Validando());
+  EXPECT_FALSE(v.btnValidar->isEnabled());
+  EXPECT_TRUE(v.btnCancelar->isEnabled());
+  EXPECT_EQ("Processo iniciado. Aguarde...", v.pnlErrorsLog->text());
+  QElapsedTimer relogio;
+  relogio.start();
+  while (v.pbValidacao->value() == 0 && fim.isEmpty() && relogio.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_GT(v.pbValidacao->value(), 0);
+  EXPECT_TRUE(fim.isEmpty()) << "the window's events ran during the reading";
+  QTest::mouseClick(v.btnCancelar, Qt::LeftButton);
+  ASSERT_TRUE(fim.wait(30000) || !fim.isEmpty());
+  EXPECT_EQ("Validação cancelada.", v.pnlErrorsLog->text());
+  EXPECT_TRUE(v.RzRichEdit->toPlainText().isEmpty());
+  EXPECT_TRUE(v.btnValidar->isEnabled());
+  EXPECT_FALSE(v.btnCancelar->isEnabled());
+  EXPECT_FALSE(v.Validando());
+
+  v.Validar();
+  ASSERT_TRUE(v.Validando());
+  QTest::mouseClick(v.btnSair, Qt::LeftButton);
+  EXPECT_FALSE(v.Validando());
+  EXPECT_FALSE(v.isVisible());
+  EXPECT_TRUE(caixas_.textos.isEmpty()) << caixas_.textos.join('|').toStdString();
 }
 
 }  // namespace

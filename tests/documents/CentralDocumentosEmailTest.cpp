@@ -399,3 +399,47 @@ TEST_F(CentralDocumentosEmailTest, FalhaAoGravarMantemAsLinhas) {
   EXPECT_TRUE(mensagens_.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << mensagens_.first().toStdString();
   EXPECT_EQ(Aliases(), QStringList({"Escritório"}));
 }
+
+// The attachments of one message are limited by the preference (25 MB when
+// it is absent): above it the sending ends before connecting and says so on
+// the status line.
+TEST_F(CentralDocumentosEmailTest, AnexosAcimaDoLimiteDaPreferenciaNaoSaoEnviados) {
+  ServidorSmtpTeste servidor({});
+  GravaContasEmail(ArquivoContas(), {ContaEmail{"Local", "127.0.0.1", "jose@exemplo.com.br",
+                                                QString::number(servidor.Porta()), "N", "NoTLS"}});
+  QFile f(trabalho_ + QStringLiteral("Relatório.pdf"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(1024 * 1024 + 1, 'x'));
+  f.close();
+  EXPECT_EQ(Preferencias().LimiteAnexosEmailMB(), 25);
+  Abre();
+  janela_->ListDocsFiltrados->selectAll();
+  janela_->btnMoveSelecionado->click();
+  janela_->edEmailDestino->setText(QStringLiteral("cliente@exemplo.com"));
+  janela_->edSenha->setText(kSenha);
+  QSignalSpy concluido(janela_.get(), &TfCentralDocumentos::EnvioConcluido);
+  const struct {
+    const char* Limite;  // as stored; nullptr: absent
+    const char* Situacao;
+  } casos[] = {
+      {nullptr, "Mensagem enviada!"},
+      {"1", "ERRO: Os anexos somam 1,1 MB, mais que o limite de 1 MB por mensagem. "
+            "Envie os documentos em mais de uma mensagem."},
+      {"0", "Mensagem enviada!"},
+      {"2", "Mensagem enviada!"},
+  };
+  int enviadas = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Limite ? c.Limite : "ausente");
+    if (c.Limite)
+      ASSERT_TRUE(Preferencias().Grava(QStringLiteral("Internet"), QStringLiteral("Limite Anexos MB"),
+                                       QString::fromLatin1(c.Limite)));
+    janela_->btnEnviarEmail->click();
+    ASSERT_TRUE(concluido.wait(15000));
+    EXPECT_EQ(janela_->pnlLogMensagem->text(), QString::fromUtf8(c.Situacao));
+    if (janela_->pnlLogMensagem->text() == QStringLiteral("Mensagem enviada!")) ++enviadas;
+    EXPECT_EQ(servidor.Mensagens().size(), enviadas);
+    EXPECT_TRUE(janela_->btnEnviarEmail->isEnabled());
+  }
+  EXPECT_TRUE(mensagens_.isEmpty());
+}

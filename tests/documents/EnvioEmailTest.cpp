@@ -2,6 +2,7 @@
 // STARTTLS and implicit TLS, certificates of a test CA, logins accepted and
 // refused, and the message read back by Python's own e-mail parser.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -350,4 +352,141 @@ TEST_F(EnvioEmailTest, EnvioNumaThreadComSituacaoECancelamento) {
                     &situacoes),
             std::make_pair(false, QStringLiteral("Envio cancelado.")));
   EXPECT_LT(relogio.elapsed(), 5000);
+}
+
+namespace {
+// The resident memory of this process in KiB.
+qint64 MemoriaResidenteKiB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& linha : f.readAll().split('\n'))
+    if (linha.startsWith("VmRSS:")) return linha.mid(6).trimmed().split(' ').first().toLongLong();
+  return 0;
+}
+}  // namespace
+
+// A large attachment goes out of its file a block at a time: the message's
+// size is known before the first byte, the attachment decodes to the file
+// byte for byte, and the memory of the process does not grow with the file.
+TEST_F(EnvioEmailTest, AnexoGrandeLidoDoArquivoSemOCarregarNaMemoria) {
+  QTemporaryDir pasta;
+  QFile f(pasta.filePath(QStringLiteral("grande.pdf")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  constexpr qint64 kTamanho = 96LL * 1024 * 1024 + 7;
+  f.write("%PDF-1.4 início");
+  ASSERT_TRUE(f.resize(kTamanho - 3));
+  ASSERT_TRUE(f.seek(kTamanho - 3));
+  f.write("FIM");
+  f.close();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QCryptographicHash original(QCryptographicHash::Sha256);
+  ASSERT_TRUE(original.addData(&f));
+  f.close();
+
+  MensagemEmail m = Simples();
+  m.Anexos << AnexoEmail{QStringLiteral("Relatório anual.pdf"), f.fileName()};
+  const qint64 antes = MemoriaResidenteKiB();
+  qint64 maior = antes;
+  TFluxoMensagemMime fluxo(m);
+  QCryptographicHash lido(QCryptographicHash::Sha256);
+  qint64 total = 0, decodificados = 0;
+  bool noAnexo = false, cabecalhoDoAnexo = false;
+  QByteArray resto;
+  std::vector<char> bloco(64 * 1024 + 13);
+  for (qint64 n; (n = fluxo.Le(bloco.data(), static_cast<qint64>(bloco.size()))) > 0;) {
+    total += n;
+    resto.append(bloco.data(), n);
+    qsizetype inicio = 0;
+    for (qsizetype fim; (fim = resto.indexOf("\r\n", inicio)) >= 0; inicio = fim + 2) {
+      const QByteArrayView linha = QByteArrayView(resto).sliced(inicio, fim - inicio);
+      if (linha.startsWith("Content-Disposition: attachment")) {
+        cabecalhoDoAnexo = true;
+      } else if (cabecalhoDoAnexo && linha.isEmpty()) {
+        cabecalhoDoAnexo = false;
+        noAnexo = true;
+      } else if (noAnexo && linha.startsWith("--")) {
+        noAnexo = false;
+      } else if (noAnexo) {
+        EXPECT_LE(linha.size(), 76);
+        const QByteArray dados = QByteArray::fromBase64(linha.toByteArray());
+        decodificados += dados.size();
+        lido.addData(dados);
+      }
+    }
+    resto.remove(0, inicio);
+    if (total % (8 * 1024 * 1024) < n) maior = std::max(maior, MemoriaResidenteKiB());
+  }
+  EXPECT_TRUE(resto.isEmpty());
+  EXPECT_EQ(total, fluxo.Tamanho());
+  EXPECT_EQ(decodificados, kTamanho);
+  EXPECT_EQ(lido.result().toHex(), original.result().toHex());
+#ifndef __SANITIZE_ADDRESS__  // its quarantine keeps freed blocks resident on purpose
+  EXPECT_LT(maior - antes, 48 * 1024) << "KiB more than before the message";
+#endif
+}
+
+// The attachments together may not pass the account's limit (then nothing is
+// tried), and a file that changes while it is sent stops the sending: the
+// server keeps no message, cut or whole.
+TEST_F(EnvioEmailTest, LimiteDosAnexosEArquivoAlteradoDuranteOEnvio) {
+  QTemporaryDir pasta;
+  const auto arquivo = [&](const QString& ANome, qint64 ATamanho) {
+    QFile f(pasta.filePath(ANome));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(ATamanho, 'a'));
+    return f.fileName();
+  };
+  MensagemEmail m = Simples();
+  m.Anexos << AnexoEmail{QStringLiteral("a.txt"), arquivo(QStringLiteral("a"), 700 * 1024)}
+           << AnexoEmail{QStringLiteral("b.txt"), arquivo(QStringLiteral("b"), 324 * 1024)};
+  const struct {
+    qint64 Limite;
+    const char* Falha;
+  } limites[] = {
+      {0, nullptr},
+      {1024 * 1024, nullptr},
+      {1024 * 1024 - 1, "Os anexos somam 1 MB, mais que o limite de 0,9 MB por mensagem. "
+                        "Envie os documentos em mais de uma mensagem."},
+      {512 * 1024, "Os anexos somam 1 MB, mais que o limite de 0,5 MB por mensagem. "
+                   "Envie os documentos em mais de uma mensagem."},
+  };
+  for (const auto& c : limites) {
+    SCOPED_TRACE(c.Limite);
+    try {
+      TFluxoMensagemMime fluxo(m, QDateTime::currentDateTime(), c.Limite);
+      EXPECT_EQ(c.Falha, nullptr);
+      EXPECT_GT(fluxo.Tamanho(), 1024 * 1024 * 4 / 3);
+    } catch (const Erro& e) {
+      EXPECT_EQ(e.Mensagem(), QString::fromUtf8(c.Falha ? c.Falha : ""));
+    }
+  }
+
+  const struct {
+    const char* Nome;
+    std::function<void(QFile&)> Altera;
+  } alteracoes[] = {
+      {"cortado", [](QFile& f) { f.resize(100); }},
+      {"aumentado", [](QFile& f) {
+         f.open(QIODevice::Append);
+         f.write("mais");
+       }},
+  };
+  for (const auto& c : alteracoes) {
+    SCOPED_TRACE(c.Nome);
+    ServidorSmtpTeste servidor({});
+    TFluxoMensagemMime fluxo(m);
+    QFile f(m.Anexos.at(1).Caminho);
+    c.Altera(f);
+    f.close();
+    try {
+      EnviaEmail(Conta(servidor.Porta(), QStringLiteral("NoTLS"), false, QStringLiteral("127.0.0.1")), {},
+                 m.Remetente, m.Destinatarios, fluxo);
+      ADD_FAILURE() << "sent";
+    } catch (const ErroEnvioEmail& e) {
+      EXPECT_EQ(e.Falha(), FalhaEnvio::AnexoIlegivel);
+      EXPECT_EQ(e.Mensagem(), QStringLiteral("O anexo \"b.txt\" foi alterado durante o envio; nada foi enviado."));
+    }
+    EXPECT_TRUE(servidor.Mensagens().isEmpty());
+    arquivo(QStringLiteral("b"), 324 * 1024);
+  }
 }

@@ -296,6 +296,8 @@ class CopiaTeste {
         },
         AId);
     canal_->moveToThread(&thread_);
+    // A copy that refused or was never asked ends with its thread.
+    QObject::connect(&thread_, &QThread::finished, canal_, &QObject::deleteLater);
     bool ok = false;
     QMetaObject::invokeMethod(canal_, [this, &ok] { ok = canal_->Inicia(); }, Qt::BlockingQueuedConnection);
     if (!ok) throw std::runtime_error("canal não iniciou");

@@ -12,11 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "support/DiscoPequeno.h"
+#include "support/ServidorFirebird.h"
 #include "support/ServidorMudo.h"
 
 #include <netinet/in.h>
@@ -151,6 +154,66 @@ TEST(InicioPrograma, WindowWhoseConnectionFailsSaysWhyAndDoesNotOpen) {
   p.Finaliza();
   // The start registered the program's windows for the whole process; the
   // main-window tests expect a command map without them.
+  for (const char* acao : {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
+                           "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas"})
+    TfMain::RegistraJanela(acao, {});
+}
+
+// The windows that a command keeps between its uses go with the program, and
+// no connection of the program stays attached to the server after its end.
+TEST(InicioPrograma, KeptWindowsAndEveryConnectionEndWithTheProgramOnAServer) {
+  ServidorFirebird servidor(QStringLiteral("SenhaDeTeste1"));
+  QString erro;
+  ASSERT_TRUE(servidor.Inicia(&erro)) << erro.toStdString();
+  InstalacaoTeste inst;
+  const QString banco = servidor.Pasta() + QStringLiteral("/QUINTAREL.FDB");
+  inst.EscreveConexao("Embedded", banco);
+  { TfxDAC criacao; }  // a complete new database, then served
+  inst.EscreveConexao("Server", banco, "127.0.0.1");
+  GravaIni(G().ConnectionFile, "Firebird", "Port", QString::number(servidor.Porta()));
+  GravaIni(G().ConnectionFile, "Firebird", "Password", servidor.Senha());
+  FbParametrosConexao parametros;
+  parametros.Server = QStringLiteral("127.0.0.1");
+  parametros.Port = QString::number(servidor.Porta());
+  parametros.Database = banco;
+  parametros.Password = servidor.Senha();
+  const auto outrasConexoes = [&parametros] {
+    TfxDAC monitor(parametros);
+    return monitor.ComandoSelectInt(QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                   "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0"),
+                                    FbTipoTransacao::Leitura);
+  };
+
+  QList<QPointer<QWidget>> mantidas;
+  {
+    TPrograma p;
+    ASSERT_TRUE(p.Inicia(inst.dir.path(), inst.dir.path())) << inst.mensagens.join("|").toStdString();
+    const int doPrograma = outrasConexoes();
+    EXPECT_GT(doPrograma, 0);
+    for (const char* acao : {"acListaObrigacoes", "acListaTransacoes", "acListaContas", "acEmitirReciboPadrao"}) {
+      SCOPED_TRACE(acao);
+      for (int vez = 0; vez < 2; ++vez) {  // the second time, the same window again
+        QPointer<QWidget> aberta;
+        QTimer::singleShot(0, [&aberta] {
+          aberta = QApplication::activeModalWidget();
+          if (aberta) aberta->close();
+        });
+        p.Principal()->Executa(QString::fromLatin1(acao));
+        // An earlier request to end the application makes the modal loop
+        // return at once, the window still open.
+        if (!aberta && (aberta = QApplication::activeModalWidget())) aberta->close();
+        ASSERT_TRUE(aberta) << inst.mensagens.join("|").toStdString();
+        EXPECT_FALSE(aberta->isVisible());
+        if (vez == 0) mantidas << aberta;
+        else EXPECT_EQ(mantidas.last(), aberta);
+      }
+    }
+    EXPECT_EQ(outrasConexoes(), doPrograma) << "the kept windows use the program's connections";
+    p.Finaliza();
+  }
+  for (const QPointer<QWidget>& j : mantidas) EXPECT_TRUE(j.isNull()) << "a kept window outlived the program";
+  EXPECT_EQ(outrasConexoes(), 0);
+  EXPECT_TRUE(inst.mensagens.isEmpty()) << inst.mensagens.join("|").toStdString();
   for (const char* acao : {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
                            "acCadastrarMunicipios", "acListaObrigacoes", "acListaTransacoes", "acListaContas"})
     TfMain::RegistraJanela(acao, {});

@@ -487,6 +487,7 @@ void TfCentralDocumentos::EnviarEmail() {
   // The same setting as the program's other TLS connections.
   config.ArquivoCA =
       Preferencias().ArquivoCA();
+  config.LimiteAnexos = qint64(Preferencias().LimiteAnexosEmailMB()) * 1024 * 1024;
 
   MensagemEmail m;
   m.Remetente = prvEmail.trimmed();

@@ -19,7 +19,7 @@
 #include "reports/TfReports.h"
 
 TfRptPeriodo::TfRptPeriodo(TfReports& AReports, QWidget* AParent, TfDAC* ADac)
-    : TfzRptForm(AReports, AParent), prvDac(ADac ? ADac : new TfDAC(this)) {
+    : TfzRptForm(AReports, AParent), prvDac(ADac ? ADac : &AReports.DAC()) {
   auto* form = new QFormLayout;
   auto* linha = new QHBoxLayout;
   edIdProfissional = new QLineEdit(pnlCampos);

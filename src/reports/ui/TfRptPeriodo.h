@@ -13,7 +13,7 @@ class TfRptPeriodo : public TfzRptForm {
   Q_OBJECT
  public:
   // ADac, when given, serves the lookups and stays the caller's; otherwise
-  // the window opens a data module of its own.
+  // the report module's connection does: the window opens none of its own.
   TfRptPeriodo(TfReports& AReports, QWidget* AParent = nullptr, TfDAC* ADac = nullptr);
 
   QLineEdit* edIdProfissional = nullptr;

@@ -116,7 +116,7 @@ void TPrograma::Finaliza() {
   if (prvMain && prvMain->isVisible()) prvMain->close();
   prvMain.reset();
   prvFReports.reset();
-  if (prvFxDAC && ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
+  if (prvFxDAC) TfxDACManager::Instancia().FechaConexao();
   prvFDAC.reset();
   prvFxDAC.reset();
 }

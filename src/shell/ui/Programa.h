@@ -18,7 +18,8 @@ class TPrograma {
   // exists. ASplash, when given, shows the progress texts.
   bool Inicia(const QString& AWorkingDir, const QString& AExeDir, TfSplash* ASplash = nullptr);
   TfMain* Principal() const { return prvMain.get(); }
-  // Frees the modules; an embedded engine's connections are closed.
+  // Frees the main window (with the windows it keeps) and the modules, and
+  // closes every connection, embedded or on a server.
   void Finaliza();
 
  private:

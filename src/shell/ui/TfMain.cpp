@@ -312,6 +312,10 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
 QIcon TfMain::Icone(int AImagem) { return IconeImagem(AImagem); }
 
 TfMain::~TfMain() {
+  // The kept modal windows have no parent; they go with the main window,
+  // and with them any connection of their own.
+  for (auto it = prvInstancias.cbegin(); it != prvInstancias.cend(); ++it)
+    if (prvComandos.value(it.key()).ModoAbertura == Modo::ModalMantida) delete it.value().data();
   // The children outlive this object's members while QWidget tears down.
   mdiArea->disconnect(this);
   MainPageControl->disconnect(this);
@@ -824,7 +828,8 @@ void TfMain::closeEvent(QCloseEvent* AEvento) {
       AEvento->ignore();
       return;
     }
-  if (ServidorEmbarcado()) TfxDACManager::Instancia().FechaConexao();
+  // Embedded or on a server, no connection outlives the main window.
+  TfxDACManager::Instancia().FechaConexao();
   SalvaGrupos();
   AEvento->accept();
 }
