@@ -375,7 +375,7 @@ TEST(MensagemEmailData, CabecalhoDateLidoDeVolta) {
   m.Corpo = QStringLiteral("corpo");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Esperado);
-    const QDateTime data(QDate(2026, 12, 7), QTime(9, 5, 3, 430), QTimeZone::fromSecondsAheadOfUtc(c.DesvioSegundos));
+    const QDateTime data(QDate(2026, 12, 7), QTime(9, 5, 3, 430), QTimeZone(c.DesvioSegundos));
     const QString arquivo = pasta.filePath(QStringLiteral("m.eml"));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
