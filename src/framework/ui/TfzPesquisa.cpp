@@ -165,8 +165,8 @@ QToolButton* TfzPesquisa::NovoBotao(const QString& ANome, const QString& ATexto,
   addAction(menu);
   if (mnuOpcoes) mnuOpcoes->addAction(menu);
   b->setProperty("acaoMenu", QVariant::fromValue(static_cast<QObject*>(menu)));
-  connect(menu, &QAction::triggered, b, [b] {
-    if (b->isEnabled() && b->isVisibleTo(b->window())) b->click();
+  connect(menu, &QAction::triggered, b, [this, b] {
+    if (b->isEnabled() && NaBarra(b)) b->click();
   });
   return b;
 }
@@ -179,6 +179,7 @@ void TfzPesquisa::MontaJanela() {
   esc->setContext(Qt::WidgetWithChildrenShortcut);
   connect(esc, &QShortcut::activated, this, [this] { TeclaEsc(); });
 
+  RzToolBar->setIconSize(QSize(16, 16));
   mnuOpcoes = new QMenu(QStringLiteral("Opções"), this);
   mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
   btnRefresh = NovoBotao(QStringLiteral("btnRefresh"), QStringLiteral("Atualizar"), QStringLiteral("Atualizar (F7)"),
@@ -435,6 +436,13 @@ int TfzPesquisa::ExecutaModal() {
 }
 
 // ---- toolbar tags --------------------------------------------------------------
+
+bool TfzPesquisa::NaBarra(const QToolButton* ABotao) const {
+  // A button the toolbar moved to its overflow menu is still there.
+  if (const auto* barra = qobject_cast<QAction*>(ABotao->property("acaoBarra").value<QObject*>()))
+    return barra->isVisible();
+  return ABotao->isVisibleTo(ABotao->window());
+}
 
 void TfzPesquisa::AplicaTags() {
   for (QToolButton* b : RzToolBar->findChildren<QToolButton*>()) {

@@ -125,8 +125,10 @@ class TfzPesquisa : public TfzFormBar {
   // The transaction the list reads in.
   FbTipoTransacao TransacaoConsulta = FbTipoTransacao::Leitura;
   // Rows a refresh or LocalizaRegistro reads at most while looking for a
-  // row, so a huge table is never read through to find one.
-  static constexpr int kLimiteLocaliza = 2048;
+  // row, so a huge table is never read through to find one; the whole
+  // municipality register (the 5,570 of the IBGE list and the user's own)
+  // stays within it, so a municipality just saved is found.
+  static constexpr int kLimiteLocaliza = 8192;
   // Gives toolbar buttons tag -1 (disabled) or -9 (hidden).
   void AplicaTags();
 
@@ -188,6 +190,9 @@ class TfzPesquisa : public TfzFormBar {
   // A toolbar button with its shortcut, before the close button.
   QToolButton* NovoBotao(const QString& ANome, const QString& ATexto, const QString& ADica,
                          const QKeySequence& ATecla);
+  // Whether a toolbar button is offered (hidden by its tag or not), in sight
+  // or in the toolbar's overflow menu.
+  bool NaBarra(const QToolButton* ABotao) const;
   // Message for a refresh that failed; the subclass decides the text.
   void MostraErroConsulta(const std::exception& AErro);
 

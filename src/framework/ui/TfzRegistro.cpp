@@ -379,7 +379,7 @@ void TfzRegistro::DBGridDblClick() {
 }
 
 void TfzRegistro::btnRepeatInsertClick() {
-  if (!btnRepeatInsert->isVisibleTo(this)) return;
+  if (!NaBarra(btnRepeatInsert)) return;
   prvRepetir = !prvRepetir;
   btnRepeatInsert->setChecked(prvRepetir);
 }
