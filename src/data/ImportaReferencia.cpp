@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -628,6 +629,9 @@ TConteudoReferencia LeArquivoReferencia(TTabelaReferencia ATabela, const QByteAr
       break;
     }
     if (linha.isEmpty()) continue;  // blank lines carry no record
+    // The INSERT files may carry notes (their source, a licence) as SQL
+    // comment lines.
+    if (!taxa && linha.startsWith(QLatin1String("--"))) continue;
     ++c.LinhasLidas;
     switch (ATabela) {
       case TTabelaReferencia::IRRF: {
@@ -893,6 +897,49 @@ QString MensagemImportacaoInicial(const QVector<TResultadoImportacao>& AResultad
                          .arg(DefinicaoArquivoReferencia(r.Tabela).Arquivo);
   }
   return msgs.join(QStringLiteral("\r\n\r\n"));
+}
+
+int CompletaMunicipios(TfxDAC& ADac, const TConteudoReferencia& AConteudo) {
+  FbAttachment& att = ADac.Attachment();
+  FbTransaction& tr = ADac.UpdateTransaction();
+  FbUnidadeAtualizacao unidade(tr);
+  QSet<qint64> ids;
+  QSet<QString> codigos;
+  qint64 maior = 0;
+  {
+    FbResultSet rs = att.Abre(tr, QStringLiteral("select ID_MUNICIPIO, CO_IBGE from MUNICIPIO"));
+    while (rs.Next()) {
+      const qint64 id = rs.Valor(0).toLongLong();
+      ids.insert(id);
+      maior = std::max(maior, id);
+      const QString codigo = rs.Valor(1).toString().trimmed();
+      if (!codigo.isEmpty()) codigos.insert(codigo);
+    }
+  }
+  int gravados = 0;
+  const auto insere = [&](const TRegistroMunicipio& r, qint64 AId) {
+    att.Executa(tr, "insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE) values (?, ?, ?, ?, ?)",
+                {AId, r.Nome, r.UF, r.CEP, r.CoIbge});
+    ++gravados;
+  };
+  // Records whose number the user already gave to a municipality of their
+  // own go after all the others, past the highest number in use.
+  QVector<const TRegistroMunicipio*> deslocados;
+  for (const TRegistroMunicipio& r : AConteudo.Municipios) {
+    const QString codigo = r.CoIbge.toString().trimmed();
+    if (codigo.isEmpty() || codigos.contains(codigo)) continue;
+    codigos.insert(codigo);
+    if (ids.contains(r.IdMunicipio)) {
+      deslocados << &r;
+      continue;
+    }
+    insere(r, r.IdMunicipio);
+    ids.insert(r.IdMunicipio);
+    maior = std::max<qint64>(maior, r.IdMunicipio);
+  }
+  for (const TRegistroMunicipio* r : deslocados) insere(*r, ++maior);
+  unidade.Confirma();
+  return gravados;
 }
 
 QByteArray ArquivoReferenciaEmbutido(TTabelaReferencia ATabela) {

@@ -199,5 +199,14 @@ QVector<TResultadoImportacao> ImportaArquivosReferencia(
 // were kept. Empty when there is nothing to show.
 QString MensagemImportacaoInicial(const QVector<TResultadoImportacao>& AResultados);
 
-// The reference files shipped with the program (resources), as bytes.
+// Adds the municipalities of a parsed municipality file that the table
+// lacks, by IBGE code: a code already present (under any number) is left
+// alone; a record whose number the table already uses for another
+// municipality gets the next free number. One update transaction (which must
+// hold no other work), committed; rolled back and rethrown on failure.
+// Returns the rows written.
+int CompletaMunicipios(TfxDAC& ADac, const TConteudoReferencia& AConteudo);
+
+// The reference files shipped with the program (resources), as bytes: the
+// rate files and the municipalities of Brazil (IBGE list).
 QByteArray ArquivoReferenciaEmbutido(TTabelaReferencia ATabela);

@@ -335,6 +335,16 @@ void CorrigeContasSemPrevidencia(TfxDAC& ADac, int ARelease) {
   }
 }
 
+void CompletaMunicipiosIBGE(TfxDAC& ADac, int ARelease) {
+  if (ARelease >= 25) return;
+  try {
+    CompletaMunicipios(ADac, LeArquivoReferencia(TTabelaReferencia::Municipios,
+                                                 ArquivoReferenciaEmbutido(TTabelaReferencia::Municipios)));
+  } catch (const std::exception& e) {
+    throw std::runtime_error(QStringLiteral("Erro ao importar municípios!\r\n%1").arg(MensagemDe(e)).toStdString());
+  }
+}
+
 void AtualizaRelease(TfxDAC& ADac) {
   FbUnidadeAtualizacao unidade(ADac.UpdateTransaction());
   const qint64 n = ADac.Attachment().Executa(ADac.UpdateTransaction(),
@@ -411,6 +421,7 @@ TResultadoVersao VerificaVersaoBanco(TfxDAC& ADac, const TScriptsEsquema& AScrip
       r.PassoFalho = 0;
       CorrigeFeriados(ADac, r.Release);
       CorrigeContasSemPrevidencia(ADac, r.Release);
+      CompletaMunicipiosIBGE(ADac, r.Release);
       AtualizaRelease(ADac);
       r.Release = ReleaseBancoPrograma;
     }

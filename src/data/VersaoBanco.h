@@ -12,7 +12,7 @@ class TfxDAC;
 
 // Schema version and release this program writes and understands.
 constexpr int VersaoBancoPrograma = 3;
-constexpr int ReleaseBancoPrograma = 24;
+constexpr int ReleaseBancoPrograma = 25;
 
 // The scripts of the schema steps: entry n (1 to 3) of each list holds the
 // structure or data script of version n; entry 0 is empty.
@@ -73,6 +73,11 @@ int LeReleaseBanco(TfxDAC& ADac);
 // The version of the Firebird engine that serves the connection ("3.0.11");
 // empty when the engine does not say.
 QString VersaoMotorFirebird(TfxDAC& ADac);
+
+// Databases written by releases up to 24 receive the municipalities of
+// Brazil shipped with the program that they lack (see CompletaMunicipios).
+// Throws std::runtime_error "Erro ao importar municípios!" with the reason.
+void CompletaMunicipiosIBGE(TfxDAC& ADac, int ARelease);
 
 // Rewrites the name and date of the national holiday of 21 April in
 // databases written by releases up to 16. Throws std::runtime_error

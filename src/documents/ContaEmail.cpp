@@ -19,7 +19,7 @@ ContaEmail LeSecao(const IniFile& AIni, const QString& AAlias) {
   c.Email = ValorOu(AIni, AAlias, QStringLiteral("Conta"), QString());
   c.Porta = ValorOu(AIni, AAlias, QStringLiteral("Porta"), QString());
   c.Autenticacao = ValorOu(AIni, AAlias, QStringLiteral("Autenticacao"), QStringLiteral("S"));
-  c.TLS = ValorOu(AIni, AAlias, QStringLiteral("TLS"), QStringLiteral("ExplicitTLS"));
+  c.TLS = ModoTLSNormalizado(ValorOu(AIni, AAlias, QStringLiteral("TLS"), QStringLiteral("ExplicitTLS")));
   return c;
 }
 
@@ -35,8 +35,23 @@ QStringList AliasesListados(const IniFile& AIni) {
 }  // namespace
 
 QStringList ModosTLS() {
-  return {QStringLiteral("NoTLS"), QStringLiteral("ExplicitTLS"), QStringLiteral("ImplicitTLS"),
-          QStringLiteral("RequireTLS")};
+  return {QStringLiteral("NoTLS"), QStringLiteral("ExplicitTLS"), QStringLiteral("ImplicitTLS")};
+}
+
+QString ModoTLSNormalizado(const QString& AValor) {
+  const QString v = AValor.trimmed();
+  if (v.compare(QLatin1String("RequireTLS"), Qt::CaseInsensitive) == 0) return QStringLiteral("ExplicitTLS");
+  for (const QString& modo : ModosTLS())
+    if (v.compare(modo, Qt::CaseInsensitive) == 0) return modo;
+  return v;
+}
+
+QString RotuloModoTLS(const QString& AModo) {
+  const QString m = ModoTLSNormalizado(AModo);
+  if (m == QLatin1String("NoTLS")) return QStringLiteral("Sem criptografia");
+  if (m == QLatin1String("ExplicitTLS")) return QStringLiteral("STARTTLS obrigatório");
+  if (m == QLatin1String("ImplicitTLS")) return QStringLiteral("TLS direto");
+  return m;
 }
 
 std::vector<ContaEmail> CarregaContasEmail(const QString& AArquivo) {

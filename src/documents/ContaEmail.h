@@ -13,11 +13,19 @@ struct ContaEmail {
   QString Email;  // mailbox, login name and sender address
   QString Porta;
   QString Autenticacao = QStringLiteral("S");  // "S" or "N"
-  QString TLS = QStringLiteral("ExplicitTLS");  // NoTLS, ExplicitTLS, ImplicitTLS, RequireTLS
+  QString TLS = QStringLiteral("ExplicitTLS");  // one of ModosTLS()
 };
 
-// The four TLS modes, in the order the window offers them.
+// The TLS modes as the file stores them, in the order the window offers
+// them: NoTLS, ExplicitTLS (STARTTLS, required), ImplicitTLS.
 QStringList ModosTLS();
+// The stored mode a file value stands for: RequireTLS, which always behaved
+// as ExplicitTLS, reads as ExplicitTLS; case is ignored; anything unknown is
+// kept as it is, so that sending refuses it instead of guessing.
+QString ModoTLSNormalizado(const QString& AValor);
+// What the user reads for a stored mode: "Sem criptografia", "STARTTLS
+// obrigatório", "TLS direto".
+QString RotuloModoTLS(const QString& AModo);
 
 // The accounts listed in section "Emails", in file order; an alias without a
 // section of its own reads with the defaults. A missing file has no accounts.

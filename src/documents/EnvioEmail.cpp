@@ -1,5 +1,7 @@
 #include "documents/EnvioEmail.h"
 
+#include "documents/ContaEmail.h"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -167,14 +169,13 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
                 const QStringList& ADestinatarios, TFluxoMensagemMime& AMensagemMime,
                 const AcompanhamentoEnvio& AAcompanhamento) {
   const int porta = PortaSmtp(AConfig.Porta);
-  const QString modo = AConfig.ModoTLS.trimmed();
-  const bool implicito = modo.compare(QLatin1String("ImplicitTLS"), Qt::CaseInsensitive) == 0;
-  const bool explicito = modo.compare(QLatin1String("ExplicitTLS"), Qt::CaseInsensitive) == 0;
-  const bool exigido = modo.compare(QLatin1String("RequireTLS"), Qt::CaseInsensitive) == 0;
-  if (AConfig.Autentica && !implicito && !explicito && !exigido)
+  const QString modo = ModoTLSNormalizado(AConfig.ModoTLS);
+  const bool implicito = modo == QLatin1String("ImplicitTLS");
+  const bool explicito = modo == QLatin1String("ExplicitTLS");
+  if (AConfig.Autentica && !implicito && !explicito)
     Falha(FalhaEnvio::DadosInvalidos,
-          QStringLiteral("A conta faz login sem TLS: a senha iria pela rede sem proteção. "
-                         "Escolha ExplicitTLS, RequireTLS ou ImplicitTLS."));
+          QStringLiteral("A conta faz login sem criptografia: a senha iria pela rede sem proteção. "
+                         "Escolha \"STARTTLS obrigatório\" ou \"TLS direto\"."));
   // The host reaches curl as one URL component; anything that is not a plain
   // host name or address is refused.
   QUrl url;
@@ -223,7 +224,7 @@ void EnviaEmail(const ConfiguracaoSmtp& AConfig, const QByteArray& ASenha, const
   // An account that asks for STARTTLS gets it or sends nothing: going on in
   // plain text when the server does not offer it would let anyone on the way
   // strip the offer and read the documents (and the password).
-  curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(exigido || explicito ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(explicito ? CURLUSESSL_ALL : CURLUSESSL_NONE));
   const QByteArray usuario = AConfig.Usuario.toUtf8();
   if (AConfig.Autentica) {
     curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());

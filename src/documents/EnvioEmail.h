@@ -1,8 +1,9 @@
 #pragma once
 // Sending an e-mail over SMTP with libcurl. The server's certificate and host
 // name are checked against the system's CA store (plus an optional CA file),
-// TLS 1.2 or newer. STARTTLS, when the account asks for it (ExplicitTLS or
-// RequireTLS), is required: a server that does not offer it gets nothing.
+// TLS 1.2 or newer. STARTTLS, when the account asks for it (ExplicitTLS; the
+// old RequireTLS reads the same), is required: a server that does not offer
+// it gets nothing.
 // Logging in over a connection without TLS is refused. The password is only handed to the transfer, never written
 // anywhere. Failures are thrown as ErroEnvioEmail with a Portuguese reason.
 #include <QByteArray>

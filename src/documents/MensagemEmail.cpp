@@ -24,8 +24,9 @@ QByteArray DataRfc5322(const QDateTime& AData) {
   const QLocale c(QLocale::C);
   const int desvio = AData.offsetFromUtc();
   const int minutos = std::abs(desvio) / 60;
-  const QString zona = QStringLiteral("%1%2%3")
-                           .arg(desvio < 0 ? u'-' : u'+')
+  // The sign goes in as text: arg() would take a bare char as a number.
+  const QString zona = QString(desvio < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+                       QStringLiteral("%1%2")
                            .arg(minutos / 60, 2, 10, QLatin1Char('0'))
                            .arg(minutos % 60, 2, 10, QLatin1Char('0'));
   return (c.toString(AData, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zona).toLatin1();

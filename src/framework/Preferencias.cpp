@@ -140,7 +140,8 @@ bool TPreferencias::DefineCorCampos(int AValor) const {
 }
 
 QString TPreferencias::FonteCampos() const {
-  return Texto(kInterface, QStringLiteral("Edit Font")).value_or(PreferenciasPadrao::FonteCampos);
+  const QString f = Texto(kInterface, QStringLiteral("Edit Font")).value_or(PreferenciasPadrao::FonteCampos).trimmed();
+  return f.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 ? QString() : f;
 }
 bool TPreferencias::DefineFonteCampos(const QString& AFamilia) const {
   return Grava(kInterface, QStringLiteral("Edit Font"), AFamilia);
@@ -247,7 +248,11 @@ int TPreferencias::LimiteAnexosEmailMB() const {
 
 // ---- Theme and side panel
 
-QString TPreferencias::Estilo() const { return Texto(kTheme, QStringLiteral("SkinName")).value_or(QStringLiteral("Windows")); }
+QString TPreferencias::Estilo() const {
+  const QString e = Texto(kTheme, QStringLiteral("SkinName")).value_or(QStringLiteral("Sistema"));
+  // Older files name the desktop's own look "Windows".
+  return e.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Sistema") : e;
+}
 bool TPreferencias::DefineEstilo(const QString& AEstilo) const { return Grava(kTheme, QStringLiteral("SkinName"), AEstilo); }
 
 bool TPreferencias::GrupoAberto(const QString& AGrupo) const {

@@ -21,7 +21,7 @@ inline const QString SiteINSS = QStringLiteral(
 inline const QString SiteSESTSENAT = QStringLiteral("https://www.sestsenat.org.br");
 inline const QString SiteDesenvolvedor = QStringLiteral("www.vornsoft.com.br");
 inline const QString PosicaoJanela = QStringLiteral("LeftTop");
-inline const QString FonteCampos = QStringLiteral("MS Sans Serif");
+inline const QString FonteCampos;  // empty: the platform's own font
 inline constexpr int CorCampos = -16777192;  // the system's tooltip background
 inline constexpr int DataRelatorio = 3;      // no choice made
 inline constexpr int LarguraPainelLateral = 250;
@@ -66,6 +66,8 @@ class TPreferencias {
   // (negative values are system colours).
   int CorCampos() const;
   bool DefineCorCampos(int AValor) const;
+  // Font family of required fields; empty for the platform's font, which
+  // the Windows default "MS Sans Serif" of older files also stands for.
   QString FonteCampos() const;
   bool DefineFonteCampos(const QString& AFamilia) const;
   // Whether the frame of a field under the mouse is highlighted.
@@ -111,7 +113,7 @@ class TPreferencias {
   int LimiteAnexosEmailMB() const;
 
   // ---- Theme and side panel of the main window
-  QString Estilo() const;  // "Windows" when absent
+  QString Estilo() const;  // "Sistema" (the desktop's look) when absent or "Windows"
   bool DefineEstilo(const QString& AEstilo) const;
   // Whether a group of the side panel is open (open when absent or unreadable).
   bool GrupoAberto(const QString& AGrupo) const;

@@ -23,6 +23,8 @@ const QMap<int, QString>& Mapa() {
       {240, QStringLiteral("obrigacoes.html")},
       {320, QStringLiteral("obrigacoes.html")},        // list of obligations
       {210, QStringLiteral("livro-caixa.html")},
+      {390, QStringLiteral("lancamentos.html")},       // integrity check
+      {350, QStringLiteral("documentos.html")},        // document centre
       {250, QStringLiteral("guias.html")},             // GPS
       {260, QStringLiteral("guias.html")},             // DARF
       {270, QStringLiteral("guias.html")},             // SEST/SENAT

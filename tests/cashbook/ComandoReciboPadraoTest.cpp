@@ -23,7 +23,7 @@ TEST(ComandoReciboPadrao, AbreOReciboVazioComoDialogo) {
   TfMain* m = p.Principal();
   QAction* acao = m->Acao("acEmitirReciboPadrao");
   ASSERT_NE(nullptr, acao);
-  EXPECT_EQ(acao->text(), QStringLiteral("Emitir Recibo Padrão"));
+  EXPECT_EQ(acao->iconText(), QStringLiteral("Emitir Recibo Padrão"));
   EXPECT_TRUE(acao->isEnabled());
 
   struct Visto {

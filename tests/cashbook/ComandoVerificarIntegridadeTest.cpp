@@ -20,7 +20,7 @@ TEST(ComandoVerificarIntegridade, FerramentasAbreAJanelaUmaVez) {
   TfMain* m = p.Principal();
   QAction* acao = m->Acao("acVerificarIntegridade");
   ASSERT_NE(nullptr, acao);
-  EXPECT_EQ(acao->text(), QStringLiteral("Verificar Integridade"));
+  EXPECT_EQ(acao->iconText(), QStringLiteral("Verificar Integridade"));
   EXPECT_TRUE(acao->isEnabled());
   EXPECT_TRUE(m->mnuFerramentas->actions().contains(acao));
   acao->trigger();

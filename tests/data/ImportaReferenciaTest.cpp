@@ -366,15 +366,16 @@ TEST_F(ImportaReferenciaTest, MunicipalityAndHolidayLinesAreReadInAnyEncoding) {
 TEST_F(ImportaReferenciaTest, DatabaseFailureInTheMiddleRollsBackEveryRow) {
   Ddl("create exception E_TESTE 'falha provocada'");
   Ddl("create trigger T_TESTE for MUNICIPIO before insert as begin "
-      "if (new.ID_MUNICIPIO = 903) then exception E_TESTE; end");
+      "if (new.ID_MUNICIPIO = 9903) then exception E_TESTE; end");
+  // Numbers past those of the municipalities shipped with the program.
   QStringList linhas{"@@tab_municipios"};
-  for (int id = 900; id < 906; ++id)
+  for (int id = 9900; id < 9906; ++id)
     linhas << QStringLiteral("insert into MUNICIPIO values (%1, 'M%1', 'SP', '1', '2');").arg(id);
   Grava(TTabelaReferencia::Municipios, Arquivo(linhas));
   const TResultadoImportacao r = Importa(TTabelaReferencia::Municipios);
   EXPECT_FALSE(r.Importado);
   EXPECT_TRUE(r.Erro.startsWith("Erro ao importar municípios!")) << r.Erro.toStdString();
-  EXPECT_EQ(0, Conta("MUNICIPIO", "where ID_MUNICIPIO >= 900"));
+  EXPECT_EQ(0, Conta("MUNICIPIO", "where ID_MUNICIPIO >= 9900"));
   EXPECT_TRUE(QFile::exists(Caminho(TTabelaReferencia::Municipios)));
   EXPECT_FALSE(dac_->UpdateTransaction().Active());
 }

@@ -9,6 +9,7 @@
 #include "data/CriacaoBanco.h"
 #include "data/InicioBanco.h"
 #include "data/TfxDAC.h"
+#include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 
@@ -68,18 +69,18 @@ class InicioBancoTest : public ::testing::Test {
 
 TEST_F(InicioBancoTest, FirstShowBuildsTheDatabaseThenImportsTheDroppedFiles) {
   Grava("tab_municipios.txt",
-        "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'Açailândia', 'MA', '65930000', "
+        "@@tab_municipios\r\ninsert into MUNICIPIO values (9900, 'Açailândia', 'MA', '65930000', "
         "'2100055');\r\n");
   PrimeiraExibicao();
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join("|").toStdString();
-  EXPECT_EQ("3;24", Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
-  EXPECT_EQ("Açailândia", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
+  EXPECT_EQ(QStringLiteral("3;%1").arg(ReleaseBancoPrograma), Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
+  EXPECT_EQ("Açailândia", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 9900"));
   EXPECT_FALSE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
 }
 
 TEST_F(InicioBancoTest, FailedMunicipalityFileIsShownAndKept) {
   Grava("tab_municipios.txt",
-        "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'X', 'MA', '1', '2') "
+        "@@tab_municipios\r\ninsert into MUNICIPIO values (9900, 'X', 'MA', '1', '2') "
         "returning ID_MUNICIPIO;\r\n");
   PrimeiraExibicao();
   ASSERT_EQ(1, mensagens_.size());
@@ -96,11 +97,11 @@ TEST_F(InicioBancoTest, NewerDatabaseLeavesThePendingMessageAndImportsNothing) {
     dac.UpdateTransaction().Commit();
   }
   Grava("tab_municipios.txt",
-        "@@tab_municipios\r\ninsert into MUNICIPIO values (900, 'X', 'MA', '65930000', '2100055');\r\n");
+        "@@tab_municipios\r\ninsert into MUNICIPIO values (9900, 'X', 'MA', '65930000', '2100055');\r\n");
   PrimeiraExibicao();
   EXPECT_TRUE(pendente_.startsWith("A versão do banco é incompatível"));
   EXPECT_TRUE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
-  EXPECT_EQ("", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
+  EXPECT_EQ("", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 9900"));
 }
 
 }  // namespace

@@ -91,8 +91,17 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   EXPECT_EQ(54, Conta("CONTA"));
   EXPECT_EQ("4.002", Valor("select RUBRICA from CONTA where ID_GRUPO = 4 and ID_CONTA = 2"));
   EXPECT_EQ(10, Conta("MAPEAMENTO"));
-  EXPECT_EQ(28, Conta("MUNICIPIO"));
+  // "Brasil" and the 5,570 municipalities of the IBGE list, each code once;
+  // the capitals keep their numbers and CEP.
+  EXPECT_EQ(5571, Conta("MUNICIPIO"));
+  EXPECT_EQ(5570, Valor("select count(distinct CO_IBGE) from MUNICIPIO where ID_MUNICIPIO > 0").toInt());
+  EXPECT_EQ(0, Conta("MUNICIPIO", "where ID_MUNICIPIO > 0 and char_length(trim(CO_IBGE)) <> 7"));
   EXPECT_EQ("São Luís", Valor("select NOME from MUNICIPIO where ID_MUNICIPIO = 10"));
+  EXPECT_EQ("65000000", Valor("select CEP from MUNICIPIO where ID_MUNICIPIO = 10").toString());
+  EXPECT_EQ("Alta Floresta D'Oeste|RO",
+            Valor("select NOME || '|' || UF from MUNICIPIO where CO_IBGE = '1100015'").toString());
+  EXPECT_EQ("Mojuí dos Campos|PA",
+            Valor("select NOME || '|' || UF from MUNICIPIO where CO_IBGE = '1504752'").toString());
   EXPECT_EQ(76 + kAnosConscienciaNegra, Conta("FERIADO"));
   EXPECT_EQ(76, Conta("FERIADO",
                       "where ANO = 4000 and TIPO = 'Fixo' and extract(day from DATA) = DIA "
@@ -119,6 +128,7 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   EXPECT_EQ(25, Conta("IR"));
   EXPECT_EQ(76 + kAnosConscienciaNegra, Conta("FERIADO"));
   EXPECT_EQ(10, Conta("MAPEAMENTO"));
+  EXPECT_EQ(5571, Conta("MUNICIPIO"));
 }
 
 struct CasoAntigo {
@@ -133,6 +143,10 @@ TEST_P(VersaoBancoAntigoTest, OlderDatabaseIsBroughtToTheCurrentLevel) {
   BaseAntiga(c.Versao, c.Release);
   Executa("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (1, 'Ana')");
   Executa("insert into PARAMETROS (ID_PROFISSIONAL, ID_MUNICIPIO) values (1, 25)");
+  // Municipalities the user registered: one of the list under its own
+  // number, one outside it on a number the list uses.
+  Executa("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CO_IBGE) values (40, 'Campinas', 'SP', '3509502')");
+  Executa("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CO_IBGE) values (28, 'Vila Nova', 'RO', '1199999')");
   const TResultadoVersao r = VerificaVersaoBanco(*dac_);
   EXPECT_EQ(TResultadoVersao::Situacao::Atualizada, r.Estado) << r.Mensagem.toStdString();
   EXPECT_EQ(c.Versao, r.VersaoInicial);
@@ -151,6 +165,12 @@ TEST_P(VersaoBancoAntigoTest, OlderDatabaseIsBroughtToTheCurrentLevel) {
   EXPECT_EQ(25, Valor("select ID_MUNICIPIO from PARAMETROS where ID_PROFISSIONAL = 1").toInt());
   // The rates of an empty table come from the shipped files.
   EXPECT_EQ(25, Conta("IR"));
+  // The list completes the table without touching the user's rows.
+  EXPECT_EQ(5572, Conta("MUNICIPIO"));
+  EXPECT_EQ(1, Conta("MUNICIPIO", "where CO_IBGE = '3509502'"));
+  EXPECT_EQ(40, Valor("select ID_MUNICIPIO from MUNICIPIO where CO_IBGE = '3509502'").toInt());
+  EXPECT_EQ("Vila Nova", Valor("select NOME from MUNICIPIO where ID_MUNICIPIO = 28"));
+  EXPECT_EQ(1, Conta("MUNICIPIO", "where CO_IBGE = '1100015' and ID_MUNICIPIO > 5570"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versoes, VersaoBancoAntigoTest,

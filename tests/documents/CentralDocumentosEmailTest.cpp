@@ -78,7 +78,8 @@ class CentralDocumentosEmailTest : public ::testing::Test {
   QStringList Linha(int AIndice) const {
     QStringList out;
     const QTreeWidgetItem* item = janela_->ListEmails->topLevelItem(AIndice);
-    for (int c = 0; c < 6; ++c) out << item->text(c);
+    for (int c = 0; c < 5; ++c) out << item->text(c);
+    out << item->data(5, Qt::UserRole).toString();  // the stored TLS mode; the text is its name
     return out;
   }
   QStringList Aliases() const {
@@ -110,12 +111,14 @@ class CentralDocumentosEmailTest : public ::testing::Test {
 TEST_F(CentralDocumentosEmailTest, ArquivoDeContas) {
   QFile f(ArquivoContas());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[Emails]\r\nB=Sem Seção\r\nA=Outra=lixo\r\n[Outra]\r\nSMTP=smtp.exemplo.com\r\nConta=a@exemplo.com\r\n"
+  f.write("[Emails]\r\nB=Sem Seção\r\nA=Outra=lixo\r\nC=Velha\r\n[Velha]\r\nTLS=RequireTLS\r\n[Outra]\r\nSMTP=smtp.exemplo.com\r\nConta=a@exemplo.com\r\n"
           "Porta=465\r\nAutenticacao=N\r\nTLS=ImplicitTLS\r\n[Antiga]\r\nSMTP=velho\r\n");
   f.close();
   const std::vector<ContaEmail> contas = CarregaContasEmail(ArquivoContas());
-  ASSERT_EQ(contas.size(), 2u);
+  ASSERT_EQ(contas.size(), 3u);
   EXPECT_EQ(contas[0].Alias, QStringLiteral("Sem Seção"));
+  // RequireTLS of older files is the same STARTTLS that ExplicitTLS asks for.
+  EXPECT_EQ(contas[2].TLS, QStringLiteral("ExplicitTLS"));
   EXPECT_EQ(QStringList({contas[0].ServidorSMTP, contas[0].Email, contas[0].Porta, contas[0].Autenticacao, contas[0].TLS}),
             QStringList({"", "", "", "S", "ExplicitTLS"}));
   EXPECT_EQ(QStringList({contas[1].Alias, contas[1].ServidorSMTP, contas[1].Porta, contas[1].Autenticacao, contas[1].TLS}),
@@ -138,10 +141,12 @@ TEST_F(CentralDocumentosEmailTest, ContasIncluirEditarExcluirSalvar) {
   janela_->btnIncluirEmail->click();
   Preenche("Pessoal", "smtp.pessoal.com", "ze@pessoal.com", "465", false, "ImplicitTLS");
   janela_->btnIncluirEmail->click();
-  Preenche("Terceira", "mail.terceira.org", "t@terceira.org", "25", true, "RequireTLS");
+  Preenche("Terceira", "mail.terceira.org", "t@terceira.org", "25", true, "ExplicitTLS");
   janela_->btnIncluirEmail->click();
   EXPECT_EQ(Aliases(), QStringList({"Escritório", "Pessoal", "Terceira"}));
   EXPECT_EQ(Linha(1), QStringList({"Pessoal", "smtp.pessoal.com", "ze@pessoal.com", "465", "N", "ImplicitTLS"}));
+  EXPECT_EQ(janela_->ListEmails->topLevelItem(1)->text(5), QStringLiteral("TLS direto"));
+  EXPECT_EQ(janela_->ListEmails->topLevelItem(2)->text(5), QStringLiteral("STARTTLS obrigatório"));
   EXPECT_TRUE(janela_->edAlias->text().isEmpty()) << "the fields are cleared after adding";
   EXPECT_TRUE(janela_->rbTLS.at(1)->isChecked());
 
@@ -186,7 +191,7 @@ TEST_F(CentralDocumentosEmailTest, ContasIncluirEditarExcluirSalvar) {
   janela_->btnIncluirEmail->click();
   EXPECT_EQ(Aliases(), QStringList({"Escritório", "Pessoal", "Terceira"}));
   EXPECT_EQ(Linha(1), QStringList({"Pessoal", "smtp.novo.com", "ze@pessoal.com", "465", "S", "ImplicitTLS"}));
-  EXPECT_EQ(Linha(2), QStringList({"Terceira", "mail.terceira.org", "t@terceira.org", "25", "S", "RequireTLS"}));
+  EXPECT_EQ(Linha(2), QStringList({"Terceira", "mail.terceira.org", "t@terceira.org", "25", "S", "ExplicitTLS"}));
   // An edited row may be renamed, but not onto another row's alias.
   SelecionaLinha(0);
   janela_->btnEditar->click();

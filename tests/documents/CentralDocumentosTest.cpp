@@ -121,6 +121,17 @@ TEST_F(CentralDocumentosTest, FiltroListaOsArquivosPelaExtensao) {
     janela_->cbFiltros->setCurrentText(QString::fromUtf8(c.Filtro));
     EXPECT_EQ(Itens(janela_->ListDocsFiltrados), c.Esperado) << c.Filtro;
   }
+  // The program's own spreadsheets and texts are among their kinds.
+  Cria(QStringLiteral("planilha.xlsx"));
+  Cria(QStringLiteral("recibo.rtf"));
+  Cria(QStringLiteral("carta.docx"));
+  for (const auto& [filtro, esperado] : {std::pair{"XLS", QStringList{"planilha.xlsx"}},
+                                         std::pair{"DOC", QStringList{"carta.docx", "recibo.rtf"}}}) {
+    janela_->cbFiltros->setCurrentText(QString());
+    janela_->cbFiltros->setCurrentText(QString::fromLatin1(filtro));
+    EXPECT_EQ(Itens(janela_->ListDocsFiltrados), esperado) << filtro;
+  }
+  for (const char* n : {"planilha.xlsx", "recibo.rtf", "carta.docx"}) QFile::remove(trabalho_ + QString::fromLatin1(n));
   janela_->cbFiltros->setCurrentText(QStringLiteral("PDF"));
   Cria(QStringLiteral("novo.xls"));
   janela_->btnAtualizar->click();

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -488,5 +489,39 @@ TEST_F(EnvioEmailTest, LimiteDosAnexosEArquivoAlteradoDuranteOEnvio) {
     }
     EXPECT_TRUE(servidor.Mensagens().isEmpty());
     arquivo(QStringLiteral("b"), 324 * 1024);
+  }
+}
+
+// The Date header parses back, as a mail reader reads it, to the instant the
+// message was written, in its zone, east and west of Greenwich and on it.
+TEST(MensagemEmailData, CabecalhoDateLidoDeVolta) {
+  struct Caso {
+    int DesvioSegundos;
+    const char* Esperado;
+  };
+  const Caso casos[] = {
+      {-3 * 3600, "2026-12-07T09:05:03-03:00"},
+      {0, "2026-12-07T09:05:03+00:00"},
+      {5 * 3600 + 30 * 60, "2026-12-07T09:05:03+05:30"},
+      {-9 * 3600 - 30 * 60, "2026-12-07T09:05:03-09:30"},
+  };
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  MensagemEmail m;
+  m.Remetente = kUsuario;
+  m.Destinatarios = {QStringLiteral("cliente@exemplo.com")};
+  m.Assunto = QStringLiteral("Data");
+  m.Corpo = QStringLiteral("corpo");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Esperado);
+    const QDateTime data(QDate(2026, 12, 7), QTime(9, 5, 3, 430), QTimeZone(c.DesvioSegundos));
+    const QString arquivo = pasta.filePath(QStringLiteral("m.eml"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(MontaMensagemMime(m, data));
+    f.close();
+    const QJsonObject lida = ServidorSmtpTeste::AnalisaArquivo(arquivo);
+    EXPECT_EQ(lida["date"].toString(), QString::fromLatin1(c.Esperado));
+    EXPECT_TRUE(lida["date_defects"].toArray().isEmpty());
   }
 }

@@ -55,7 +55,7 @@ TEST_F(JanelaPreferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEn
   EXPECT_FALSE(w.rbLeftTop->isChecked());
   EXPECT_FALSE(w.rbSemData->isChecked() || w.rbDataSistema->isChecked() || w.rbSolicitaData->isChecked());
   EXPECT_EQ(G().WorkFolder, w.edWorkFolder->text());
-  EXPECT_EQ("MS Sans Serif", w.cbFonte->currentText());
+  EXPECT_EQ("Fonte do sistema", w.cbFonte->currentText());
   EXPECT_EQ(w.palette().color(QPalette::ToolTipBase), w.btnCor->property("cor").value<QColor>());
   EXPECT_FALSE(w.chkGPSCores->isChecked());  // "s" is not "S"
   EXPECT_TRUE(w.chkDesabilitarAcesso->isChecked());  // upper-cased by the internet settings

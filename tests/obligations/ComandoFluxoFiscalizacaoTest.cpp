@@ -36,7 +36,7 @@ TEST(ComandoFluxoFiscalizacao, AbreCadaJanelaUmaVez) {
     SCOPED_TRACE(c.Acao);
     QAction* acao = m->Acao(QString::fromLatin1(c.Acao));
     ASSERT_NE(nullptr, acao);
-    EXPECT_EQ(QString::fromUtf16(c.Texto), acao->text());
+    EXPECT_EQ(QString::fromUtf16(c.Texto), acao->iconText());
     EXPECT_TRUE(acao->isEnabled());
     acao->trigger();
     acao->trigger();

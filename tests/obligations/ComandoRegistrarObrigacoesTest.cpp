@@ -19,7 +19,7 @@ TEST(ComandoRegistrarObrigacoes, AbreOCadastroUmaVez) {
   TfMain* m = p.Principal();
   QAction* acao = m->Acao("acRegistrarObrigacoes");
   ASSERT_NE(nullptr, acao);
-  EXPECT_EQ(acao->text(), QStringLiteral("Registrar Obrigações"));
+  EXPECT_EQ(acao->iconText(), QStringLiteral("Registrar Obrigações"));
   EXPECT_TRUE(acao->isEnabled());
   acao->trigger();
   acao->trigger();

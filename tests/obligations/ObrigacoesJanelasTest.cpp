@@ -266,7 +266,9 @@ TEST_F(ObrigacoesJanelasTest, TheRegisterSavesPendingRowsWithTheRubricOfTheGroup
     EXPECT_EQ(QStringList{QString::fromUtf8(c.Mensagem)}, mensagens_);
     EXPECT_EQ(QStringLiteral("I"), registrar_->CurrentOperation);
     EXPECT_EQ(antes, Retrato());
+    EXPECT_FALSE(registrar_->btnRealizar->isEnabled()) << "nothing saved to realise yet";
     registrar_->btnCancelarClick();
+    EXPECT_TRUE(registrar_->btnRealizar->isEnabled());
   }
 
   // Altered while another user realises it: the save is refused and the

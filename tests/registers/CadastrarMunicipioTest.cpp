@@ -67,7 +67,7 @@ class CadastrarMunicipioTest : public JanelaCadastroTeste<TfCadastrarMunicipio> 
 TEST_F(CadastrarMunicipioTest, AMunicipalityNamedByParametersIsNotDeleted) {
   Abre();
   const int id = Inclui(QStringLiteral("Olinda"), QStringLiteral("PE"), QStringLiteral("53000000"));
-  ASSERT_EQ(id, 28);
+  ASSERT_EQ(id, 5571) << "the number after the municipalities of the IBGE list";
   Profissional(1, id);
   mensagens_.clear();
   ASSERT_TRUE(Seleciona(id));
@@ -107,10 +107,10 @@ TEST_F(CadastrarMunicipioTest, MunicipalityZeroStaysAsItIs) {
 }
 
 TEST_F(CadastrarMunicipioTest, RecreatingTheReferenceRowsKeepsParametersAndOtherMunicipalities) {
-  Executa(QStringLiteral("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP) values (40, 'Olinda', 'PE', '53000000')"));
+  Executa(QStringLiteral("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF, CEP) values (9940, 'Olinda', 'PE', '53000000')"));
   Executa(QStringLiteral("insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) "
-                         "values (40, 4000, 3, 12, 'Fixo', 'Aniversário de Olinda', '12.03.4000')"));
-  Profissional(1, 40);
+                         "values (9940, 4000, 3, 12, 'Fixo', 'Aniversário de Olinda', '12.03.4000')"));
+  Profissional(1, 9940);
   Profissional(2, 17);
   Executa(QStringLiteral("delete from FERIADO where ID_MUNICIPIO in (0, 17)"));
   Executa(QStringLiteral("delete from MUNICIPIO where ID_MUNICIPIO = 0"));
@@ -121,8 +121,8 @@ TEST_F(CadastrarMunicipioTest, RecreatingTheReferenceRowsKeepsParametersAndOther
   EXPECT_EQ(Conta(QStringLiteral("select count(*) from MUNICIPIO where ID_MUNICIPIO between 0 and 27")), 28);
   EXPECT_EQ(Conta(QStringLiteral("select count(*) from FERIADO where ID_MUNICIPIO = 17")), 4) << "Recife";
   EXPECT_GE(Conta(QStringLiteral("select count(*) from FERIADO where ID_MUNICIPIO = 0")), 8);
-  EXPECT_EQ(Conta(QStringLiteral("select count(*) from FERIADO where ID_MUNICIPIO = 40")), 1);
-  EXPECT_EQ(Conta(QStringLiteral("select count(*) from PARAMETROS where ID_MUNICIPIO in (17, 40)")), 2);
+  EXPECT_EQ(Conta(QStringLiteral("select count(*) from FERIADO where ID_MUNICIPIO = 9940")), 1);
+  EXPECT_EQ(Conta(QStringLiteral("select count(*) from PARAMETROS where ID_MUNICIPIO in (17, 9940)")), 2);
 }
 
 TEST_F(CadastrarMunicipioTest, HolidaysAreStoredWithTheYearOfTheirType) {

@@ -147,7 +147,8 @@ TEST_F(CadastrarProfissionalTest, ParametersAreSavedWithTheirMunicipality) {
   const Caso casos[] = {
       {QString(), QString(), QStringLiteral("null"), QString()},
       {QStringLiteral("17"), QString(), QStringLiteral("17"), QStringLiteral("Recife")},
-      {QStringLiteral("999"), QStringLiteral("Município \"999\" não registrado!"), QStringLiteral("17"), QStringLiteral("Recife")},
+      {QStringLiteral("99999"), QStringLiteral("Município \"99999\" não registrado!"), QStringLiteral("17"),
+       QStringLiteral("Recife")},
   };
   for (const Caso& c : casos) {
     mensagens_.clear();

@@ -123,14 +123,14 @@ TEST_F(ReportListWindows, FailuresAreReportedAndNothingIsProduced) {
 
 TEST_F(ReportListWindows, DialogCheckBoxFollowsTheFormat) {
   auto* w = Abre<TfRptContas>();
-  EXPECT_TRUE(w->rbFrx->isChecked());
+  EXPECT_TRUE(w->rbTela->isChecked());
   EXPECT_FALSE(w->rbXls->isVisible());
   EXPECT_FALSE(w->rbRtf->isVisible());
   EXPECT_EQ(1, w->edCopias->value());
   const struct {
     QRadioButton* Formato;
     bool Habilitado;
-  } passos[] = {{w->rbPdf, true}, {w->rbHtml, true}, {w->rbFrx, false}, {w->rbPdf, true}};
+  } passos[] = {{w->rbPdf, true}, {w->rbHtml, true}, {w->rbTela, false}, {w->rbPdf, true}};
   for (const auto& p : passos) {
     w->ckDialogo->setEnabled(true);
     w->ckDialogo->setChecked(true);
@@ -139,7 +139,7 @@ TEST_F(ReportListWindows, DialogCheckBoxFollowsTheFormat) {
     EXPECT_EQ(p.Habilitado, w->ckDialogo->isEnabled()) << p.Formato->text().toStdString();
   }
   // A preview never asks for an export dialog.
-  w->rbFrx->click();
+  w->rbTela->click();
   w->btnVisualizar->click();
   EXPECT_EQ(1, visualizados_.size());
   EXPECT_TRUE(dialogos_.isEmpty());

@@ -73,7 +73,7 @@ class EsqueceJanelas {
 
 // Commands that open no window of their own.
 bool AbreJanela(const QString& AAcao) {
-  static const QStringList fora{QStringLiteral("acSair"), QStringLiteral("acManualCHM"), QStringLiteral("acManualPDF")};
+  static const QStringList fora{QStringLiteral("acSair"), QStringLiteral("acManual"), QStringLiteral("acManualPDF")};
   return AAcao.startsWith(QLatin1String("ac")) && !fora.contains(AAcao) &&
          !AAcao.startsWith(QLatin1String("acArquivos")) && !AAcao.startsWith(QLatin1String("acArranjo"));
 }
@@ -164,6 +164,10 @@ TEST(AjudaContexto, EveryWindowOfTheCommandMapOpensItsOwnExistingManualPage) {
     EXPECT_TRUE(v.Topico == 10 || TopicoAjudaConhecido(v.Topico))
         << v.Janela.toStdString() << " topic " << v.Topico << " has no manual page";
   }
+  // These open their own pages, not the manual's opening page.
+  for (const Visto& v : vistos)
+    if (v.Janela == "fCentralDocumentos" || v.Janela == "fVerificarIntegridade")
+      EXPECT_NE(10, v.Topico) << v.Janela.toStdString();
   EXPECT_TRUE(inst.mensagens.isEmpty()) << inst.mensagens.join("|").toStdString();
   p.Finaliza();
 }
@@ -179,7 +183,7 @@ TEST(AjudaContexto, EveryMappedPageExistsAndTheManualCommandsOpenTheBuiltManual)
   Navegador navegador;
   UsaManualConstruido();
   main.Acao("acManualPDF")->trigger();
-  main.Acao("acManualCHM")->trigger();
+  main.Acao("acManual")->trigger();
   EXPECT_EQ((QList<QUrl>{QUrl::fromLocalFile(G().ManualFile), QUrl::fromLocalFile(G().HelpFile)}),
             navegador.Abertos);
   EXPECT_GT(QFileInfo(G().ManualFile).size(), 10000);

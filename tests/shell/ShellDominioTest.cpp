@@ -59,7 +59,7 @@ TEST(Preferencias, EveryReaderGivesItsDefaultWithoutAFile) {
   EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Backup));
   EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Download));
   EXPECT_EQ(-16777192, p.CorCampos());
-  EXPECT_EQ("MS Sans Serif", p.FonteCampos());
+  EXPECT_EQ("", p.FonteCampos());  // the platform's font
   EXPECT_TRUE(p.RealcaCampoSobMouse());
   EXPECT_TRUE(p.ExibeBoasVindas());
   EXPECT_EQ("0", p.VersaoProduto());

@@ -25,6 +25,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
@@ -205,11 +207,11 @@ TEST_F(MainTest, ThemesTickTheSavedOneAndRestyleWithoutClosing) {
       if (a->isChecked()) r << a->toolTip();
     return r;
   };
-  EXPECT_EQ(QStringList{"Windows"}, marcados());
+  EXPECT_EQ(QStringList{"Sistema"}, marcados());
   QStringList captions;
-  for (QAction* a : main_->mnuTema->actions()) captions << a->text();
-  EXPECT_EQ((QStringList{"Windows", "Azul", "Azul Metrópolis", "Branco", "Café", "Cinza", "Prata", "Safira",
-                         "Verde Metrópolis"}),
+  for (QAction* a : main_->mnuTema->actions()) captions << a->text().remove(u'&');
+  EXPECT_EQ((QStringList{"Sistema", "Azul", "Azul Metrópolis", "Branco", "Café", "Cinza", "Escuro", "Prata",
+                         "Safira", "Verde Metrópolis"}),
             captions);
 
   main_->show();
@@ -254,7 +256,7 @@ TEST_F(MainTest, ExternalToolsStartTheProgramOfTheirOwnSlot) {
   ASSERT_TRUE(itens.value(pos + 1) && itens[pos + 1]->isSeparator());
   for (int i = pos + 2; i < itens.size(); ++i) nomes << itens[i]->objectName();
   EXPECT_EQ((QStringList{"Path0", "Path1", "Path2", "Path3", "Path4", "Path5"}), nomes);
-  EXPECT_EQ("Calculadora", itens[pos + 3]->text());
+  EXPECT_EQ("Calculadora", itens[pos + 3]->text().remove(u'&'));  // with its mnemonic
   itens[pos + 3]->trigger();
   QElapsedTimer t;
   t.start();
@@ -582,4 +584,117 @@ TEST(BaseJanela, RequiredFieldsTakeThePreferenceLook) {
   EXPECT_EQ(QColor(255, 0, 0), obrigatorio->palette().color(QPalette::Base));
   EXPECT_NE(QColor(255, 0, 0), comum->palette().color(QPalette::Base));
   EXPECT_TRUE(obrigatorio->property("obrigatorio").toBool());
+}
+
+// Every menu and every item has a mnemonic of its own within its menu, and
+// Alt with the menu's letter opens it; Ctrl+Q leaves the program.
+TEST_F(MainTest, MenusHaveMnemonicsAndTheUsualShortcuts) {
+  auto letra = [](const QString& ATexto) {
+    const qsizetype i = ATexto.indexOf(u'&');
+    return i >= 0 && i + 1 < ATexto.size() ? ATexto.at(i + 1).toLower() : QChar();
+  };
+  QSet<QChar> doMenu;
+  for (QAction* m : main_->menuBar()->actions()) {
+    SCOPED_TRACE(m->text().toStdString());
+    const QChar c = letra(m->text());
+    EXPECT_FALSE(c.isNull());
+    EXPECT_FALSE(doMenu.contains(c));
+    doMenu.insert(c);
+    QSet<QChar> itens;
+    for (QAction* a : m->menu()->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->text().toStdString());
+      const QChar i = letra(a->text());
+      EXPECT_FALSE(i.isNull());
+      EXPECT_FALSE(itens.contains(i));
+      itens.insert(i);
+    }
+  }
+  // The side bar and the window tabs keep the plain caption.
+  EXPECT_EQ("Pessoas", main_->Acao("acCadastrarPessoas")->iconText());
+  EXPECT_EQ("Pessoas", main_->Acao("acCadastrarPessoas")->toolTip());
+
+  main_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  QTest::keyClick(main_.get(), Qt::Key_C, Qt::AltModifier);
+  Processa();
+  QMenu* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(nullptr, aberto);
+  EXPECT_EQ("&Cadastros", aberto->title());
+  aberto->close();
+  Processa();
+
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Q), main_->Acao("acSair")->shortcut());
+  QTest::keyClick(main_.get(), Qt::Key_Q, Qt::ControlModifier);
+  Processa();
+  EXPECT_FALSE(main_->isVisible());
+}
+
+// "Janelas > Arranjo Cascata": windows of one size, each one step lower and
+// to the right of the one before.
+TEST_F(MainTest, CascadeLaysWindowsAtRegularSteps) {
+  TfMain::RegistraJanela("acCadastrarContas", [] { return new JanelaTeste("fCadastrarConta"); });
+  TfMain::RegistraJanela("acCadastrarMunicipios", [] { return new JanelaTeste("fCadastrarMunicipio"); });
+  main_ = std::make_unique<TfMain>();
+  main_->resize(1200, 900);
+  main_->show();
+  for (const char* c : {"acCadastrarPessoas", "acCadastrarContas", "acCadastrarMunicipios"}) main_->Executa(c);
+  Processa();
+  // Moved about first, as a user leaves them.
+  JanelasComNome("fCadastrarConta")->setGeometry(300, 40, 350, 200);
+  main_->Acao("acArranjoCascata")->trigger();
+  Processa();
+  QList<QRect> g;
+  for (QMdiSubWindow* s : main_->mdiArea->subWindowList()) g << s->geometry();
+  ASSERT_EQ(3, g.size());
+  const int passo = g[1].top() - g[0].top();
+  EXPECT_GT(passo, 10);
+  for (int i = 0; i < g.size(); ++i) {
+    EXPECT_EQ(QPoint(i * passo, i * passo), g[i].topLeft()) << i;
+    EXPECT_EQ(g[0].size(), g[i].size()) << i;
+    EXPECT_LE(g[i].right(), main_->mdiArea->viewport()->width());
+  }
+  EXPECT_GT(g[0].width(), main_->mdiArea->viewport()->width() / 2);
+  TfMain::RegistraJanela("acCadastrarContas", nullptr);
+  TfMain::RegistraJanela("acCadastrarMunicipios", nullptr);
+}
+
+// The dark theme darkens every window; "Sistema" gives the desktop's own
+// palette back, and the old name "Windows" in a settings file means it.
+TEST_F(MainTest, DarkThemeAndTheSystemPalette) {
+  const QColor sistema = QApplication::palette().color(QPalette::Window);
+  QAction* escuro = nullptr;
+  QAction* doSistema = nullptr;
+  for (QAction* a : main_->mnuTema->actions()) {
+    if (a->toolTip() == "Escuro") escuro = a;
+    if (a->toolTip() == "Sistema") doSistema = a;
+  }
+  ASSERT_NE(nullptr, escuro);
+  ASSERT_NE(nullptr, doSistema);
+  escuro->trigger();
+  Processa();
+  const QPalette p = QApplication::palette();
+  EXPECT_LT(p.color(QPalette::Window).lightness(), 100);
+  EXPECT_LT(p.color(QPalette::Base).lightness(), 100);
+  for (QPalette::ColorRole fundo : {QPalette::Base, QPalette::AlternateBase})
+    EXPECT_GT(p.color(QPalette::Text).lightness() - p.color(fundo).lightness(), 120) << fundo;
+  EXPECT_EQ("Escuro", LeIni(Preferencias().Arquivo(), "Theme", "SkinName"));
+  // A picture for a person to look at, when QUINTAREL_CAPTURAS names a folder.
+  if (const QString pasta = qEnvironmentVariable("QUINTAREL_CAPTURAS"); !pasta.isEmpty()) {
+    main_->resize(1000, 650);
+    main_->show();
+    main_->Executa("acCadastrarPessoas");
+    Processa();
+    main_->grab().save(pasta + "/tema-escuro.png");
+  }
+  doSistema->trigger();
+  Processa();
+  EXPECT_EQ(sistema, QApplication::palette().color(QPalette::Window));
+
+  GravaIni(Preferencias().Arquivo(), "Theme", "SkinName", "Windows");
+  main_ = std::make_unique<TfMain>();
+  QStringList marcados;
+  for (QAction* a : main_->mnuTema->actions())
+    if (a->isChecked()) marcados << a->toolTip();
+  EXPECT_EQ(QStringList{"Sistema"}, marcados);
 }

@@ -21,7 +21,7 @@ namespace darf_teste {
 
 constexpr int kProf = 1;        // no dependants, national holidays only
 constexpr int kDependentes = 2;  // two dependants, municipality 77
-constexpr int kMunicipio = 77;
+constexpr int kMunicipio = 9977;  // past the municipalities shipped with the program
 
 inline Dinheiro R(const char* ATexto) { return *Dinheiro::Le(QString::fromUtf8(ATexto)); }
 

@@ -236,12 +236,12 @@ TEST_F(GPSApuracaoTest, QuartersOnTheMinimumAndTheirRefusal) {
 }
 
 TEST_F(GPSApuracaoTest, DueDateIsThe15thOfTheNextMonthMovedToAWorkingDay) {
-  Executa("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF) values (900, 'Vila Teste', 'MA')");
+  Executa("insert into MUNICIPIO (ID_MUNICIPIO, NOME, UF) values (9900, 'Vila Teste', 'MA')");
   Executa("insert into FERIADO (ID_MUNICIPIO, ANO, MES, DIA, TIPO, NOME, DATA) values "
-          "(900, 2024, 9, 16, 'Móvel', 'Padroeira', '2024-09-16')");
+          "(9900, 2024, 9, 16, 'Móvel', 'Padroeira', '2024-09-16')");
   Profissional(1);
   Profissional(2);
-  Executa("insert into PARAMETROS (ID_PROFISSIONAL, ID_MUNICIPIO) values (2, 900)");
+  Executa("insert into PARAMETROS (ID_PROFISSIONAL, ID_MUNICIPIO) values (2, 9900)");
   struct Caso {
     int Id, Ano, Mes;
     QDate Vencimento;

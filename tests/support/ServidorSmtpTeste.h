@@ -71,10 +71,13 @@ class ServidorSmtpTeste {
     return QString::fromUtf8(Le(n)).split(u'\n', Qt::SkipEmptyParts);
   }
   // The i-th message as Python's standard e-mail parser reads it: from,
-  // from_name, from_addr, to, cc, subject, priority, body, defects and
-  // attachments (name, type, data in base64).
+  // from_name, from_addr, to, cc, subject, priority, date (ISO 8601),
+  // body, defects and attachments (name, type, data in base64).
   QJsonObject Analisa(int AIndice) const {
-    const QString n = saida_.filePath(QStringLiteral("%1.eml").arg(AIndice + 1, 3, 10, QLatin1Char('0')));
+    return AnalisaArquivo(saida_.filePath(QStringLiteral("%1.eml").arg(AIndice + 1, 3, 10, QLatin1Char('0'))));
+  }
+  // The same reading of a message file written anywhere.
+  static QJsonObject AnalisaArquivo(const QString& n) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(QUINTAREL_TESTES "/support") + QStringLiteral("/analisa_email.py"), n});

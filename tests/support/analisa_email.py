@@ -21,6 +21,11 @@ def main():
         "cc": [a.addr_spec for a in m["Cc"].addresses] if m["Cc"] else [],
         "subject": str(m["Subject"]),
         "priority": str(m["X-Priority"] or ""),
+        # The Date header as a mail reader reads it (ISO 8601 with its zone),
+        # empty when it does not parse, with the header's own defects.
+        "date": (m["Date"].datetime.isoformat()
+                 if m["Date"] is not None and m["Date"].datetime is not None else ""),
+        "date_defects": [type(d).__name__ for d in m["Date"].defects] if m["Date"] is not None else [],
         "content_type": m.get_content_type(),
         "body": corpo.get_content() if corpo is not None else "",
         "defects": [type(d).__name__ for d in m.defects],

@@ -85,6 +85,7 @@ TfVerificarIntegridade::TfVerificarIntegridade(std::unique_ptr<TfxDAC> ADac, QWi
     : TfzFormBar(AParent), prvDac(ADac ? std::move(ADac) : std::make_unique<TfxDAC>()) {
   setObjectName(QStringLiteral("fVerificarIntegridade"));
   setWindowTitle(QStringLiteral("Verificar Integridade"));
+  HelpContextJanela = 390;
 
   btnVerificar = new QToolButton(RzToolBar);
   btnVerificar->setObjectName(QStringLiteral("btnVerificar"));

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -63,6 +64,7 @@ T* Nomeado(T* AWidget, const char* ANome) {
 TfCentralDocumentos::TfCentralDocumentos(QWidget* AParent) : TfzFormBar(AParent) {
   setObjectName(QStringLiteral("fCentralDocumentos"));
   setWindowTitle(QStringLiteral("Central de Documentos"));
+  HelpContextJanela = 350;
   AbreArquivo = [this](const QString& AArquivo) { return ExecutaArquivo(this, AArquivo); };
 
   btnLocal = Botao(RzToolBar, "btnLocal", PastaTrabalho(), PastaTrabalho());
@@ -208,10 +210,19 @@ void TfCentralDocumentos::FiltraDocumentos(const QString& AFiltro) {
   const QString pasta = PastaTrabalho();
   if (pasta.isEmpty()) return;
   // "Every document" is every ordinary file, whether its name has a dot or not.
+  // A kind of document takes all its extensions: the program writes .xlsx
+  // spreadsheets and .rtf texts.
+  static const QHash<QString, QStringList> tipos{
+      {QStringLiteral("DOC"), {QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.rtf"),
+                               QStringLiteral("*.odt")}},
+      {QStringLiteral("XLS"), {QStringLiteral("*.xls"), QStringLiteral("*.xlsx"), QStringLiteral("*.ods")}},
+      {QStringLiteral("HTML"), {QStringLiteral("*.html"), QStringLiteral("*.htm")}},
+  };
+  const QStringList padroes =
+      todos ? QStringList() : tipos.value(filtro.toUpper(), QStringList{QStringLiteral("*.") + filtro});
   const QDir dir(pasta);
   const QStringList nomes =
-      dir.entryList(todos ? QStringList() : QStringList{QStringLiteral("*.") + filtro},
-                    QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+      dir.entryList(padroes, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   ListDocsFiltrados->addItems(nomes);
 }
 
@@ -350,7 +361,6 @@ QWidget* TfCentralDocumentos::CriaPaginaMensagem() {
   auto* linhaSenha = new QHBoxLayout;
   edSenha = Nomeado(new QLineEdit(pagina), "edSenha");
   edSenha->setEchoMode(QLineEdit::Password);
-  edSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 37;"));  // "%"
   edSenha->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   chkMostrarSenha = Nomeado(new QCheckBox(QStringLiteral("Mostrar senha"), pagina), "chkMostrarSenha");
   linhaSenha->addWidget(edSenha, 1);
@@ -575,8 +585,9 @@ QWidget* TfCentralDocumentos::CriaPaginaEmails() {
   grpTLS = Nomeado(new QGroupBox(QStringLiteral("SSL / TLS"), pagina), "grpTLS");
   auto* tls = new QHBoxLayout(grpTLS);
   for (const QString& modo : ModosTLS()) {
-    auto* rb = new QRadioButton(modo, grpTLS);
+    auto* rb = new QRadioButton(RotuloModoTLS(modo), grpTLS);
     rb->setObjectName(QStringLiteral("rb") + modo);
+    rb->setProperty("modo", modo);
     tls->addWidget(rb);
     rbTLS << rb;
   }
@@ -616,11 +627,14 @@ void TfCentralDocumentos::AdicionaLinha(const ContaEmail& AConta, QTreeWidgetIte
   item->setText(2, AConta.Email);
   item->setText(3, AConta.Porta);
   item->setText(4, AConta.Autenticacao);
-  item->setText(5, AConta.TLS);
+  // The row shows the mode's name and keeps the stored value beside it.
+  item->setText(5, RotuloModoTLS(AConta.TLS));
+  item->setData(5, Qt::UserRole, ModoTLSNormalizado(AConta.TLS));
 }
 
 ContaEmail TfCentralDocumentos::ContaDaLinha(const QTreeWidgetItem* AItem) const {
-  return ContaEmail{AItem->text(0), AItem->text(1), AItem->text(2), AItem->text(3), AItem->text(4), AItem->text(5)};
+  return ContaEmail{AItem->text(0), AItem->text(1), AItem->text(2), AItem->text(3), AItem->text(4),
+                    AItem->data(5, Qt::UserRole).toString()};
 }
 
 void TfCentralDocumentos::CarregaContas() {
@@ -690,7 +704,7 @@ void TfCentralDocumentos::IncluirConta() {
   c.Porta = edPorta->text();
   c.Autenticacao = rbAutenticacaoNao->isChecked() ? QStringLiteral("N") : QStringLiteral("S");
   for (const QRadioButton* rb : rbTLS)
-    if (rb->isChecked()) c.TLS = rb->text();
+    if (rb->isChecked()) c.TLS = rb->property("modo").toString();
   // An edited account goes back to its own row; a new one to the end.
   AdicionaLinha(c, prvItemEditado);
   LimparConfiguracoes();
@@ -709,7 +723,7 @@ void TfCentralDocumentos::EditarConta() {
     if (item->text(4) == QLatin1String("S")) rbAutenticacaoSim->setChecked(true);
     else if (item->text(4) == QLatin1String("N")) rbAutenticacaoNao->setChecked(true);
     for (QRadioButton* rb : rbTLS)
-      if (rb->text() == item->text(5)) rb->setChecked(true);
+      if (rb->property("modo") == item->data(5, Qt::UserRole)) rb->setChecked(true);
     prvItemEditado = item;
   }
   edServidorSMTP->setFocus();

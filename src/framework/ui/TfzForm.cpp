@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -113,6 +114,28 @@ TfzForm::TfzForm(QWidget* AParent) : QWidget(AParent) {
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   esc->setContext(Qt::WidgetWithChildrenShortcut);
   connect(esc, &QShortcut::activated, this, [this] { Janela()->close(); });
+  // Ctrl+P prints (the window's "Imprimir", else its report) and Ctrl+F
+  // goes to the search box, in every window that has them.
+  auto* imprimir = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+  imprimir->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(imprimir, &QShortcut::activated, this, [this] {
+    for (const char* nome : {"btnImprimir", "btnReport"})
+      for (QAbstractButton* b : findChildren<QAbstractButton*>(QLatin1String(nome)))
+        if (b->isEnabled() && b->isVisibleTo(this)) {
+          b->click();
+          return;
+        }
+  });
+  auto* pesquisar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+  pesquisar->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(pesquisar, &QShortcut::activated, this, [this] {
+    for (QLineEdit* e : findChildren<QLineEdit*>(QStringLiteral("edSearch")))
+      if (e->isEnabled() && e->isVisibleTo(this)) {
+        e->setFocus(Qt::ShortcutFocusReason);
+        e->selectAll();
+        return;
+      }
+  });
 }
 
 TfzForm::~TfzForm() {
@@ -360,6 +383,8 @@ void TfzForm::CarregaLarguras() {
   }
 }
 
+int TfzForm::LarguraGravada(const QHeaderView* AGrade, int AColuna) const { return AGrade->sectionSize(AColuna); }
+
 void TfzForm::SalvaLarguras() const {
   const QString pasta = AmbienteForm().ProfilesFolder;
   if (pasta.isEmpty()) return;
@@ -370,7 +395,7 @@ void TfzForm::SalvaLarguras() const {
     if (!h || v->objectName().isEmpty() || h->count() == 0) continue;
     QStringList partes;
     for (int i = 0; i < h->count(); ++i)
-      partes << QString::number(h->isSectionHidden(i) ? -1 : h->sectionSize(i));
+      partes << QString::number(h->isSectionHidden(i) ? -1 : LarguraGravada(h, i));
     QFile f(pasta + objectName() + v->objectName() + QStringLiteral(".txt"));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
       f.write((partes.join(u';') + u'\n').toUtf8());
@@ -393,8 +418,11 @@ void TfzForm::AplicaAparencia() {
       QPalette p = w->palette();
       p.setColor(QPalette::Base, fundo);
       w->setPalette(p);
+      // Required fields stand out in bold, in the chosen family or the
+      // platform's own.
       QFont f = w->font();
-      f.setFamily(fonte);
+      f.setFamily(fonte.isEmpty() ? QApplication::font(w).family() : fonte);
+      f.setBold(true);
       w->setFont(f);
       w->setProperty("obrigatorio", true);
     } else if (tag == 0) {

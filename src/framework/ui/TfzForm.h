@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHeaderView;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -55,6 +56,9 @@ class TfzForm : public QWidget {
   virtual void FormActivate();
   void CarregaLarguras();
   void SalvaLarguras() const;
+  // The width written for column AColuna of a grid: its size, unless the
+  // window widened it only to fill free space.
+  virtual int LarguraGravada(const QHeaderView* AGrade, int AColuna) const;
   void SalvaPosicao() const;
   void RestauraPosicao();
   void SalvaEstadoMDI() const;

@@ -13,9 +13,12 @@
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -120,13 +124,41 @@ TfzPesquisa::~TfzPesquisa() {
   if (DBGrid) DBGrid->setModel(nullptr);
 }
 
+QIcon IconeBotaoLista(const QString& ANome) {
+  static const bool registrado = [] {
+    Q_INIT_RESOURCE(botoes);
+    return true;
+  }();
+  Q_UNUSED(registrado);
+  static const QHash<QString, QString> icones{
+      {QStringLiteral("btnIncluir"), QStringLiteral("list-add")},
+      {QStringLiteral("btnAlterar"), QStringLiteral("document-properties")},
+      {QStringLiteral("btnExcluir"), QStringLiteral("edit-delete")},
+      {QStringLiteral("btnSalvar"), QStringLiteral("document-save")},
+      {QStringLiteral("btnCancelar"), QStringLiteral("edit-undo")},
+      {QStringLiteral("btnRepeatInsert"), QStringLiteral("edit-redo")},
+      {QStringLiteral("btnRefresh"), QStringLiteral("view-refresh")},
+      {QStringLiteral("btnReport"), QStringLiteral("document-print-preview")},
+      {QStringLiteral("btnSheet"), QStringLiteral("x-office-spreadsheet")},
+      {QStringLiteral("btnClose"), QStringLiteral("window-close")},
+  };
+  const QString nome = icones.value(ANome);
+  if (nome.isEmpty()) return {};
+  // The desktop's icon theme first, the program's own copy otherwise.
+  return QIcon::fromTheme(nome, QIcon(QStringLiteral(":/botoes/%1.png").arg(nome)));
+}
+
 QToolButton* TfzPesquisa::NovoBotao(const QString& ANome, const QString& ATexto, const QString& ADica,
                                     const QKeySequence& ATecla) {
   auto* b = new QToolButton(RzToolBar);
   b->setObjectName(ANome);
-  b->setText(ATexto);
+  // The button names its key: "Incluir (F2)".
+  b->setText(ATecla.isEmpty() ? ATexto
+                              : QStringLiteral("%1 (%2)").arg(ATexto, ATecla.toString(QKeySequence::NativeText)));
   b->setToolTip(ADica);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  const QIcon icone = IconeBotaoLista(ANome);
+  b->setIcon(icone);
+  b->setToolButtonStyle(icone.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
   b->setProperty("tag", 0);
   QAction* antes = nullptr;
   for (QAction* a : RzToolBar->actions())
@@ -214,6 +246,7 @@ void TfzPesquisa::MontaJanela() {
   esc->setContext(Qt::WidgetWithChildrenShortcut);
   connect(esc, &QShortcut::activated, this, [this] { TeclaEsc(); });
 
+  RzToolBar->setIconSize(QSize(16, 16));
   mnuOpcoes = new QMenu(QStringLiteral("Opções"), this);
   mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
   btnRefresh = NovoBotao(QStringLiteral("btnRefresh"), QStringLiteral("Atualizar"), QStringLiteral("Atualizar (F7)"),
@@ -226,6 +259,9 @@ void TfzPesquisa::MontaJanela() {
   btnSheet->setProperty("tag", -9);
   RzSpacer1 = RzToolBar->insertSeparator(qobject_cast<QAction*>(btnReport->property("acaoBarra").value<QObject*>()));
   btnClose->setToolTip(QStringLiteral("Sair (ESC)"));
+  btnClose->setText(QStringLiteral("Sair (Esc)"));
+  if (const QIcon i = IconeBotaoLista(btnClose->objectName()); !i.isNull()) btnClose->setIcon(i);
+  btnClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   auto* sair = new QAction(QStringLiteral("Sair"), this);
   sair->setObjectName(QStringLiteral("mnuClose"));
   sair->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -284,9 +320,8 @@ void TfzPesquisa::MontaJanela() {
   DBGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   DBGrid->horizontalHeader()->setSortIndicatorShown(false);
   DBGrid->horizontalHeader()->setSectionsClickable(true);
-  QPalette zebra = DBGrid->palette();
-  zebra.setColor(QPalette::AlternateBase, QColor(0xF8, 0xF9, 0xFF));
-  DBGrid->setPalette(zebra);
+  // The alternate rows take the palette's own AlternateBase, which every
+  // theme, light or dark, sets to a shade its text reads on.
   RzPageFiltros = new QTabWidget(tabConsulta);
   RzPageFiltros->setObjectName(QStringLiteral("RzPageFiltros"));
   RzPageFiltros->setTabPosition(QTabWidget::South);
@@ -332,9 +367,14 @@ void TfzPesquisa::MontaJanela() {
   prvGravaLarguras->setSingleShot(true);
   prvGravaLarguras->setInterval(500);
   connect(prvGravaLarguras, &QTimer::timeout, this, [this] { SalvaLarguras(); });
-  connect(DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+  connect(DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int AColuna, int, int ANova) {
+    if (prvPreenchendo) return;
+    // Any width set by the user or the window is the free column's own.
+    if (AColuna == ColunaLivre()) prvLarguraLivre = ANova;
     if (prvModelo && isVisible() && !prvAjustandoLarguras) prvGravaLarguras->start();
+    PreencheLargura();
   });
+  DBGrid->viewport()->installEventFilter(this);
   if (auto* canto = DBGrid->findChild<QAbstractButton*>()) {
     canto->disconnect();
     connect(canto, &QAbstractButton::clicked, this, [this] { EscolheColunas(); });
@@ -371,6 +411,68 @@ void TfzPesquisa::FormActivate() {
   prvAjustandoLarguras = true;
   TfzFormBar::FormActivate();
   prvAjustandoLarguras = false;
+  PreencheLargura();
+}
+
+// ---- column widths ------------------------------------------------------------
+
+int TfzPesquisa::ColunaLivre() const {
+  if (!prvModelo) return -1;
+  const QHeaderView* h = DBGrid->horizontalHeader();
+  const auto& campos = prvModelo->Query().Fields();
+  for (const char* nome : {"HISTORICO", "DESCRICAO", "NOME"})
+    for (int i = 0; i < h->count() && i < campos.size(); ++i)
+      if (!h->isSectionHidden(i) && campos[i].Nome.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return i;
+  for (int v = h->count() - 1; v >= 0; --v)
+    if (!h->isSectionHidden(h->logicalIndex(v))) return h->logicalIndex(v);
+  return -1;
+}
+
+int TfzPesquisa::LarguraGravada(const QHeaderView* AGrade, int AColuna) const {
+  if (AGrade == DBGrid->horizontalHeader() && AColuna == ColunaLivre() && prvLarguraLivre > 0)
+    return std::min(prvLarguraLivre, AGrade->sectionSize(AColuna));
+  return TfzFormBar::LarguraGravada(AGrade, AColuna);
+}
+
+void TfzPesquisa::LargurasIniciais() {
+  constexpr int kLimiteConteudo = 360;  // a long text does not push the rest out of sight
+  QHeaderView* h = DBGrid->horizontalHeader();
+  const QFontMetrics fm(h->font());
+  // Room for the margins and the sort arrow beside a title.
+  const int folgaTitulo = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) +
+                          h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + 8;
+  for (int i = 0; i < h->count(); ++i) {
+    const QString campo = prvModelo->Query().Fields()[i].Nome.toUpper();
+    h->setSectionHidden(i, !prvVisiveis.isEmpty() && !prvVisiveis.contains(campo));
+    const QString titulo = prvModelo->headerData(i, Qt::Horizontal).toString();
+    const int largura = std::max({prvLarguras.value(campo, 100), fm.horizontalAdvance(titulo) + folgaTitulo,
+                                  std::min(static_cast<QAbstractItemView*>(DBGrid)->sizeHintForColumn(i), kLimiteConteudo)});
+    h->resizeSection(i, largura);
+  }
+  prvLarguraLivre = -1;
+  const int livre = ColunaLivre();
+  if (livre >= 0) prvLarguraLivre = h->sectionSize(livre);
+  CarregaLarguras();
+}
+
+void TfzPesquisa::PreencheLargura() {
+  const int livre = ColunaLivre();
+  if (livre < 0 || prvPreenchendo) return;
+  QHeaderView* h = DBGrid->horizontalHeader();
+  if (prvLarguraLivre <= 0) prvLarguraLivre = h->sectionSize(livre);
+  int ocupada = 0;
+  for (int i = 0; i < h->count(); ++i)
+    if (i != livre && !h->isSectionHidden(i)) ocupada += h->sectionSize(i);
+  const int largura = std::max(prvLarguraLivre, DBGrid->viewport()->width() - ocupada);
+  if (largura == h->sectionSize(livre)) return;
+  prvPreenchendo = true;
+  h->resizeSection(livre, largura);
+  prvPreenchendo = false;
+}
+
+bool TfzPesquisa::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AObjeto == DBGrid->viewport() && AEvento->type() == QEvent::Resize) PreencheLargura();
+  return TfzFormBar::eventFilter(AObjeto, AEvento);
 }
 
 void TfzPesquisa::PrimeiraConsulta() {
@@ -523,19 +625,16 @@ void TfzPesquisa::AtualizaConsulta() {
   AplicaMascaras();
   connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LinhaMudou(); });
   if (larguras.size() == h->count()) {
-    for (int i = 0; i < h->count(); ++i) {
-      h->setSectionHidden(i, ocultas[i]);
-      h->resizeSection(i, larguras[i]);
-    }
+    const int livreAntes = prvLarguraLivre;
+    for (int i = 0; i < h->count(); ++i) h->setSectionHidden(i, ocultas[i]);
+    const int livre = ColunaLivre();
+    for (int i = 0; i < h->count(); ++i)
+      h->resizeSection(i, i == livre && livreAntes > 0 ? livreAntes : larguras[i]);
   } else {
-    for (int i = 0; i < h->count(); ++i) {
-      const QString campo = prvModelo->Query().Fields()[i].Nome.toUpper();
-      h->setSectionHidden(i, !prvVisiveis.isEmpty() && !prvVisiveis.contains(campo));
-      h->resizeSection(i, prvLarguras.value(campo, 100));
-    }
-    CarregaLarguras();
+    LargurasIniciais();
   }
   prvAjustandoLarguras = false;
+  PreencheLargura();
 
   ColumnsTitles.clear();
   for (int i = 0; i < prvModelo->columnCount(); ++i)
@@ -816,5 +915,8 @@ void TfzPesquisa::EscolheColunas() {
       }
     }
   }
+  // Another column may be the free one now.
+  prvLarguraLivre = -1;
+  PreencheLargura();
   SalvaLarguras();
 }

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <memory>
 
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -47,6 +48,10 @@ struct TCondicaoPesquisa {
 // or (99) 99999-9999 (and 9999-9999 or 99999-9999 without the area code). A
 // value that does not have the kind's digits is shown as stored.
 QString TextoMascarado(const QString& ATipo, const QString& AValor);
+
+// The icon of a list window's toolbar button by its name ("btnIncluir"...);
+// null for a button without one.
+QIcon IconeBotaoLista(const QString& ANome);
 
 class TfzPesquisa : public TfzFormBar {
   Q_OBJECT
@@ -124,8 +129,10 @@ class TfzPesquisa : public TfzFormBar {
   // The transaction the list reads in.
   FbTipoTransacao TransacaoConsulta = FbTipoTransacao::Leitura;
   // Rows a refresh or LocalizaRegistro reads at most while looking for a
-  // row, so a huge table is never read through to find one.
-  static constexpr int kLimiteLocaliza = 2048;
+  // row, so a huge table is never read through to find one; the whole
+  // municipality register (the 5,570 of the IBGE list and the user's own)
+  // stays within it, so a municipality just saved is found.
+  static constexpr int kLimiteLocaliza = 8192;
   // Gives toolbar buttons tag -1 (disabled) or -9 (hidden).
   void AplicaTags();
 
@@ -207,12 +214,25 @@ class TfzPesquisa : public TfzFormBar {
 
   bool prvPicked = false;  // a row was chosen by double click
 
+  // The column that takes the grid's free width: the first visible of
+  // HISTORICO, DESCRICAO and NOME, else the last visible one; -1 without rows.
+  int ColunaLivre() const;
+  int LarguraGravada(const QHeaderView* AGrade, int AColuna) const override;
+
  private:
   void MontaJanela();
   QString SqlOrdem(int AColuna, bool ADesc) const;
   // Row whose fields hold the values, fetching up to the limit; -1 if none.
   int ProcuraLinha(const QList<int>& AColunas, const QStringList& AValores);
   void AplicaMascaras();
+  // Widths of a new set of columns: the window's width for each, never less
+  // than its title nor, up to a limit, than the rows in sight; then the
+  // user's stored widths.
+  void LargurasIniciais();
+  // Widens the free column over the grid's empty width (and narrows it back
+  // to its own width when the grid shrinks).
+  void PreencheLargura();
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
   std::unique_ptr<TfDAC> prvModuloProprio;  // before the model: outlives it
   TfDAC* prvDac = nullptr;
@@ -226,6 +246,8 @@ class TfzPesquisa : public TfzFormBar {
   QHash<QString, QString> prvMascaras;
   QTimer* prvGravaLarguras = nullptr;
   bool prvAjustandoLarguras = false;  // widths set by the window, not the user
+  bool prvPreenchendo = false;        // PreencheLargura at work
+  int prvLarguraLivre = -1;           // own width of the free column (without the filling)
   int prvColunaOrdenada = -1;
   int prvEstadoOrdem = 0;
   bool prvAberta = false;

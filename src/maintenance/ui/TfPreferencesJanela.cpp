@@ -111,7 +111,8 @@ TfPreferencesJanela::TfPreferencesJanela(QWidget* AParent) : TfzForm(AParent) {
   lc->addRow(QStringLiteral("Cor"), btnCor);
   cbFonte = new QComboBox(gCampos);
   cbFonte->setObjectName(QStringLiteral("cbFonte"));
-  cbFonte->addItems(QFontDatabase::families());
+  cbFonte->addItem(QStringLiteral("Fonte do sistema"), QString());
+  for (const QString& familia : QFontDatabase::families()) cbFonte->addItem(familia, familia);
   lc->addRow(QStringLiteral("Fonte"), cbFonte);
   linha2->addWidget(gCampos, 1);
   auto* gEdicao = Grupo(QStringLiteral("Controle de Edição"), tabInterface);
@@ -244,11 +245,15 @@ void TfPreferencesJanela::EscolheCor() {
 }
 
 void TfPreferencesJanela::SelecionaFonte(const QString& AFamilia) {
-  int i = cbFonte->findText(AFamilia, Qt::MatchFixedString);
+  if (AFamilia.isEmpty()) {
+    cbFonte->setCurrentIndex(0);  // the platform's font
+    return;
+  }
+  int i = cbFonte->findData(AFamilia, Qt::UserRole, Qt::MatchFixedString);
   if (i < 0) {
     // A family this system lacks (the stored default) is kept as it is.
-    cbFonte->insertItem(0, AFamilia);
-    i = 0;
+    cbFonte->insertItem(1, AFamilia, AFamilia);
+    i = 1;
   }
   cbFonte->setCurrentIndex(i);
 }
@@ -273,7 +278,7 @@ void TfPreferencesJanela::btnDefaultClick() {
     edBackupFolder->setText(pastas[1]);
     edDownloadFolder->setText(pastas[2]);
     DefineValorCor(QStringLiteral("-16777192"));
-    SelecionaFonte(QStringLiteral("MS Sans Serif"));
+    SelecionaFonte(PreferenciasPadrao::FonteCampos);
     chkHotTrack->setChecked(true);
   } else {
     edValorMinimoGPS->setText(QStringLiteral("10,00"));
@@ -336,7 +341,7 @@ bool TfPreferencesJanela::btnAplicarClick() {
   e.PastaBackup = edBackupFolder->text().trimmed();
   e.PastaDownload = edDownloadFolder->text().trimmed();
   e.CorCampos = prvCor.toInt();
-  e.FonteCampos = cbFonte->currentText().trimmed();
+  e.FonteCampos = cbFonte->currentData().toString().trimmed();
   e.RealcaCampoSobMouse = chkHotTrack->isChecked();
   e.ValorMinimoGPS = Valor(edValorMinimoGPS);
   e.ValorMinimoIR = Valor(edValorMinimoIR);

@@ -230,6 +230,16 @@ void TfRegistrarObrigacoes::btnExcluirClick() {
   btnRefreshClick();
 }
 
+void TfRegistrarObrigacoes::ModoEdicao() {
+  TfzLancamento::ModoEdicao();
+  if (btnRealizar) btnRealizar->setEnabled(false);
+}
+
+void TfRegistrarObrigacoes::ModoConsulta() {
+  TfzLancamento::ModoConsulta();
+  if (btnRealizar) btnRealizar->setEnabled(true);
+}
+
 void TfRegistrarObrigacoes::btnRealizarClick() {
   if (EmEdicao() || LinhaAtual() < 0) return;
   if (ValorCampo(QStringLiteral("SITUACAO")).toString().trimmed() == u"R") {

@@ -49,6 +49,9 @@ class TfRegistrarObrigacoes : public TfzLancamento {
   bool btnSalvarClick() override;
   void btnRefreshClick() override;
   void btnRealizarClick();
+  // "Realizar" acts on a saved obligation: off while one is being edited.
+  void ModoEdicao() override;
+  void ModoConsulta() override;
 
  protected:
   void FormShow() override;

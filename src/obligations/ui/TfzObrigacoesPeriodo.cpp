@@ -36,8 +36,11 @@ class TCoresObrigacao : public QStyledItemDelegate {
     const bool realizada =
         prvJanela->ValorCampo(QStringLiteral("SITUACAO"), AIndice.row()).toString().trimmed() == u"R";
     const bool credito = ObrigacaoCredito(grupo);
+    // Each background carries its own text colour, so that the rows read
+    // the same under a light or a dark palette.
     if (realizada) {
       AOpcao->backgroundBrush = credito ? CorCreditoRealizado : CorDebitoRealizado;
+      AOpcao->palette.setColor(QPalette::Text, Qt::black);
     } else {
       AOpcao->backgroundBrush = credito ? CorCreditoPrevisto : CorDebitoPrevisto;
       AOpcao->palette.setColor(QPalette::Text, Qt::white);

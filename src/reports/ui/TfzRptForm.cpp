@@ -24,21 +24,25 @@ TfzRptForm::TfzRptForm(TfReports& AReports, QWidget* AParent) : TfzForm(AParent)
   auto* opcoes = new QHBoxLayout;
   grpFormato = new QGroupBox(QStringLiteral("Formato ao visualizar"), this);
   auto* lyFormato = new QHBoxLayout(grpFormato);
+  // Each choice names the format the report service takes ("frx" is the
+  // on-screen preview).
   const struct {
     QRadioButton** Botao;
     const char* Texto;
+    const char* Formato;
     bool Visivel;
-  } formatos[] = {{&rbFrx, "frx", true}, {&rbPdf, "pdf", true}, {&rbHtml, "html", true},
-                  {&rbXls, "xls", false}, {&rbRtf, "rtf", false}};
+  } formatos[] = {{&rbTela, "Tela", "frx", true}, {&rbPdf, "PDF", "pdf", true}, {&rbHtml, "HTML", "html", true},
+                  {&rbXls, "XLSX", "xls", false}, {&rbRtf, "RTF", "rtf", false}};
   for (const auto& f : formatos) {
     auto* rb = new QRadioButton(QString::fromLatin1(f.Texto), grpFormato);
-    rb->setObjectName(QStringLiteral("rb") + QString::fromLatin1(f.Texto));
+    rb->setObjectName(QStringLiteral("rb") + QString::fromLatin1(f.Formato));
+    rb->setProperty("formato", QString::fromLatin1(f.Formato));
     rb->setVisible(f.Visivel);
     lyFormato->addWidget(rb);
     connect(rb, &QRadioButton::clicked, this, [this, rb] { FormatoClick(rb); });
     *f.Botao = rb;
   }
-  rbFrx->setChecked(true);
+  rbTela->setChecked(true);
   opcoes->addWidget(grpFormato);
 
   auto* grpCopias = new QGroupBox(QStringLiteral("Cópias ao imprimir"), this);
@@ -75,12 +79,12 @@ TfzRptForm::TfzRptForm(TfReports& AReports, QWidget* AParent) : TfzForm(AParent)
 
 void TfzRptForm::FormatoClick(QRadioButton* AFormato) {
   ckDialogo->setChecked(false);
-  ckDialogo->setEnabled(AFormato != rbFrx);
+  ckDialogo->setEnabled(AFormato != rbTela);
 }
 
 void TfzRptForm::btnVisualizarClick() {
-  for (QRadioButton* rb : {rbFrx, rbPdf, rbHtml, rbXls, rbRtf})
-    if (rb->isChecked()) prvFormato = rb->text();
+  for (QRadioButton* rb : {rbTela, rbPdf, rbHtml, rbXls, rbRtf})
+    if (rb->isChecked()) prvFormato = rb->property("formato").toString();
   prvDialogar = ckDialogo->isChecked();
 }
 

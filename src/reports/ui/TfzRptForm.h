@@ -25,7 +25,7 @@ class TfzRptForm : public TfzForm {
   QGroupBox* pnlCampos = nullptr;  // fields of the derived window
   QVBoxLayout* lyCampos = nullptr;
   QGroupBox* grpFormato = nullptr;
-  QRadioButton *rbFrx = nullptr, *rbPdf = nullptr, *rbHtml = nullptr, *rbXls = nullptr, *rbRtf = nullptr;
+  QRadioButton *rbTela = nullptr, *rbPdf = nullptr, *rbHtml = nullptr, *rbXls = nullptr, *rbRtf = nullptr;
   QSpinBox* edCopias = nullptr;
   QCheckBox* ckDialogo = nullptr;
   QPushButton *btnVisualizar = nullptr, *btnImprimir = nullptr, *btnSair = nullptr;

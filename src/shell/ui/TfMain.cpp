@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QPalette>
+#include <QSet>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -56,6 +58,7 @@ struct Tema {
   const char16_t* Caption;
   const char* Estilo;
   QColor Janela, Destaque;
+  bool Escuro = false;
 };
 const Tema kTemas[] = {
     {u"Azul", "Luna", QColor(214, 223, 247), QColor(49, 106, 197)},
@@ -66,7 +69,79 @@ const Tema kTemas[] = {
     {u"Prata", "Lavender Classico", QColor(220, 220, 228), QColor(110, 110, 160)},
     {u"Safira", "Sapphire Kamri", QColor(200, 215, 235), QColor(30, 70, 140)},
     {u"Verde Metrópolis", "Metropolis UI Green", QColor(240, 240, 240), QColor(0, 140, 70)},
+    {u"Escuro", "Escuro", QColor(53, 53, 53), QColor(42, 130, 218), true},
 };
+
+// The palette of a theme: a light one tints the style's own palette; the
+// dark one sets every role, the disabled ones included.
+QPalette PaletaTema(const Tema& ATema, const QPalette& APadrao) {
+  QPalette p = APadrao;
+  if (!ATema.Escuro) {
+    p.setColor(QPalette::Window, ATema.Janela);
+    p.setColor(QPalette::Button, ATema.Janela);
+    p.setColor(QPalette::Highlight, ATema.Destaque);
+    p.setColor(QPalette::Link, ATema.Destaque);
+    return p;
+  }
+  const QColor texto(230, 230, 230), apagado(128, 128, 128);
+  p.setColor(QPalette::Window, ATema.Janela);
+  p.setColor(QPalette::WindowText, texto);
+  p.setColor(QPalette::Base, QColor(35, 35, 35));
+  p.setColor(QPalette::AlternateBase, QColor(48, 48, 50));
+  p.setColor(QPalette::ToolTipBase, QColor(60, 60, 60));
+  p.setColor(QPalette::ToolTipText, texto);
+  p.setColor(QPalette::PlaceholderText, apagado);
+  p.setColor(QPalette::Text, texto);
+  p.setColor(QPalette::Button, ATema.Janela);
+  p.setColor(QPalette::ButtonText, texto);
+  p.setColor(QPalette::BrightText, QColor(255, 90, 90));
+  p.setColor(QPalette::Light, QColor(80, 80, 80));
+  p.setColor(QPalette::Midlight, QColor(66, 66, 66));
+  p.setColor(QPalette::Mid, QColor(40, 40, 40));
+  p.setColor(QPalette::Dark, QColor(30, 30, 30));
+  p.setColor(QPalette::Shadow, QColor(15, 15, 15));
+  p.setColor(QPalette::Highlight, ATema.Destaque);
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Link, QColor(110, 170, 255));
+  p.setColor(QPalette::LinkVisited, QColor(180, 140, 255));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, r, apagado);
+  p.setColor(QPalette::Disabled, QPalette::Base, ATema.Janela);
+  p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 80));
+  return p;
+}
+
+// Gives every item of a menu a mnemonic of its own: the first letter of a
+// word that no other item of the menu took, else any free letter of its
+// text. An item that already has one keeps it.
+void DefineMnemonicos(QMenu* AMenu) {
+  QSet<QChar> usadas;
+  const QList<QAction*> acoes = AMenu->actions();
+  for (QAction* a : acoes) {
+    const QString t = a->text();
+    const qsizetype i = t.indexOf(u'&');
+    if (i >= 0 && i + 1 < t.size()) usadas.insert(t.at(i + 1).toLower());
+  }
+  for (QAction* a : acoes) {
+    const QString t = a->text();
+    if (a->isSeparator() || t.isEmpty() || t.contains(u'&')) continue;
+    auto livre = [&](qsizetype k) {
+      const QChar c = t.at(k);
+      return c.isLetterOrNumber() && !usadas.contains(c.toLower());
+    };
+    qsizetype escolhida = -1;
+    for (qsizetype k = 0; k < t.size() && escolhida < 0; ++k)
+      if ((k == 0 || t.at(k - 1).isSpace() || t.at(k - 1) == u'(') && livre(k)) escolhida = k;
+    for (qsizetype k = 0; k < t.size() && escolhida < 0; ++k)
+      if (livre(k)) escolhida = k;
+    if (escolhida < 0) continue;
+    usadas.insert(t.at(escolhida).toLower());
+    // Only the menu's text carries the mark; the side bar and the tool tip
+    // keep the plain caption.
+    if (a->iconText() == t) a->setIconText(t);
+    a->setText(t.left(escolhida) + u'&' + t.mid(escolhida));
+  }
+}
 
 // Shows a window modally and returns when it is hidden or destroyed.
 void ExibeModal(QWidget* AJanela) {
@@ -193,7 +268,9 @@ TfMain::TfMain(QWidget* AParent) : QMainWindow(AParent) {
   fMain = this;
   setObjectName(QStringLiteral("fMain"));
   const TVersionInfo& vi = VersionInfo();
-  prvEstiloInicial = QApplication::style()->name();
+  // The desktop's style as the program found it, before any theme.
+  static const QString estiloInicial = QApplication::style()->name();
+  prvEstiloInicial = estiloInicial;
   setWindowTitle(vi.ProductName);
   // Every window without a picture of its own shows the program's.
   QApplication::setWindowIcon(Icone(-1));
@@ -387,9 +464,13 @@ void TfMain::CriaMenus() {
   CriaAcao(QStringLiteral("acWelcome"), QStringLiteral("Bem-vindo"), Modo::Filho, 31);
 
   auto* sair = CriaAcao(QStringLiteral("acSair"), QStringLiteral("Sair"), Modo::Outro, 0);
+  sair->setShortcut(QKeySequence::Quit);
+  if (sair->shortcut().isEmpty()) sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  sair->setShortcutContext(Qt::ApplicationShortcut);
   connect(sair, &QAction::triggered, this, &QWidget::close);
-  auto* chm = CriaAcao(QStringLiteral("acManualCHM"), QStringLiteral("Manual CHM"), Modo::Outro, 35);
-  connect(chm, &QAction::triggered, this, [this] { AbreArquivoAjuda(G().HelpFile); });
+
+  auto* manual = CriaAcao(QStringLiteral("acManual"), QStringLiteral("Manual"), Modo::Outro, 35);
+  connect(manual, &QAction::triggered, this, [this] { AbreArquivoAjuda(G().HelpFile); });
   auto* pdf = CriaAcao(QStringLiteral("acManualPDF"), QStringLiteral("Manual PDF"), Modo::Outro, 36);
   connect(pdf, &QAction::triggered, this, [this] { AbreArquivoAjuda(G().ManualFile); });
 
@@ -421,7 +502,26 @@ void TfMain::CriaMenus() {
                   {"acArranjoHorizontal", "Arranjo Horizontal", 33},
                   {"acArranjoVertical", "Arranjo Vertical", 34}};
   for (const auto& d : arranjos) CriaAcao(QString::fromLatin1(d.Nome), QString::fromLatin1(d.Caption), Modo::Outro, d.Img);
-  connect(prvAcoes[QStringLiteral("acArranjoCascata")], &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+  connect(prvAcoes[QStringLiteral("acArranjoCascata")], &QAction::triggered, this, [this] {
+    // One size for all, each a title bar lower and to the right of the one
+    // before; a long row starts again at the top.
+    const QList<QMdiSubWindow*> js = JanelasDimensionaveis();
+    if (js.isEmpty()) return;
+    const QSize area = mdiArea->viewport()->size();
+    const int passo = std::max(16, mdiArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, js.first()));
+    const int maxPassos = std::max(1, std::min(area.width(), area.height()) / (3 * passo));
+    const int n = std::min<int>(js.size(), maxPassos);
+    const QSize tamanho(std::max(area.width() - (n - 1) * passo, area.width() / 2),
+                        std::max(area.height() - (n - 1) * passo, area.height() / 2));
+    int k = 0;
+    for (QMdiSubWindow* j : js) {
+      j->showNormal();
+      const int d = (k++ % n) * passo;
+      j->setGeometry(QRect(QPoint(d, d), tamanho));
+      j->raise();
+    }
+    mdiArea->setActiveSubWindow(js.last());
+  });
   connect(prvAcoes[QStringLiteral("acArranjoHorizontal")], &QAction::triggered, this, [this] {
     // Windows stacked from top to bottom, each as wide as the area.
     const QList<QMdiSubWindow*> js = JanelasDimensionaveis();
@@ -452,30 +552,31 @@ void TfMain::CriaMenus() {
       if (i == QLatin1String("-")) m->addSeparator();
       else m->addAction(prvAcoes.value(i));
     }
+    DefineMnemonicos(m);
     return m;
   };
-  menu(QStringLiteral("Cadastros"), {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
+  menu(QStringLiteral("&Cadastros"), {"acCadastrarProfissionais", "acCadastrarPessoas", "acCadastrarContas",
                                     "acCadastrarMunicipios"});
-  menu(QStringLiteral("Registros"), {"-", "acRegistrarObrigacoes", "acApurarFluxoObrigacoes", "acFiscalizarObrigacoes",
+  menu(QStringLiteral("&Registros"), {"-", "acRegistrarObrigacoes", "acApurarFluxoObrigacoes", "acFiscalizarObrigacoes",
                                     "-", "acRegistrarAliquotasIRRF", "acRegistrarAliquotasINSS",
                                     "acRegistrarAliquotasSESTSENAT"});
-  menu(QStringLiteral("Lançamentos"), {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros",
+  menu(QStringLiteral("&Lançamentos"), {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros",
                                       "acApurarLivroCaixa"});
-  menu(QStringLiteral("Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"});
-  menu(QStringLiteral("Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
-  menu(QStringLiteral("Relatórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas"});
-  mnuFerramentas = menu(QStringLiteral("Ferramentas"), {"acPreferences", "acSalvora", "acVerificarIntegridade", "-",
+  menu(QStringLiteral("&Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"});
+  menu(QStringLiteral("&Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
+  menu(QStringLiteral("Rela&tórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas"});
+  mnuFerramentas = menu(QStringLiteral("&Ferramentas"), {"acPreferences", "acSalvora", "acVerificarIntegridade", "-",
                                                          "acAddTools"});
   mnuFerramentas->setObjectName(QStringLiteral("mnuFerramentas"));
   mnuAddTools = prvAcoes.value(QStringLiteral("acAddTools"));
-  menu(QStringLiteral("Documentos"), {"acCentralDocumentos", "acArquivosPDF", "acArquivosHTML", "acArquivosXLS",
+  menu(QStringLiteral("&Documentos"), {"acCentralDocumentos", "acArquivosPDF", "acArquivosHTML", "acArquivosXLS",
                                      "acArquivosDOC", "acArquivosTXT", "acArquivosZIP", "acArquivosTodos"});
-  menu(QStringLiteral("Sistema"), {"acImportarAliquotasValores", "-", "acSair"});
-  mnuTema = menuBar()->addMenu(QStringLiteral("Tema"));
+  menu(QStringLiteral("&Sistema"), {"acImportarAliquotasValores", "-", "acSair"});
+  mnuTema = menuBar()->addMenu(QStringLiteral("T&ema"));
   mnuTema->setObjectName(QStringLiteral("mnuTema"));
-  menu(QStringLiteral("Ajuda"), {"acSobre", "acManualCHM", "acManualPDF", "acInformacoes", "acAtualizarVersao",
+  menu(QStringLiteral("Aj&uda"), {"acSobre", "acManual", "acManualPDF", "acInformacoes", "acAtualizarVersao",
                                 "acHistoricoVersoes", "acWelcome"});
-  menu(QStringLiteral("Janelas"), {"acArranjoCascata", "acArranjoHorizontal", "acArranjoVertical"});
+  menu(QStringLiteral("&Janelas"), {"acArranjoCascata", "acArranjoHorizontal", "acArranjoVertical"});
 }
 
 void TfMain::CriaGrupos() {
@@ -526,13 +627,14 @@ void TfMain::CriaTemas() {
       AplicaTema(AEstilo);
     });
   };
-  adiciona(QStringLiteral("Windows"), QStringLiteral("Windows"));
+  adiciona(QStringLiteral("Sistema"), QStringLiteral("Sistema"));
   QList<const Tema*> ordem;
   for (const Tema& t : kTemas) ordem << &t;
   std::sort(ordem.begin(), ordem.end(), [](const Tema* a, const Tema* b) {
     return QString::fromUtf16(a->Caption).localeAwareCompare(QString::fromUtf16(b->Caption)) < 0;
   });
   for (const Tema* t : ordem) adiciona(QString::fromUtf16(t->Caption), QString::fromLatin1(t->Estilo));
+  DefineMnemonicos(mnuTema);
   const QString salvo = Preferencias().Estilo();
   for (QAction* a : prvTemas->actions()) a->setChecked(a->toolTip() == salvo);
   AplicaTema(salvo);
@@ -540,24 +642,21 @@ void TfMain::CriaTemas() {
 
 void TfMain::AplicaTema(const QString& AEstilo) {
   // Restyles the open windows in place; an unknown style keeps the current look.
-  if (AEstilo == QLatin1String("Windows")) {
+  if (AEstilo == QLatin1String("Sistema")) {
+    // The desktop's own style and colours: an empty palette leaves every
+    // role to the system, light or dark, and follows it when it changes.
     QStyle* s = QStyleFactory::create(prvEstiloInicial);
     if (!s) return;
     QApplication::setStyle(s);
-    QApplication::setPalette(s->standardPalette());
+    QApplication::setPalette(QPalette());
     return;
   }
   for (const Tema& t : kTemas) {
     if (AEstilo != QLatin1String(t.Estilo)) continue;
     QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"));
     if (!s) return;
-    QPalette p = s->standardPalette();
-    p.setColor(QPalette::Window, t.Janela);
-    p.setColor(QPalette::Button, t.Janela);
-    p.setColor(QPalette::Highlight, t.Destaque);
-    p.setColor(QPalette::Link, t.Destaque);
     QApplication::setStyle(s);
-    QApplication::setPalette(p);
+    QApplication::setPalette(PaletaTema(t, s->standardPalette()));
     return;
   }
 }
@@ -744,6 +843,7 @@ void TfMain::CarregaFerramentas() {
     const int slot = posicoes[i];
     connect(a, &QAction::triggered, this, [this, slot] { ExecutaFerramenta(slot); });
   }
+  DefineMnemonicos(mnuFerramentas);
 }
 
 void TfMain::ExecutaFerramenta(int ASlot) {
