@@ -19,6 +19,7 @@ create table EXPORTACAO_CLW (
   ARQUIVOS             varchar(4000),
   LINHAS_RENDIMENTOS   integer,
   LINHAS_PAGAMENTOS    integer,
+  DT_DESFEITA          timestamp,
   constraint PK_EXPORTACAO_CLW primary key (ID_PROFISSIONAL, NU_EXPORTACAO)
 );
 create table EXPORTACAO_CLW_TRANSACAO (

@@ -123,6 +123,10 @@ struct TLancamento {
   int IdGrupo = 0;
   int IdConta = 0;
   int IdPessoa = 0;
+  // Who received the service when someone else paid (0: the payer), and a
+  // beneficiary without CPF.
+  int IdBeneficiario = 0;
+  bool BeneficiarioSemCpf = false;
 };
 
 // One rubric of a month's cash book with its summed income-tax base.
@@ -150,6 +154,32 @@ struct TBaseLancamento {
   Dinheiro Valor;
   Dinheiro BaseINSS;
   Dinheiro BaseSS;
+};
+
+// ---- what the exports read of the book ---------------------------------------
+
+// A posting with its links: document, payer and beneficiary.
+struct TLancamentoExportacao {
+  int NuTransacao = 0;
+  QDate Data;
+  int IdGrupo = 0;
+  int IdConta = 0;
+  QString Rubrica;
+  QString Historico;
+  Dinheiro Valor;
+  int NuRPA = 0;
+  int NuObrigacao = 0;
+  int IdPessoa = 0;
+  int IdBeneficiario = 0;
+  bool BeneficiarioSemCpf = false;
+};
+
+// The postings of one account in one month, summed.
+struct TSomaContaMes {
+  int Mes = 0;
+  int IdGrupo = 0;
+  int IdConta = 0;
+  Dinheiro Valor;
 };
 
 class TLivroCaixa {
@@ -202,6 +232,14 @@ class TLivroCaixa {
   // of the account carries them.
   QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                   FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+
+  // ---- reads of the exports, in the read transaction ---------------------------
+  // Every posting dated in the months [AMesInicial, AMesFinal] of AAno, by
+  // date and number.
+  QList<TLancamentoExportacao> LancamentosExportacao(int AIdProfissional, int AAno, int AMesInicial,
+                                                     int AMesFinal);
+  // The same postings summed by month and account, in that order.
+  QList<TSomaContaMes> SomasContasMeses(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal);
 
   // ---- building blocks of the commands of RPAs and obligations: they write
   // in the caller's unit and never commit.
