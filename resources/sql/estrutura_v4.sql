@@ -16,7 +16,7 @@ create table EXPORTACAO_CLW (
   MES_INICIAL          smallint not null,
   MES_FINAL            smallint not null,
   DT_EXPORTACAO        timestamp not null,
-  ARQUIVOS             varchar(4000),
+  ARQUIVOS             varchar(32000),
   LINHAS_RENDIMENTOS   integer,
   LINHAS_PAGAMENTOS    integer,
   DT_DESFEITA          timestamp,

@@ -666,21 +666,3 @@ QList<TLancamentoExportacao> TLivroCaixa::LancamentosExportacao(int AIdProfissio
   }
   return out;
 }
-
-QList<TSomaContaMes> TLivroCaixa::SomasContasMeses(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal) {
-  // Summed here in cents, posting by posting: the stored amounts are doubles.
-  QList<TSomaContaMes> out;
-  FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.DefaultTransaction(),
-      QStringLiteral("select MES, ID_GRUPO, ID_CONTA, VALOR from TRANSACAO "
-                     "where ID_PROFISSIONAL = ? and ANO = ? and MES between ? and ? "
-                     "order by MES, ID_GRUPO, ID_CONTA"),
-      {AIdProfissional, AAno, AMesInicial, AMesFinal});
-  while (rs.Next()) {
-    const int mes = rs.Valor(0).toInt(), grupo = rs.Valor(1).toInt(), conta = rs.Valor(2).toInt();
-    if (out.isEmpty() || out.last().Mes != mes || out.last().IdGrupo != grupo || out.last().IdConta != conta)
-      out << TSomaContaMes{mes, grupo, conta, Dinheiro()};
-    out.last().Valor += FbLeDinheiro(rs.Valor(3));
-  }
-  return out;
-}

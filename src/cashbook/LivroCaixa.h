@@ -174,14 +174,6 @@ struct TLancamentoExportacao {
   bool BeneficiarioSemCpf = false;
 };
 
-// The postings of one account in one month, summed.
-struct TSomaContaMes {
-  int Mes = 0;
-  int IdGrupo = 0;
-  int IdConta = 0;
-  Dinheiro Valor;
-};
-
 class TLivroCaixa {
  public:
   explicit TLivroCaixa(TfDAC& ADac);
@@ -238,8 +230,6 @@ class TLivroCaixa {
   // date and number.
   QList<TLancamentoExportacao> LancamentosExportacao(int AIdProfissional, int AAno, int AMesInicial,
                                                      int AMesFinal);
-  // The same postings summed by month and account, in that order.
-  QList<TSomaContaMes> SomasContasMeses(int AIdProfissional, int AAno, int AMesInicial, int AMesFinal);
 
   // ---- building blocks of the commands of RPAs and obligations: they write
   // in the caller's unit and never commit.

@@ -598,20 +598,21 @@ TPreviaCLW TExportacaoCarneLeao::Previa(const TOpcoesExportacaoCLW& O) {
     p.Linhas << x;
   }
 
-  // Totals: every code the preview shows, against the cash book's postings
-  // of the accounts that carry it.
+  // Totals: every code the preview shows, against the cash book: every
+  // posting of the months on the accounts that carry the code, whatever
+  // became of its line.
   std::map<std::pair<int, QString>, TTotalCodigoMesCLW> totais;
   QSet<QString> codigosVistos;
   for (const TLinhaExportacaoCLW& l : p.Linhas)
     if (!l.Codigo.isEmpty() && l.Situacao != TSituacaoLinhaCLW::NaoExportada) codigosVistos.insert(l.Codigo);
   for (const auto& [chave, v] : jaExportado) codigosVistos.insert(chave.second);
-  for (const TSomaContaMes& s : livro.SomasContasMeses(O.IdProfissional, O.Ano, O.MesInicial, O.MesFinal)) {
-    const auto c = contas.find({s.IdGrupo, s.IdConta});
+  for (const TLancamentoExportacao& L : lancamentos) {
+    const auto c = contas.find({L.IdGrupo, L.IdConta});
     if (c == contas.end() || !codigosVistos.contains(c->second.Codigo)) continue;
-    TTotalCodigoMesCLW& t = totais[{s.Mes, c->second.Codigo}];
-    t.Mes = s.Mes;
+    TTotalCodigoMesCLW& t = totais[{L.Data.month(), c->second.Codigo}];
+    t.Mes = L.Data.month();
     t.Codigo = c->second.Codigo;
-    t.Livro += s.Valor;
+    t.Livro += L.Valor;
   }
   for (auto& [chave, t] : totais) {
     t.Arquivo = noArquivo[chave] + jaExportado[chave];
@@ -673,6 +674,16 @@ class LimpezaPartes {
   bool prvConcluida = false;
 };
 
+// The names as the batch keeps them, one a line; a list longer than its
+// column keeps its first names and ends with "...".
+QString ListaArquivos(const QStringList& ANomes) {
+  constexpr int kLimite = 32000;
+  QString s = ANomes.join(u'\n');
+  if (s.size() <= kLimite) return s;
+  s.truncate(s.lastIndexOf(u'\n', kLimite - 4));
+  return s + QStringLiteral("\n...");
+}
+
 void GravaParte(const QString& ACaminho, const QStringList& ALinhas, TCodificacaoCLW ACodificacao) {
   QFile f(ACaminho);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -729,7 +740,7 @@ TResultadoExportacaoCLW TExportacaoCarneLeao::Exporta(const TPreviaCLW& APrevia,
           att.Executa(tr,
                       "insert into EXPORTACAO_CLW (ID_PROFISSIONAL, NU_EXPORTACAO, ANO, MES_INICIAL, MES_FINAL, "
                       "DT_EXPORTACAO, ARQUIVOS, LINHAS_RENDIMENTOS, LINHAS_PAGAMENTOS) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {O.IdProfissional, ANumero, O.Ano, O.MesInicial, O.MesFinal, momento, nomes.join(u'\n'),
+                      {O.IdProfissional, ANumero, O.Ano, O.MesInicial, O.MesFinal, momento, ListaArquivos(nomes),
                        int(prontas[0].size()), int(prontas[1].size())});
         });
 
