@@ -26,7 +26,7 @@ create table EXPORTACAO_CLW_TRANSACAO (
   ID_PROFISSIONAL  integer not null,
   NU_TRANSACAO     integer not null,
   NU_EXPORTACAO    integer not null,
-  LINHA            varchar(1000),
+  HASH_LINHA       bigint,
   constraint PK_EXPORTACAO_CLW_TRANSACAO primary key (ID_PROFISSIONAL, NU_TRANSACAO)
 );
 alter table EXPORTACAO_CLW add constraint PROFISSIONAL_EXPORTACAO_CLW foreign key (ID_PROFISSIONAL)

@@ -119,10 +119,21 @@ struct Conta {
 
 using ChaveConta = std::pair<int, int>;
 
+// The line a batch wrote for a posting, kept as a stable 64-bit FNV-1a
+// hash of its UTF-8 text: enough to tell a posting altered since.
 struct Marca {
   int Lote = 0;
-  QString Linha;
+  qint64 Hash = 0;
 };
+
+qint64 HashLinha(const QString& ALinha) {
+  quint64 h = 14695981039346656037ULL;
+  for (const char c : ALinha.toUtf8()) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return static_cast<qint64>(h);
+}
 
 // The mapped account of the automatic postings of that acronym.
 std::optional<ChaveConta> ContaMapeada(TfDAC& ADac, const QString& ASigla) {
@@ -382,12 +393,12 @@ TPreviaCLW TExportacaoCarneLeao::Previa(const TOpcoesExportacaoCLW& O) {
   QHash<int, Marca> marcas;
   {
     FbResultSet rs = att.Abre(tr,
-                              "select M.NU_TRANSACAO, M.NU_EXPORTACAO, M.LINHA from EXPORTACAO_CLW_TRANSACAO M "
+                              "select M.NU_TRANSACAO, M.NU_EXPORTACAO, M.HASH_LINHA from EXPORTACAO_CLW_TRANSACAO M "
                               "join TRANSACAO T on T.ID_PROFISSIONAL = M.ID_PROFISSIONAL and "
                               "T.NU_TRANSACAO = M.NU_TRANSACAO where M.ID_PROFISSIONAL = ? and T.ANO = ? and "
                               "T.MES between ? and ?",
                               {O.IdProfissional, O.Ano, O.MesInicial, O.MesFinal});
-    while (rs.Next()) marcas.insert(rs.Valor(0).toInt(), Marca{rs.Valor(1).toInt(), rs.Valor(2).toString()});
+    while (rs.Next()) marcas.insert(rs.Valor(0).toInt(), Marca{rs.Valor(1).toInt(), rs.Valor(2).toLongLong()});
   }
   const std::optional<ChaveConta> contaIRRF = ContaMapeada(prvDac, QStringLiteral("IRRF"));
   const std::optional<ChaveConta> contaMulta = ContaMapeada(prvDac, QStringLiteral("MULTAS"));
@@ -581,7 +592,7 @@ TPreviaCLW TExportacaoCarneLeao::Previa(const TOpcoesExportacaoCLW& O) {
 
     if (const auto m = marcas.constFind(L.NuTransacao); m != marcas.constEnd()) {
       x.LoteAnterior = m->Lote;
-      x.AlteradaDepoisExportada = m->Linha != x.Texto;
+      x.AlteradaDepoisExportada = m->Hash != HashLinha(x.Texto);
       if (O.SomenteNaoExportados) {
         if (!x.AlteradaDepoisExportada) {
           jaExportado[{L.Data.month(), x.Codigo}] += L.Valor;
@@ -674,6 +685,22 @@ class LimpezaPartes {
   bool prvConcluida = false;
 };
 
+// Rows of marks written by one statement.
+constexpr int kMarcasPorComando = 100;
+
+// "execute block" inserting AQuantas marks of one professional and batch.
+QString ComandoMarcas(int AQuantas) {
+  QString parametros = QStringLiteral("P integer = ?, L integer = ?");
+  QString corpo;
+  for (int i = 0; i < AQuantas; ++i) {
+    parametros += QStringLiteral(", N%1 integer = ?, H%1 bigint = ?").arg(i);
+    corpo += QStringLiteral("insert into EXPORTACAO_CLW_TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, NU_EXPORTACAO, "
+                            "HASH_LINHA) values (:P, :N%1, :L, :H%1); ")
+                 .arg(i);
+  }
+  return QStringLiteral("execute block (%1) as begin %2end").arg(parametros, corpo);
+}
+
 // The names as the batch keeps them, one a line; a list longer than its
 // column keeps its first names and ends with "...".
 QString ListaArquivos(const QStringList& ANomes) {
@@ -764,7 +791,9 @@ TResultadoExportacaoCLW TExportacaoCarneLeao::Exporta(const TPreviaCLW& APrevia,
     }
 
     // The marks: a posting belongs to one batch; one marked by a batch the
-    // user did not agree to replace makes the whole export fail.
+    // user did not agree to replace makes the whole export fail. New marks
+    // go in blocks of rows per statement.
+    QList<const TLinhaExportacaoCLW*> marcar;
     for (const auto& lista : prontas) {
       for (const TLinhaExportacaoCLW* l : lista) {
         if (l->LoteAnterior != 0) {
@@ -778,11 +807,14 @@ TResultadoExportacaoCLW TExportacaoCarneLeao::Exporta(const TPreviaCLW& APrevia,
                                "era preparada. Nada foi gravado: atualize a prévia.")
                     .arg(l->NuTransacao));
         }
-        att.Executa(tr,
-                    "insert into EXPORTACAO_CLW_TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, NU_EXPORTACAO, LINHA) "
-                    "values (?, ?, ?, ?)",
-                    {O.IdProfissional, l->NuTransacao, lote, l->Texto});
+        marcar << l;
       }
+    }
+    for (qsizetype i = 0; i < marcar.size(); i += kMarcasPorComando) {
+      const qsizetype n = std::min<qsizetype>(kMarcasPorComando, marcar.size() - i);
+      QVariantList params{O.IdProfissional, lote};
+      for (qsizetype j = i; j < i + n; ++j) params << marcar[j]->NuTransacao << HashLinha(marcar[j]->Texto);
+      att.Executa(tr, ComandoMarcas(int(n)), params);
     }
 
     for (Parte& p : partes) {
