@@ -176,11 +176,14 @@ int TLivroCaixa::LancaTransacao(FbUnidadeAtualizacao& AUnidade, const TLancament
             t,
             QStringLiteral("insert into TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, DATA, ANO, MES, RUBRICA, "
                            "HISTORICO, DOCUMENTO, VALOR, NU_OBRIGACAO, NU_RPA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, "
-                           "VR_BASE_INSS, VR_BASE_SS, ID_GRUPO, ID_CONTA, ID_PESSOA) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "VR_BASE_INSS, VR_BASE_SS, ID_GRUPO, ID_CONTA, ID_PESSOA, ID_BENEFICIARIO, "
+                           "BENEFICIARIO_SEM_CPF) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {L.IdProfissional, ANumero, L.Data, L.Data.year(), L.Data.month(), conta.Rubrica, L.Historico,
              L.Documento, FbValor(L.Valor), obrigacao, rpa, conta.LivroCaixa, conta.Limite, FbValor(baseIR),
-             FbValor(baseINSS), FbValor(baseINSS), conta.IdGrupo, conta.IdConta, L.IdPessoa});
+             FbValor(baseINSS), FbValor(baseINSS), conta.IdGrupo, conta.IdConta, L.IdPessoa,
+             L.IdBeneficiario > 0 ? QVariant(L.IdBeneficiario) : QVariant(),
+             QString::fromLatin1(L.BeneficiarioSemCpf ? "S" : "N")});
       });
 }
 
@@ -717,4 +720,34 @@ void TLivroCaixa::ExcluiTransacao(const TTransacaoVista& AVista) {
     }
     Confirma(unidade);
   });
+}
+
+// ---- reads of the exports ---------------------------------------------------------
+
+QList<TLancamentoExportacao> TLivroCaixa::LancamentosExportacao(int AIdProfissional, int AAno, int AMesInicial,
+                                                                int AMesFinal) {
+  QList<TLancamentoExportacao> out;
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.DefaultTransaction(),
+      QStringLiteral("select NU_TRANSACAO, DATA, ID_GRUPO, ID_CONTA, RUBRICA, HISTORICO, VALOR, NU_RPA, "
+                     "NU_OBRIGACAO, ID_PESSOA, ID_BENEFICIARIO, BENEFICIARIO_SEM_CPF from TRANSACAO "
+                     "where ID_PROFISSIONAL = ? and ANO = ? and MES between ? and ? order by DATA, NU_TRANSACAO"),
+      {AIdProfissional, AAno, AMesInicial, AMesFinal});
+  while (rs.Next()) {
+    TLancamentoExportacao l;
+    l.NuTransacao = rs.Valor(0).toInt();
+    l.Data = rs.Valor(1).toDate();
+    l.IdGrupo = rs.Valor(2).toInt();
+    l.IdConta = rs.Valor(3).toInt();
+    l.Rubrica = rs.Valor(4).toString().trimmed();
+    l.Historico = rs.Valor(5).toString();
+    l.Valor = FbLeDinheiro(rs.Valor(6));
+    l.NuRPA = rs.Valor(7).toInt();
+    l.NuObrigacao = rs.Valor(8).toInt();
+    l.IdPessoa = rs.Valor(9).toInt();
+    l.IdBeneficiario = rs.Valor(10).toInt();
+    l.BeneficiarioSemCpf = rs.Valor(11).toString().trimmed() == QLatin1String("S");
+    out << l;
+  }
+  return out;
 }

@@ -125,6 +125,10 @@ struct TLancamento {
   int IdGrupo = 0;
   int IdConta = 0;
   int IdPessoa = 0;
+  // Who received the service when someone else paid (0: the payer), and a
+  // beneficiary without CPF.
+  int IdBeneficiario = 0;
+  bool BeneficiarioSemCpf = false;
 };
 
 // A month of a professional's cash book, as its figure row is keyed.
@@ -161,6 +165,24 @@ struct TBaseLancamento {
   Dinheiro Valor;
   Dinheiro BaseINSS;
   Dinheiro BaseSS;
+};
+
+// ---- what the exports read of the book ---------------------------------------
+
+// A posting with its links: document, payer and beneficiary.
+struct TLancamentoExportacao {
+  int NuTransacao = 0;
+  QDate Data;
+  int IdGrupo = 0;
+  int IdConta = 0;
+  QString Rubrica;
+  QString Historico;
+  Dinheiro Valor;
+  int NuRPA = 0;
+  int NuObrigacao = 0;
+  int IdPessoa = 0;
+  int IdBeneficiario = 0;
+  bool BeneficiarioSemCpf = false;
 };
 
 class TLivroCaixa {
@@ -213,6 +235,12 @@ class TLivroCaixa {
   // of the account carries them.
   QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                   FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+
+  // ---- reads of the exports, in the read transaction ---------------------------
+  // Every posting dated in the months [AMesInicial, AMesFinal] of AAno, by
+  // date and number.
+  QList<TLancamentoExportacao> LancamentosExportacao(int AIdProfissional, int AAno, int AMesInicial,
+                                                     int AMesFinal);
 
   // ---- building blocks of the commands of RPAs and obligations: they write
   // in the caller's unit and never commit.

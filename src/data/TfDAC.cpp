@@ -46,7 +46,7 @@ QList<TDataSetDescritor> MontaDataSets() {
          "SELECT ID_PROFISSIONAL, NOME, NOME_PAI, NOME_MAE, DT_NASCIMENTO, SEXO, ESTADO_CIVIL, LOGRADOURO, "
          "BAIRRO, CIDADE, UF, CEP, TELEFONE_FIXO, TELEFONE_CELULAR, CPF, NIT, PIS_PASEP, OCUPACAO, "
          "ORGAO_CLASSE, INSCRICAO, DT_INSCRICAO, QT_DEPENDENTES, INSCRICAO_MUNICIPAL, RG, EMAIL, SITE, "
-         "SITUACAO FROM PROFISSIONAL",
+         "SITUACAO, CO_OCUPACAO_CLW, RECEITA_SAUDE FROM PROFISSIONAL",
          {F("ID_PROFISSIONAL", "ID Profissional", "kr"), F("NOME", "Nome"), F("NOME_PAI", "Nome Pai"),
           F("NOME_MAE", "Nome Mãe"), F("DT_NASCIMENTO", "Dt Nascimento"), F("SEXO", "Sexo"),
           F("ESTADO_CIVIL", "Estado Civil"), F("LOGRADOURO", "Logradouro"), F("BAIRRO", "Bairro"),
@@ -55,7 +55,8 @@ QList<TDataSetDescritor> MontaDataSets() {
           F("OCUPACAO", "Ocupação"), F("ORGAO_CLASSE", "Órgão Classe"), F("INSCRICAO", "Inscrição"),
           F("DT_INSCRICAO", "Dt Inscrição"), F("QT_DEPENDENTES", "Qt Dependentes"),
           F("INSCRICAO_MUNICIPAL", "Inscrição Municipal"), F("RG", ""), F("EMAIL", "Email"), F("SITE", "Site"),
-          F("SITUACAO", "Situação")});
+          F("SITUACAO", "Situação"), F("CO_OCUPACAO_CLW", "Código Ocupação"),
+          F("RECEITA_SAUDE", "Receita Saúde")});
 
   d << D("DSPessoa", "PESSOA",
          "SELECT ID_PESSOA, TIPO, CPF, CNPJ, NOME, FANTASIA, LOGRADOURO, BAIRRO, CIDADE, UF, PAIS, CEP, EMAIL, "
@@ -70,12 +71,14 @@ QList<TDataSetDescritor> MontaDataSets() {
 
   d << D("DSConta", "CONTA",
          "SELECT A.ID_GRUPO, A.ID_CONTA, A.RUBRICA, A.DESCRICAO, A.LIVRO_CAIXA, A.LIMITE, A.PERCENTUAL_IR, "
-         "A.PERCENTUAL_INSS, A.ORIGEM, B.DESCRICAO AS DE_GRUPO FROM CONTA A JOIN GRUPO B ON B.ID_GRUPO = A.ID_GRUPO",
+         "A.PERCENTUAL_INSS, A.ORIGEM, B.DESCRICAO AS DE_GRUPO, A.CODIGO_CARNE_LEAO, A.ORIGEM_CARNE_LEAO "
+         "FROM CONTA A JOIN GRUPO B ON B.ID_GRUPO = A.ID_GRUPO",
          {F("ID_GRUPO", "ID Grupo", "kr", 'A'), F("ID_CONTA", "ID Conta", "kr", 'A'), F("RUBRICA", "Rubrica", "", 'A'),
           F("DESCRICAO", "Descrição", "", 'A'), F("LIVRO_CAIXA", "Livro Caixa", "", 'A'),
           F("LIMITE", "Limite", "", 'A'), F("PERCENTUAL_IR", "Percentual IRRF", "m", 'A'),
           F("PERCENTUAL_INSS", "Percentual INSS", "m", 'A'), F("ORIGEM", "Origem", "", 'A'),
-          F("DE_GRUPO", "Grupo", "n", 'B')});
+          F("DE_GRUPO", "Grupo", "n", 'B'), F("CODIGO_CARNE_LEAO", "Código Carnê-Leão", "", 'A'),
+          F("ORIGEM_CARNE_LEAO", "Recebido de", "", 'A')});
 
   d << D("DSMunicipio", "MUNICIPIO", "SELECT ID_MUNICIPIO, NOME, UF, CEP, CO_IBGE FROM MUNICIPIO",
          {F("ID_MUNICIPIO", "ID Município", "kr"), F("NOME", "Nome"), F("UF", ""), F("CEP", ""),

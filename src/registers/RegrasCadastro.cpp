@@ -283,3 +283,14 @@ std::vector<TFeriado> FeriadosMoveis(TfxDAC& ADac, int AIdMunicipio, int AAno) {
   }
   return out;
 }
+
+QString AvisoDocumentos(const QString& ACpf, const QString& ACnpj) {
+  QStringList avisos;
+  if (!ValidaCPF(ACpf))
+    avisos << QStringLiteral("O CPF %1 não confere: os dígitos verificadores estão errados.").arg(FormataCPF(ACpf));
+  if (!ValidaCNPJ(ACnpj))
+    avisos << QStringLiteral("O CNPJ %1 não confere: os dígitos verificadores estão errados.").arg(FormataCNPJ(ACnpj));
+  if (avisos.isEmpty()) return {};
+  return avisos.join(u'\n') +
+         QStringLiteral("\nA exportação para o Carnê-Leão Web recusará os lançamentos desta pessoa.\n\nSalvar assim mesmo?");
+}

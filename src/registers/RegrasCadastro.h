@@ -61,6 +61,13 @@ QString MotivoContaProtegida(TfxDAC& ADac, int AGrupo, int AConta, FbTipoTransac
 
 QString TextoContaSistema();  // Conta original do sistema! Operação não permitida.
 
+// ---- documents ---------------------------------------------------------------------
+
+// The warning a register shows before saving a CPF or CNPJ whose check
+// digits are wrong (the user may still save: the exports refuse it); empty
+// when both are blank or right.
+QString AvisoDocumentos(const QString& ACpf, const QString& ACnpj = {});
+
 // ---- professionals ---------------------------------------------------------------
 
 // The confirmation of a professional's deletion: his name and what the

@@ -27,6 +27,7 @@ const QMap<int, QString>& Mapa() {
       {350, QStringLiteral("documentos.html")},        // document centre
       {250, QStringLiteral("guias.html")},             // GPS
       {260, QStringLiteral("guias.html")},             // DARF
+      {265, QStringLiteral("carne-leao-web.html")},    // Carnê-Leão Web export
       {270, QStringLiteral("guias.html")},             // SEST/SENAT
       {290, QStringLiteral("guias.html")},             // histories
       {300, QStringLiteral("guias.html")},

@@ -17,7 +17,8 @@ const char* const kEsquema[] = {
     "create table GRUPO (ID_GRUPO smallint not null primary key, DESCRICAO varchar(50))",
     "create table CONTA (ID_GRUPO smallint not null, ID_CONTA smallint not null, RUBRICA varchar(5), "
     "DESCRICAO varchar(80), LIVRO_CAIXA char(1), LIMITE char(1), PERCENTUAL_IR double precision, "
-    "PERCENTUAL_INSS double precision, ORIGEM char(1), primary key (ID_GRUPO, ID_CONTA))",
+    "PERCENTUAL_INSS double precision, ORIGEM char(1), CODIGO_CARNE_LEAO varchar(30), ORIGEM_CARNE_LEAO char(2), "
+    "primary key (ID_GRUPO, ID_CONTA))",
     "create table MAPEAMENTO (SIGLA varchar(10) not null primary key, ID_GRUPO smallint, ID_CONTA smallint, "
     "RUBRICA varchar(5), HISTORICO varchar(80))",
     "create table PESSOA (ID_PESSOA integer not null primary key, TIPO varchar(8), CPF varchar(11), "
@@ -30,7 +31,7 @@ const char* const kEsquema[] = {
     "TELEFONE_FIXO varchar(20), TELEFONE_CELULAR varchar(20), CPF varchar(11), NIT varchar(11), "
     "PIS_PASEP varchar(11), OCUPACAO varchar(50), ORGAO_CLASSE varchar(20), INSCRICAO varchar(20), "
     "DT_INSCRICAO date, QT_DEPENDENTES smallint, INSCRICAO_MUNICIPAL varchar(20), RG varchar(25), "
-    "EMAIL varchar(50), SITE varchar(50), SITUACAO char(1))",
+    "EMAIL varchar(50), SITE varchar(50), SITUACAO char(1), CO_OCUPACAO_CLW smallint, RECEITA_SAUDE char(1))",
     "create table PARAMETROS (ID_PROFISSIONAL integer not null primary key, APURACAO varchar(10), "
     "ALIQUOTA_ISS double precision, ID_MUNICIPIO integer)",
     "create table MUNICIPIO (ID_MUNICIPIO integer not null primary key, NOME varchar(40), UF char(2), "
@@ -80,9 +81,9 @@ const char* const kEsquema[] = {
 const char* const kDados[] = {
     "insert into GRUPO values (1, 'Rendimentos recebidos de pessoa física')",
     "insert into GRUPO values (4, 'Despesas não-dedutíveis')",
-    "insert into CONTA values (1, 1, '1-001', 'Rendimentos trabalho', '1', 'S', 100, 100, 'S')",
-    "insert into CONTA values (1, 5, '1-005', 'Transporte de cargas (PF)', '3', 'N', 40, null, 'S')",
-    "insert into CONTA values (4, 2, '4.002', 'Aquisição de computador', '0', 'N', 100, 100, 'S')",
+    "insert into CONTA values (1, 1, '1-001', 'Rendimentos trabalho', '1', 'S', 100, 100, 'S', 'R01.001.001', 'PF')",
+    "insert into CONTA values (1, 5, '1-005', 'Transporte de cargas (PF)', '3', 'N', 40, null, 'S', null, null)",
+    "insert into CONTA values (4, 2, '4.002', 'Aquisição de computador', '0', 'N', 100, 100, 'S', 'P11.01.00002', null)",
     "insert into MAPEAMENTO values ('IRRF', 4, 19, '4-019', 'Pagamento de Imposto de Renda na Fonte')",
     "insert into PESSOA (ID_PESSOA, TIPO, NOME) values (1, 'Física', 'Joana D''Ávila')",
     "insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, OCUPACAO, QT_DEPENDENTES, INSCRICAO_MUNICIPAL) "

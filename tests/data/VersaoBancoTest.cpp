@@ -45,8 +45,8 @@ class VersaoBancoTest : public BaseDadosTeste {
   }
 
   void EsperaEsquemaAtual() {
-    EXPECT_EQ(19, TabelasUsuario());
-    EXPECT_EQ(3, LeVersaoBanco(*dac_));
+    EXPECT_EQ(21, TabelasUsuario());
+    EXPECT_EQ(VersaoBancoPrograma, LeVersaoBanco(*dac_));
     EXPECT_EQ(ReleaseBancoPrograma, LeReleaseBanco(*dac_));
     EXPECT_TRUE(CampoExiste("IR", "VR_DEDUCAO_SIMPLES"));
     for (const char* c : {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO", "VR_REDUCAO_CONSTANTE",
@@ -60,6 +60,28 @@ class VersaoBancoTest : public BaseDadosTeste {
     // Reference rows of this release.
     EXPECT_EQ(2, Conta("CONTA", "where ID_CONTA = 5 and ID_GRUPO in (1, 2) and PERCENTUAL_IR = 10"));
     EXPECT_EQ(2, Conta("CONTA", "where ID_CONTA = 6 and ID_GRUPO in (1, 2) and PERCENTUAL_IR = 60"));
+    // Carnê-Leão codes of the shipped chart; freight, IRRF, fines, interest
+    // and movements carry none.
+    const struct {
+      int Grupo, Conta;
+      const char* Codigo;
+      const char* Origem;
+    } codigos[] = {{1, 1, "R01.001.001", "PF"}, {1, 2, "R01.001.001", "EX"}, {1, 3, "R01.004.001", "EX"},
+                   {1, 4, "R01.003.001", "PF"}, {1, 5, "", ""},            {1, 7, "R01.002.001", "PF"},
+                   {2, 1, "R01.001.001", "PJ"}, {2, 3, "R01.004.001", "EX"}, {2, 4, "", ""},
+                   {3, 1, "P10.01.00002", ""},  {3, 2, "P10.01.00001", ""},  {3, 9, "P10.01.00009", ""},
+                   {3, 14, "P10.01.00014", ""}, {3, 15, "P20.01.00001", ""}, {3, 16, "P20.01.00002", ""},
+                   {4, 1, "P11.01.00001", ""},  {4, 6, "P20.01.00004", ""},  {4, 18, "P11.01.00018", ""},
+                   {4, 19, "", ""},             {4, 22, "", ""},             {6, 1, "", ""}};
+    for (const auto& c : codigos) {
+      SCOPED_TRACE(c.Grupo * 100 + c.Conta);
+      EXPECT_EQ(QString::fromLatin1(c.Codigo),
+                Valor("select coalesce(CODIGO_CARNE_LEAO, '') from CONTA where ID_GRUPO = ? and ID_CONTA = ?",
+                      {c.Grupo, c.Conta}).toString());
+      EXPECT_EQ(QString::fromLatin1(c.Origem),
+                Valor("select trim(coalesce(ORIGEM_CARNE_LEAO, '')) from CONTA where ID_GRUPO = ? and ID_CONTA = ?",
+                      {c.Grupo, c.Conta}).toString());
+    }
     EXPECT_EQ("2-006", Valor("select RUBRICA from MAPEAMENTO where SIGLA = 'PASSAG_PJ'").toString());
     EXPECT_EQ("1-005", Valor("select RUBRICA from MAPEAMENTO where SIGLA = 'CARGA_PF'").toString());
     // 20 November is national from 2024 on only: one row per year, none fixed.
@@ -79,7 +101,7 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   const TResultadoVersao r = VerificaVersaoBanco(*dac_);
   EXPECT_EQ(TResultadoVersao::Situacao::Atualizada, r.Estado) << r.Mensagem.toStdString();
   EXPECT_EQ(0, r.VersaoInicial);
-  EXPECT_EQ(3, r.Versao);
+  EXPECT_EQ(VersaoBancoPrograma, r.Versao);
   EXPECT_EQ(ReleaseBancoPrograma, r.Release);
   EXPECT_TRUE(r.Avisos.isEmpty()) << r.Avisos.join("\n").toStdString();
   EsperaEsquemaAtual();
@@ -192,7 +214,7 @@ TEST_F(VersaoBancoTest, ExistingRatesAreKeptAndOnlyTheReductionIsCompleted) {
 }
 
 TEST_F(VersaoBancoTest, NewerDatabaseIsLeftUntouched) {
-  for (const CasoAntigo c : {CasoAntigo{4, ReleaseBancoPrograma - 1}, CasoAntigo{3, ReleaseBancoPrograma + 1}}) {
+  for (const CasoAntigo c : {CasoAntigo{VersaoBancoPrograma + 1, ReleaseBancoPrograma - 1}, CasoAntigo{3, ReleaseBancoPrograma + 1}}) {
     SCOPED_TRACE(c.Versao * 100 + c.Release);
     if (!Conta("RDB$RELATIONS", "where RDB$RELATION_NAME = 'CONTROLE_VERSAO'")) BaseAntiga(3, 0);
     Executa("update CONTROLE_VERSAO set ID_VERSAO = ?, ID_RELEASE = ? where ID = 1", {c.Versao, c.Release});

@@ -143,6 +143,46 @@ TEST_F(CadastrarContaTest, AlteringKeepsGroupNumberAndCode) {
             QStringLiteral("4.002/S/Computador e periféricos"));
 }
 
+TEST_F(CadastrarContaTest, CarneLeaoCodeIsCheckedAgainstTheGroupAndSaved) {
+  Abre();
+  const struct {
+    int Grupo, Conta;
+    const char* Codigo;
+    const char* Origem;
+    const char* Aviso;  // empty: saved
+  } casos[] = {
+      {3, 14, "P10.01.00099", "", "O código do Carnê-Leão \"P10.01.00099\" não existe"},
+      {1, 1, "P10.01.00001", "PF", "Contas de rendimentos levam um código de rendimento (R01...)."},
+      {1, 1, "R01.001.001", "", "Informe de quem vem o rendimento: PF, PJ ou EX (exterior)."},
+      {6, 1, "P10.01.00001", "", "Contas de movimentos de entrada e saída não têm código do Carnê-Leão."},
+      {1, 1, "R01.004.001", "EX", ""},
+      {4, 2, "P11.COMPUTADOR", "", ""},
+      {3, 14, "", "", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Codigo);
+    mensagens_.clear();
+    ASSERT_TRUE(Seleciona(c.Grupo, c.Conta));
+    janela_->btnAlterar->click();
+    janela_->edCodigoCarneLeao->setText(QString::fromLatin1(c.Codigo));
+    janela_->cbOrigemCarneLeao->setCurrentText(QString::fromLatin1(c.Origem));
+    janela_->btnSalvar->click();
+    if (*c.Aviso) {
+      ASSERT_EQ(1, mensagens_.size());
+      EXPECT_TRUE(mensagens_[0].startsWith(QString::fromUtf8(c.Aviso))) << mensagens_[0].toStdString();
+      EXPECT_TRUE(janela_->EmEdicao());
+      janela_->btnCancelar->click();
+    } else {
+      EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+      EXPECT_EQ(QString::fromLatin1(c.Codigo) + u'/' + QString::fromLatin1(c.Origem),
+                Valor(QStringLiteral("select coalesce(CODIGO_CARNE_LEAO, '') || '/' || trim(coalesce(ORIGEM_CARNE_LEAO, '')) "
+                                     "from CONTA where ID_GRUPO = ? and ID_CONTA = ?"),
+                      {c.Grupo, c.Conta})
+                    .toString());
+    }
+  }
+}
+
 TEST_F(CadastrarContaTest, TheGroupSetsTheCashBookCodes) {
   Abre();
   janela_->btnIncluir->click();

@@ -107,15 +107,44 @@ TEST_F(CadastrarPessoaTest, InsertStartsAsIndividualAndTakesTheNextKey) {
   EXPECT_TRUE(janela_->edIdPessoa->isReadOnly());
   EXPECT_FALSE(janela_->DBGrid->isEnabled());
   janela_->edNome->setText(QStringLiteral("Maria D'Ávila"));
-  janela_->edCPF->setText(QStringLiteral("12345678900"));  // wrong check digits are accepted here
+  janela_->edCPF->setText(QStringLiteral("12345678900"));  // wrong check digits: warned, saved when confirmed
+  resposta_ = mbNao;
+  Clica(janela_->btnSalvar);
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].startsWith(QStringLiteral("O CPF 123.456.789-00 não confere"))) << mensagens_[0].toStdString();
+  EXPECT_TRUE(janela_->EmEdicao());
+  EXPECT_EQ(janela_->edCPF, janela_->focusWidget());
+  EXPECT_EQ(Pessoas(QStringLiteral("Maria D'Ávila")), 0);
+  resposta_ = mbSim;
+  mensagens_.clear();
   Clica(janela_->btnSalvar);
 
-  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  EXPECT_EQ(1, mensagens_.size());
   EXPECT_FALSE(janela_->EmEdicao());
   EXPECT_EQ(Valor(QStringLiteral("select ID_PESSOA from PESSOA where NOME = ?"), {QStringLiteral("Maria D'Ávila")}), 3);
   EXPECT_EQ(Valor(QStringLiteral("select CPF from PESSOA where ID_PESSOA = 3")).toString().trimmed(),
             QStringLiteral("12345678900"));
   EXPECT_EQ(janela_->ValorCampo(QStringLiteral("ID_PESSOA")).toInt(), 3) << "the saved row is current";
+}
+
+TEST_F(CadastrarPessoaTest, RightOrBlankDocumentsAreSavedWithoutAWarning) {
+  const struct {
+    const char* Cpf;
+    const char* Cnpj;
+    bool Aviso;
+  } casos[] = {{"52998224725", "", false}, {"", "11222333000181", false}, {"", "", false},
+               {"", "11222333000180", true}, {"52998224724", "11222333000181", true}};
+  int n = 0;
+  for (const auto& c : casos) {
+    mensagens_.clear();
+    Clica(janela_->btnIncluir);
+    janela_->edNome->setText(QStringLiteral("Pessoa %1").arg(++n));
+    janela_->edCPF->setText(QString::fromLatin1(c.Cpf));
+    janela_->edCNPJ->setText(QString::fromLatin1(c.Cnpj));
+    Clica(janela_->btnSalvar);
+    EXPECT_EQ(c.Aviso, !mensagens_.isEmpty()) << n;
+    EXPECT_EQ(1, Pessoas(QStringLiteral("Pessoa %1").arg(n))) << n;
+  }
 }
 
 TEST_F(CadastrarPessoaTest, RepeatInsertStartsTheNextInsertAfterASave) {

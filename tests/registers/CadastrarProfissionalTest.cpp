@@ -40,15 +40,37 @@ TEST_F(CadastrarProfissionalTest, InsertNeedsANameAndStartsActive) {
 
   mensagens_.clear();
   janela_->edNome->setText(QStringLiteral("Ana D'Ávila"));
-  janela_->edCPF->setText(QStringLiteral("12345678900"));  // no check-digit rule here
+  janela_->edCPF->setText(QStringLiteral("12345678900"));  // wrong check digits: warned, saved when confirmed
   janela_->edDtNascimento->setText(QStringLiteral("29/02/1980"));
   janela_->btnSalvar->click();
-  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join(u'|').toStdString();
+  ASSERT_EQ(1, mensagens_.size());
+  EXPECT_TRUE(mensagens_[0].startsWith(QStringLiteral("O CPF 123.456.789-00 não confere"))) << mensagens_[0].toStdString();
   EXPECT_EQ(Valor(QStringLiteral("select ID_PROFISSIONAL || '/' || SITUACAO || '/' || CPF || '/' || DT_NASCIMENTO "
                                  "from PROFISSIONAL where NOME = ?"),
                   {QStringLiteral("Ana D'Ávila")})
                 .toString(),
             QStringLiteral("1/A/12345678900/1980-02-29"));
+}
+
+TEST_F(CadastrarProfissionalTest, OccupationCodeOfTheReceitasTableAndReceitaSaudeMark) {
+  Abre();
+  janela_->btnIncluir->click();
+  janela_->edNome->setText(QStringLiteral("Paula Psicóloga"));
+  EXPECT_EQ(QStringLiteral("N"), janela_->cbReceitaSaude->currentText());
+  janela_->edCoOcupacao->setText(QStringLiteral("999"));
+  EXPECT_EQ(QStringLiteral("Código fora da tabela da Receita"), janela_->lbOcupacaoCLW->text());
+  janela_->btnSalvar->click();
+  EXPECT_EQ(mensagens_, QStringList{QStringLiteral("O código de ocupação 999 não existe na tabela da Receita.")});
+  EXPECT_TRUE(janela_->EmEdicao());
+  EXPECT_EQ(janela_->edCoOcupacao, janela_->focusWidget());
+  janela_->edCoOcupacao->setText(QStringLiteral("255"));
+  EXPECT_TRUE(janela_->lbOcupacaoCLW->text().startsWith(QStringLiteral("Psicólogo")));
+  janela_->cbReceitaSaude->setCurrentText(QStringLiteral("S"));
+  janela_->btnSalvar->click();
+  EXPECT_FALSE(janela_->EmEdicao());
+  EXPECT_EQ(QStringLiteral("255/S"), Valor(QStringLiteral("select CO_OCUPACAO_CLW || '/' || RECEITA_SAUDE from "
+                                                          "PROFISSIONAL where NOME = 'Paula Psicóloga'"))
+                                         .toString());
 }
 
 TEST_F(CadastrarProfissionalTest, TelephonesAreStoredAsDigitsAndLaidOutByTheirCount) {

@@ -16,6 +16,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCheckBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -97,6 +99,13 @@ void TfLancarTransacoes::Monta() {
   Vincula(edValor, QStringLiteral("edValor"), QStringLiteral("Valor"), QStringLiteral("VALOR"));
   edValor->DefineValorMonetario();
   form->addRow(QStringLiteral("Valor"), edValor);
+  edIdBeneficiario = new QLineEdit(grpRegistro);
+  edIdBeneficiario->setObjectName(QStringLiteral("edIdBeneficiario"));
+  edIdBeneficiario->setValidator(new QIntValidator(1, 999999999, edIdBeneficiario));
+  edIdBeneficiario->setToolTip(QStringLiteral("ID da pessoa atendida quando outra pessoa pagou (Carnê-Leão Web)"));
+  chkBeneficiarioSemCpf = new QCheckBox(QStringLiteral("Beneficiário sem CPF"), grpRegistro);
+  chkBeneficiarioSemCpf->setObjectName(QStringLiteral("chkBeneficiarioSemCpf"));
+  Linha(QStringLiteral("Beneficiário"), {edIdBeneficiario, chkBeneficiarioSemCpf});
 }
 
 void TfLancarTransacoes::ContaVerificada(bool AOk) { MostraRubricaConta(edRubrica, AOk); }
@@ -124,6 +133,8 @@ void TfLancarTransacoes::DefineChaveEditavel(bool AEditavel) {
     DefineSomenteLeitura(w, !AEditavel);
   for (QToolButton* b : {btnPesquisaProfissional, btnPesquisaPessoa, btnPesquisaGrupo, btnPesquisaConta})
     b->setEnabled(AEditavel);
+  edIdBeneficiario->setEnabled(AEditavel);
+  chkBeneficiarioSemCpf->setEnabled(AEditavel);
 }
 
 void TfLancarTransacoes::btnIncluirClick() {
@@ -131,6 +142,8 @@ void TfLancarTransacoes::btnIncluirClick() {
   TfzRegistro::btnIncluirClick();
   if (CurrentOperation != u"I") return;
   prvVista = {};
+  edIdBeneficiario->clear();
+  chkBeneficiarioSemCpf->setChecked(false);
   ProfissionalDoFiltro();
   edData->DefineData(QDate::currentDate());
   edIdProfissional->setFocus();
@@ -190,6 +203,13 @@ bool TfLancarTransacoes::btnSalvarClick() {
       l.IdGrupo = Inteiro(edIdGrupo->text());
       l.IdConta = Inteiro(edIdConta->text());
       l.IdPessoa = Inteiro(edIdPessoa->text());
+      l.IdBeneficiario = Inteiro(edIdBeneficiario->text());
+      l.BeneficiarioSemCpf = chkBeneficiarioSemCpf->isChecked();
+      if (l.IdBeneficiario > 0 && fdm->RecuperaPessoa(l.IdBeneficiario, QStringLiteral("NOME")).isEmpty()) {
+        Aviso(QStringLiteral("Beneficiário %1 não cadastrado!").arg(l.IdBeneficiario));
+        edIdBeneficiario->setFocus();
+        return false;
+      }
       const int numero = TLivroCaixa(*fdm).IncluiTransacao(l);
       chaves = {QString::number(l.IdProfissional), QString::number(numero)};
     } else {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <memory>
 
+class QCheckBox;
 class QLineEdit;
 class TCampoData;
 class TCampoNumerico;
@@ -30,6 +31,9 @@ class TfLancarTransacoes : public TfzLancamento {
   TCampoData* edData = nullptr;
   QLineEdit* edHistorico = nullptr;
   QLineEdit* edDocumento = nullptr;
+  // Who received the service when someone else paid (a new posting only).
+  QLineEdit* edIdBeneficiario = nullptr;
+  QCheckBox* chkBeneficiarioSemCpf = nullptr;
   TCampoNumerico* edValor = nullptr;
 
   void btnIncluirClick() override;

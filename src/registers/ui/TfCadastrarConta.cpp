@@ -1,6 +1,7 @@
 #include "registers/ui/TfCadastrarConta.h"
 
 #include "data/TfDAC.h"
+#include "exports/CarneLeaoWeb.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 #include "framework/ui/CoresGrupo.h"
@@ -86,6 +87,16 @@ void TfCadastrarConta::Monta() {
                               QStringLiteral("PERCENTUAL_INSS"));
   edPercentualIR->DefinePercentual();
   edPercentualINSS->DefinePercentual();
+  // How the Carnê-Leão Web export writes the account's postings: an income
+  // code with who pays it, or a payment code; none leaves them out.
+  edCodigoCarneLeao = f.Edit(grpRegistro, QStringLiteral("edCodigoCarneLeao"), QStringLiteral("Código Carnê-Leão"),
+                             QStringLiteral("CODIGO_CARNE_LEAO"));
+  edCodigoCarneLeao->setToolTip(
+      QStringLiteral("Rendimento R01.xxx.xxx; pagamento P10.01.xxxxx, P11.01.xxxxx ou P20.01.xxxxx; ou P10./P11. "
+                     "seguido do código próprio. Vazio: a conta não é exportada."));
+  cbOrigemCarneLeao = f.Combo(grpRegistro, QStringLiteral("cbOrigemCarneLeao"),
+                              QStringLiteral("Recebido de (Carnê-Leão)"), QStringLiteral("ORIGEM_CARNE_LEAO"));
+  cbOrigemCarneLeao->addItems({QString(), QStringLiteral("PF"), QStringLiteral("PJ"), QStringLiteral("EX")});
 }
 
 int TfCadastrarConta::Grupo() const { return cbIdGrupo->currentIndex() < 0 ? 0 : cbIdGrupo->currentData().toInt(); }
@@ -183,6 +194,13 @@ bool TfCadastrarConta::btnSalvarClick() {
     return false;
   }
   if (DataValidateControl(grpRegistro, tabRegistro)) return false;
+  const QString motivo = MotivoCodigoContaInvalido(TTabelasCarneLeao::Embutidas(), Grupo(),
+                                                   edCodigoCarneLeao->text(), cbOrigemCarneLeao->currentText());
+  if (!motivo.isEmpty()) {
+    Aviso(motivo);
+    edCodigoCarneLeao->setFocus();
+    return false;
+  }
   if (CurrentOperation == u"I") return SalvaInclusao();
   const bool ok = TfzRegistro::btnSalvarClick();
   if (ok) cbIdGrupo->setEnabled(false);

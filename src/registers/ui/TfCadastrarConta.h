@@ -35,6 +35,8 @@ class TfCadastrarConta : public TfzRegistro {
   // Percentages of the amount that enter the IR and INSS bases: 0 to 100.
   TCampoNumerico* edPercentualIR = nullptr;
   TCampoNumerico* edPercentualINSS = nullptr;
+  QLineEdit* edCodigoCarneLeao = nullptr;
+  QComboBox* cbOrigemCarneLeao = nullptr;
 
   // The chosen group; 0 when none.
   int Grupo() const;

@@ -2,6 +2,8 @@
 
 #include "data/TfDAC.h"
 #include "framework/Mensagens.h"
+#include "framework/ktFuncs.h"
+#include "registers/RegrasCadastro.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "registers/ui/FormularioCadastro.h"
 
@@ -59,7 +61,7 @@ void TfCadastrarPessoa::Monta() {
                  QStringLiteral("CPF"));
   edCNPJ = f.Edit(grpDadosBasicos, QStringLiteral("edCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ"),
                   QStringLiteral("CNPJ"));
-  // No check-digit rule here: the hints carry no kind.
+  // The check digits are verified at saving, with a warning the user may pass.
   edCPF->setToolTip(QStringLiteral("Número do cadastro de pessoa física"));
   edCNPJ->setToolTip(QStringLiteral("Número do cadastro de pessoa jurídica"));
 
@@ -109,5 +111,10 @@ bool TfCadastrarPessoa::btnSalvarClick() {
   if (DataValidateControl(grpDadosBasicos, tabRegistro) || DataValidateControl(grpEndereco, tabRegistro) ||
       DataValidateControl(grpComunicacao, tabRegistro))
     return false;
+  const QString aviso = AvisoDocumentos(edCPF->text(), edCNPJ->text());
+  if (!aviso.isEmpty() && !Confirma(aviso, QStringLiteral("No"))) {
+    (ValidaCPF(edCPF->text()) ? edCNPJ : edCPF)->setFocus();
+    return false;
+  }
   return TfzRegistro::btnSalvarClick();
 }

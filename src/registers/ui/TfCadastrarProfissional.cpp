@@ -1,6 +1,7 @@
 #include "registers/ui/TfCadastrarProfissional.h"
 
 #include "data/TfDAC.h"
+#include "exports/CarneLeaoWeb.h"
 #include "framework/Mensagens.h"
 #include "framework/ui/OrdemTabulacao.h"
 #include "framework/ui/TextoErro.h"
@@ -15,6 +16,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,7 +119,8 @@ void TfCadastrarProfissional::Monta() {
   tabComplementar->layout()->addWidget(lbNomeProfissional);
   connect(edNome, &QLineEdit::textChanged, lbNomeProfissional, &QLabel::setText);
 
-  // No check-digit rule on the documents here: the hints name no kind.
+  // The CPF's check digits are verified at saving, with a warning the user
+  // may pass.
   grpDocumentos = f.Grupo(tabComplementar, QStringLiteral("grpDocumentos"), QStringLiteral("Documentos"));
   edNIT = f.Edit(grpDocumentos, QStringLiteral("edNIT"), QStringLiteral("NIT"), QStringLiteral("NIT"),
                  QStringLiteral("NIT"));
@@ -141,12 +145,59 @@ void TfCadastrarProfissional::Monta() {
   VinculaCampo(edQtDependentes, QStringLiteral("QT_DEPENDENTES"));
   edOcupacao = f.Edit(grpDadosProfissionais, QStringLiteral("edOcupacao"), QStringLiteral("Ocupação"),
                       QStringLiteral("OCUPACAO"));
+  // The occupation code of the Receita's table, which the Carnê-Leão Web
+  // export writes on work income; picked from the shipped table.
+  edCoOcupacao = f.Edit(grpDadosProfissionais, QStringLiteral("edCoOcupacao"),
+                        QStringLiteral("Código Ocupação (Carnê-Leão)"), QStringLiteral("CO_OCUPACAO_CLW"));
+  edCoOcupacao->setValidator(new QIntValidator(0, 999, edCoOcupacao));
+  lbOcupacaoCLW = new QLabel(grpDadosProfissionais);
+  lbOcupacaoCLW->setObjectName(QStringLiteral("lbOcupacaoCLW"));
+  lbOcupacaoCLW->setWordWrap(true);
+  btnOcupacaoCLW = new QToolButton(grpDadosProfissionais);
+  btnOcupacaoCLW->setObjectName(QStringLiteral("btnOcupacaoCLW"));
+  btnOcupacaoCLW->setText(QStringLiteral("..."));
+  btnOcupacaoCLW->setToolTip(QStringLiteral("Escolher na tabela de ocupações da Receita"));
+  {
+    auto* form = static_cast<QFormLayout*>(grpDadosProfissionais->layout());
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(btnOcupacaoCLW);
+    linha->addWidget(lbOcupacaoCLW, 1);
+    form->addRow(QString(), linha);
+  }
+  connect(edCoOcupacao, &QLineEdit::textChanged, this, [this] { MostraOcupacaoCLW(); });
+  connect(btnOcupacaoCLW, &QToolButton::clicked, this, [this] { EscolheOcupacaoCLW(); });
+  cbReceitaSaude = f.Combo(grpDadosProfissionais, QStringLiteral("cbReceitaSaude"),
+                           QStringLiteral("Emite Receita Saúde (profissional de saúde)"), QStringLiteral("RECEITA_SAUDE"));
+  cbReceitaSaude->addItems({QStringLiteral("N"), QStringLiteral("S")});
   edOrgaoClasse = f.Edit(grpDadosProfissionais, QStringLiteral("edOrgaoClasse"), QStringLiteral("Orgão de Classe"),
                          QStringLiteral("ORGAO_CLASSE"));
   edInscricao = f.Edit(grpDadosProfissionais, QStringLiteral("edInscricao"),
                        QStringLiteral("Inscrição Orgão de Classe"), QStringLiteral("INSCRICAO"));
   edInscricaoMunicipal = f.Edit(grpDadosProfissionais, QStringLiteral("edInscricaoMunicipal"),
                                 QStringLiteral("Inscrição Municipal"), QStringLiteral("INSCRICAO_MUNICIPAL"));
+}
+
+void TfCadastrarProfissional::MostraOcupacaoCLW() {
+  bool ok = false;
+  const int codigo = edCoOcupacao->text().trimmed().toInt(&ok);
+  const auto o = ok ? TTabelasCarneLeao::Embutidas().Ocupacao(codigo) : std::nullopt;
+  lbOcupacaoCLW->setText(!ok ? QString() : o ? o->Nome : QStringLiteral("Código fora da tabela da Receita"));
+}
+
+void TfCadastrarProfissional::EscolheOcupacaoCLW() {
+  if (!EmEdicao()) return;
+  QStringList itens;
+  const QList<TOcupacaoCLW> ocupacoes = TTabelasCarneLeao::Embutidas().OcupacoesDoAno(QDate::currentDate().year());
+  int atual = 0;
+  for (const TOcupacaoCLW& o : ocupacoes) {
+    if (QString::number(o.Codigo) == edCoOcupacao->text().trimmed()) atual = int(itens.size());
+    itens << QStringLiteral("%1 - %2").arg(o.Codigo).arg(o.Nome);
+  }
+  bool ok = false;
+  const QString escolha = QInputDialog::getItem(this, QStringLiteral("Ocupação"),
+                                                QStringLiteral("Ocupação na tabela da Receita:"), itens, atual, false, &ok);
+  if (ok) edCoOcupacao->setText(escolha.section(QStringLiteral(" - "), 0, 0));
+  edCoOcupacao->setFocus();
 }
 
 void TfCadastrarProfissional::FormShow() {
@@ -168,6 +219,7 @@ void TfCadastrarProfissional::btnIncluirClick() {
   TfzRegistro::btnIncluirClick();
   if (CurrentOperation != u"I") return;
   DefineValorCampo(QStringLiteral("SITUACAO"), QStringLiteral("A"));
+  cbReceitaSaude->setCurrentText(QStringLiteral("N"));
   PageDetalhe->setCurrentWidget(tabCadastro);
   edNome->setFocus();
 }
@@ -200,6 +252,19 @@ bool TfCadastrarProfissional::btnSalvarClick() {
       DataValidateControl(grpComunicacao, tabCadastro) || DataValidateControl(grpDocumentos, tabComplementar) ||
       DataValidateControl(grpDadosProfissionais, tabComplementar))
     return false;
+  const QString ocupacao = edCoOcupacao->text().trimmed();
+  if (!ocupacao.isEmpty() && !TTabelasCarneLeao::Embutidas().Ocupacao(ocupacao.toInt())) {
+    Aviso(QStringLiteral("O código de ocupação %1 não existe na tabela da Receita.").arg(ocupacao));
+    PageDetalhe->setCurrentWidget(tabComplementar);
+    edCoOcupacao->setFocus();
+    return false;
+  }
+  const QString aviso = AvisoDocumentos(edCPF->text());
+  if (!aviso.isEmpty() && !Confirma(aviso, QStringLiteral("No"))) {
+    PageDetalhe->setCurrentWidget(tabComplementar);
+    edCPF->setFocus();
+    return false;
+  }
   const bool ok = TfzRegistro::btnSalvarClick();
   if (ok && !EmEdicao()) PageDetalhe->setCurrentIndex(0);
   return ok;

@@ -67,6 +67,13 @@ class TfCadastrarProfissional : public TfzRegistro {
   QLineEdit* edDtInscricao = nullptr;
   QSpinBox* edQtDependentes = nullptr;
   QLineEdit* edOcupacao = nullptr;
+  QLineEdit* edCoOcupacao = nullptr;
+  QLabel* lbOcupacaoCLW = nullptr;
+  QToolButton* btnOcupacaoCLW = nullptr;
+  QComboBox* cbReceitaSaude = nullptr;
+  // The name of the typed occupation code; the pick list of the table.
+  void MostraOcupacaoCLW();
+  void EscolheOcupacaoCLW();
   QLineEdit* edOrgaoClasse = nullptr;
   QLineEdit* edInscricao = nullptr;
   QLineEdit* edInscricaoMunicipal = nullptr;

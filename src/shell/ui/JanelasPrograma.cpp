@@ -6,6 +6,7 @@
 #include "cashbook/ui/TfLancarTransacoes.h"
 #include "cashbook/ui/TfVerificarIntegridade.h"
 #include "documents/ui/TfCentralDocumentos.h"
+#include "exports/ui/TfExportarCarneLeao.h"
 #include "obligations/ui/TfApurarFluxoObrigacoes.h"
 #include "obligations/ui/TfFiscalizarObrigacoes.h"
 #include "obligations/ui/TfRegistrarObrigacoes.h"
@@ -91,6 +92,13 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acEmitirGPS"), Protegida([reports] { return new TfEmitirGPS(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acApurarSESTSENAT"), Protegida([] { return new TfApurarSESTSENAT; }));
   TfMain::RegistraJanela(QStringLiteral("acEmitirDARF"), Protegida([reports] { return new TfEmitirDARF(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acExportarCarneLeao"), Protegida([] {
+                           auto* j = new TfExportarCarneLeao;
+                           j->AbreCentralDocumentos = [] {
+                             if (fMain) fMain->Executa(QStringLiteral("acCentralDocumentos"));
+                           };
+                           return j;
+                         }));
   TfMain::RegistraJanela(QStringLiteral("acHistoricoPrevidenciaSocial"),
                          Protegida([] { return new TfHistPrevidenciaSocial; }));
   TfMain::RegistraJanela(QStringLiteral("acHistoricoImpostoRenda"), Protegida([] { return new TfHistImpostoRenda; }));

@@ -442,6 +442,7 @@ void TfMain::CriaMenus() {
       {"acEmitirDARF", u"Emitir DARF", Modo::Aba, 9},
       {"acApurarSESTSENAT", u"Apurar SEST-SENAT", Modo::Aba, 9},
       {"acEmitirReciboPadrao", u"Emitir Recibo Padrão", Modo::ModalMantida, 9},
+      {"acExportarCarneLeao", u"Exportar para o Carnê-Leão Web", Modo::Aba, 9},
       {"acHistoricoPrevidenciaSocial", u"Histórico Previdência Social", Modo::Aba, 10},
       {"acHistoricoImpostoRenda", u"Histórico Imposto Renda", Modo::Aba, 10},
       {"acHistoricoSESTSENAT", u"Histórico SEST-SENAT", Modo::Aba, 10},
@@ -562,7 +563,8 @@ void TfMain::CriaMenus() {
                                     "acRegistrarAliquotasSESTSENAT"});
   menu(QStringLiteral("&Lançamentos"), {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros",
                                       "acApurarLivroCaixa"});
-  menu(QStringLiteral("&Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"});
+  menu(QStringLiteral("&Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao",
+                                           "acExportarCarneLeao"});
   menu(QStringLiteral("&Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
   menu(QStringLiteral("Rela&tórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas"});
   mnuFerramentas = menu(QStringLiteral("&Ferramentas"), {"acPreferences", "acSalvora", "acVerificarIntegridade", "-",
@@ -596,7 +598,8 @@ void TfMain::CriaGrupos() {
         "acRegistrarAliquotasINSS", "acRegistrarAliquotasSESTSENAT"}},
       {"grpLancamentos", u"Lançamentos",
        {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros", "acApurarLivroCaixa"}},
-      {"grpGuiasRecibos", u"Guias e Recibos", {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao"}},
+      {"grpGuiasRecibos", u"Guias e Recibos",
+       {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao", "acExportarCarneLeao"}},
       {"grpHistoricos", u"Históricos",
        {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"}},
       {"grpRelatorios", u"Relatórios", {"acListaObrigacoes", "acListaTransacoes", "acListaContas"}},
