@@ -47,6 +47,8 @@ bool EstruturaPresente(TfxDAC& ADac, int APasso) {
       return ADac.FieldCheck("CONTROLE_VERSAO", "ID_RELEASE", FbTipoTransacao::Atualizacao);
     case 3:
       return ADac.FieldCheck("IR", "VR_DEDUCAO_SIMPLES", FbTipoTransacao::Atualizacao);
+    case 4:
+      return ADac.TableCheckA("PESSOA_EXTRATO", FbTipoTransacao::Atualizacao, false);
     default:
       return false;
   }

@@ -11,10 +11,10 @@
 class TfxDAC;
 
 // Schema version and release this program writes and understands.
-constexpr int VersaoBancoPrograma = 3;
+constexpr int VersaoBancoPrograma = 4;
 constexpr int ReleaseBancoPrograma = 24;
 
-// The scripts of the schema steps: entry n (1 to 3) of each list holds the
+// The scripts of the schema steps: entry n (1 to VersaoBancoPrograma) of each list holds the
 // structure or data script of version n; entry 0 is empty.
 struct TScriptsEsquema {
   QStringList Estrutura;

@@ -1,0 +1,1 @@
+update CONTROLE_VERSAO set ID_VERSAO = 4 where ID = 1;
