@@ -20,7 +20,7 @@ class ImportaReferenciaTest : public BaseDadosTeste {
   void SetUp() override {
     BaseDadosTeste::SetUp();
     const TResultadoVersao r = VerificaVersaoBanco(*dac_);
-    ASSERT_EQ(3, r.Versao) << r.Mensagem.toStdString();
+    ASSERT_EQ(VersaoBancoPrograma, r.Versao) << r.Mensagem.toStdString();
     ASSERT_TRUE(QDir().mkpath(Pasta()));
   }
   QString Pasta() const { return dir_.filePath("Workspace"); }

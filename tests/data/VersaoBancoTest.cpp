@@ -45,8 +45,13 @@ class VersaoBancoTest : public BaseDadosTeste {
   }
 
   void EsperaEsquemaAtual() {
-    EXPECT_EQ(19, TabelasUsuario());
-    EXPECT_EQ(3, LeVersaoBanco(*dac_));
+    // Step 4 adds the bank accounts, imported statement lines, rules and
+    // confirmed persons of the statement import.
+    EXPECT_EQ(23, TabelasUsuario());
+    EXPECT_EQ(VersaoBancoPrograma, LeVersaoBanco(*dac_));
+    EXPECT_EQ(4, VersaoBancoPrograma);
+    for (const char* t : {"CONTA_BANCARIA", "LINHA_EXTRATO", "REGRA_EXTRATO", "PESSOA_EXTRATO"})
+      EXPECT_TRUE(dac_->TableCheckA(t, FbTipoTransacao::Leitura, false)) << t;
     EXPECT_EQ(ReleaseBancoPrograma, LeReleaseBanco(*dac_));
     EXPECT_TRUE(CampoExiste("IR", "VR_DEDUCAO_SIMPLES"));
     for (const char* c : {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO", "VR_REDUCAO_CONSTANTE",
@@ -79,7 +84,7 @@ TEST_F(VersaoBancoTest, EmptyDatabaseGetsTheWholeSchemaAndItsRows) {
   const TResultadoVersao r = VerificaVersaoBanco(*dac_);
   EXPECT_EQ(TResultadoVersao::Situacao::Atualizada, r.Estado) << r.Mensagem.toStdString();
   EXPECT_EQ(0, r.VersaoInicial);
-  EXPECT_EQ(3, r.Versao);
+  EXPECT_EQ(VersaoBancoPrograma, r.Versao);
   EXPECT_EQ(ReleaseBancoPrograma, r.Release);
   EXPECT_TRUE(r.Avisos.isEmpty()) << r.Avisos.join("\n").toStdString();
   EsperaEsquemaAtual();
