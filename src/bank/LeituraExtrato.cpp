@@ -307,17 +307,20 @@ TExtrato LeExtratoOfx(const QString& AArquivo) {
   }
 
   ColetaOfx coleta;
-  int rc = 0;
   {
     std::lock_guard<std::mutex> trava(TravaLibofx());
     LibofxContextPtr ctx = libofx_get_new_context();
     ofx_set_account_cb(ctx, AoReceberConta, &coleta);
     ofx_set_transaction_cb(ctx, AoReceberTransacao, &coleta);
     const QByteArray caminho = QFile::encodeName(AArquivo);
-    rc = libofx_proc_file(ctx, caminho.constData(), OFX);
+    libofx_proc_file(ctx, caminho.constData(), OFX);
     libofx_free_context(ctx);
   }
-  if (rc != 0 || coleta.Transacoes.size() != noTexto.size())
+  // libofx reports departures from the DTD that banks commonly make (a
+  // missing sign-on block, say) and still delivers every transaction: the
+  // file is taken when it delivered exactly the transactions of the text,
+  // each checked against it below.
+  if (coleta.Transacoes.size() != noTexto.size())
     throw ErroExtrato(QStringLiteral("O arquivo não é um extrato OFX válido: a leitura encontrou %1 de %2 "
                                      "transações. Baixe o extrato de novo.")
                           .arg(coleta.Transacoes.size())
