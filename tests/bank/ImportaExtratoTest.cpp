@@ -188,6 +188,21 @@ TEST(LeituraExtrato, ArquivosRuinsRecusadosComALinha) {
   }
 }
 
+TEST(LeituraExtrato, SemBlocoDeIdentificacaoLeTodasAsLinhas) {
+  // libofx complains of the missing sign-on block that some banks leave out,
+  // yet every transaction is there.
+  QTemporaryDir dir;
+  QByteArray v1 = Bytes("extrato_v1.ofx");
+  v1.remove(v1.indexOf("<SIGNONMSGSRSV1>"), v1.indexOf("<BANKMSGSRSV1>") - v1.indexOf("<SIGNONMSGSRSV1>"));
+  QFile f(dir.filePath(QStringLiteral("semsignon.ofx")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(v1);
+  f.close();
+  const TExtrato e = LeExtratoOfx(f.fileName());
+  ASSERT_EQ(std::size(kLinhas), size_t(e.Linhas.size()));
+  EXPECT_EQ(R("150,00"), e.Linhas.last().Valor);
+}
+
 TEST(LeituraExtrato, DocumentosComDigitosVerificadores) {
   EXPECT_EQ(QStringList({"52998224725", "11222333000181"}),
             DocumentosNoTexto(QStringLiteral("PIX 529.982.247-25 E 11222333000181 E 529.982.247-26 E 123")));

@@ -48,7 +48,7 @@ class CriacaoBancoTest : public ::testing::Test {
     ASSERT_TRUE(QFileInfo::exists(banco_));
     EXPECT_FALSE(QFileInfo::exists(ArquivoCriacaoBanco(banco_)));
     TfxDAC dac;
-    EXPECT_EQ("3;24", dac.ComandoSelectExt("select ID_VERSAO, ID_RELEASE from CONTROLE_VERSAO where ID = 1",
+    EXPECT_EQ(QStringLiteral("%1;24").arg(VersaoBancoPrograma), dac.ComandoSelectExt("select ID_VERSAO, ID_RELEASE from CONTROLE_VERSAO where ID = 1",
                                            FbTipoTransacao::Leitura));
     EXPECT_EQ("Brasil", dac.GetTableValue("MUNICIPIO", "ID_MUNICIPIO", {0}, "NOME", FbTipoTransacao::Leitura));
     EXPECT_GT(dac.ComandoSelectInt("select count(*) from GRUPO", FbTipoTransacao::Leitura), 0);

@@ -9,6 +9,7 @@
 #include "data/CriacaoBanco.h"
 #include "data/InicioBanco.h"
 #include "data/TfxDAC.h"
+#include "data/VersaoBanco.h"
 #include "framework/Mensagens.h"
 #include "framework/ktFuncs.h"
 
@@ -72,7 +73,7 @@ TEST_F(InicioBancoTest, FirstShowBuildsTheDatabaseThenImportsTheDroppedFiles) {
         "'2100055');\r\n");
   PrimeiraExibicao();
   EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join("|").toStdString();
-  EXPECT_EQ("3;24", Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
+  EXPECT_EQ(QStringLiteral("%1;24").arg(VersaoBancoPrograma), Consulta("select ID_VERSAO || ';' || ID_RELEASE from CONTROLE_VERSAO"));
   EXPECT_EQ("Açailândia", Consulta("select NOME from MUNICIPIO where ID_MUNICIPIO = 900"));
   EXPECT_FALSE(QFile::exists(QDir(ContextoDados().WorkspaceFolder).filePath("tab_municipios.txt")));
 }
@@ -92,7 +93,7 @@ TEST_F(InicioBancoTest, NewerDatabaseLeavesThePendingMessageAndImportsNothing) {
   PrimeiraExibicao();
   {
     TfxDAC dac;
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", FbTipoTransacao::Atualizacao);
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao, {VersaoBancoPrograma + 1});
     dac.UpdateTransaction().Commit();
   }
   Grava("tab_municipios.txt",

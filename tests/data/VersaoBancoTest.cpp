@@ -49,7 +49,6 @@ class VersaoBancoTest : public BaseDadosTeste {
     // confirmed persons of the statement import.
     EXPECT_EQ(23, TabelasUsuario());
     EXPECT_EQ(VersaoBancoPrograma, LeVersaoBanco(*dac_));
-    EXPECT_EQ(4, VersaoBancoPrograma);
     for (const char* t : {"CONTA_BANCARIA", "LINHA_EXTRATO", "REGRA_EXTRATO", "PESSOA_EXTRATO"})
       EXPECT_TRUE(dac_->TableCheckA(t, FbTipoTransacao::Leitura, false)) << t;
     EXPECT_EQ(ReleaseBancoPrograma, LeReleaseBanco(*dac_));
@@ -177,9 +176,10 @@ TEST_F(VersaoBancoTest, ExistingRatesAreKeptAndOnlyTheReductionIsCompleted) {
 }
 
 TEST_F(VersaoBancoTest, NewerDatabaseIsLeftUntouched) {
-  for (const CasoAntigo c : {CasoAntigo{4, ReleaseBancoPrograma - 1}, CasoAntigo{3, ReleaseBancoPrograma + 1}}) {
+  for (const CasoAntigo c : {CasoAntigo{VersaoBancoPrograma + 1, ReleaseBancoPrograma - 1},
+                            CasoAntigo{VersaoBancoPrograma, ReleaseBancoPrograma + 1}}) {
     SCOPED_TRACE(c.Versao * 100 + c.Release);
-    if (!Conta("RDB$RELATIONS", "where RDB$RELATION_NAME = 'CONTROLE_VERSAO'")) BaseAntiga(3, 0);
+    if (!Conta("RDB$RELATIONS", "where RDB$RELATION_NAME = 'CONTROLE_VERSAO'")) BaseAntiga(VersaoBancoPrograma, 0);
     Executa("update CONTROLE_VERSAO set ID_VERSAO = ?, ID_RELEASE = ? where ID = 1", {c.Versao, c.Release});
     const TResultadoVersao r = VerificaVersaoBanco(*dac_);
     EXPECT_EQ(TResultadoVersao::Situacao::Incompativel, r.Estado);

@@ -4,6 +4,7 @@
 #include "InstalacaoTeste.h"
 #include "data/ContextoDados.h"
 #include "data/TfxDAC.h"
+#include "data/VersaoBanco.h"
 #include "shell/Inicializacao.h"
 #include "shell/ui/Programa.h"
 #include "shell/ui/TfMain.h"
@@ -119,7 +120,7 @@ TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
   InstalaGanchosBanco();
   {
     TfxDAC dac;  // a complete new database
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 4", FbTipoTransacao::Atualizacao);
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao, {VersaoBancoPrograma + 1});
     dac.UpdateTransaction().Commit();
   }
   GanchosInicio().VerificaVersao();
@@ -128,7 +129,7 @@ TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
   EXPECT_TRUE(inst.mensagens.isEmpty());
   {
     TfxDAC dac;
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = 3", FbTipoTransacao::Atualizacao);
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao, {VersaoBancoPrograma});
     dac.UpdateTransaction().Commit();
   }
   QFile f(G().WorkspaceFolder + "tab_municipios.txt");
