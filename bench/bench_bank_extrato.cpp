@@ -36,6 +36,42 @@ QString Cpf(int ABase) {
   return d;
 }
 
+// A year of statement lines: Pix with a patient's CPF, Pix with a name,
+// card purchases and fees.
+void EscreveOfx(const QString& AArquivo) {
+  QFile f(AArquivo);
+  f.open(QIODevice::WriteOnly);
+  f.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+          "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
+          "<SEVERITY>INFO</STATUS><DTSERVER>20241231<LANGUAGE>POR</SONRS></SIGNONMSGSRSV1>\r\n<BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
+          "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>BRL<BANKACCTFROM><BANKID>0341<ACCTID>1-1"
+          "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20240101<DTEND>20241231\r\n");
+  for (int i = 0; i < LinhasExtrato; ++i) {
+    const QDate d = QDate(2024, 1, 1).addDays(i % 365);
+    const int k = i % 4;
+    const QString memo = k == 0   ? QStringLiteral("PIX RECEBIDO %1").arg(FormataCPF(Cpf(i % Pessoas)))
+                         : k == 1 ? QStringLiteral("PIX RECEBIDO PACIENTE NUMERO %1 SILVA").arg(i % Pessoas)
+                         : k == 2 ? QStringLiteral("COMPRA CARTAO POSTO %1").arg(i)
+                                  : QStringLiteral("TARIFA %1").arg(i);
+    const QString valor = k < 2 ? QStringLiteral("%1.%2").arg(50 + i % 900).arg(i % 100, 2, 10, QLatin1Char('0'))
+                                : QStringLiteral("-%1.%2").arg(5 + i % 90).arg(i % 100, 2, 10, QLatin1Char('0'));
+    f.write(QStringLiteral("<STMTTRN><TRNTYPE>%1<DTPOSTED>%2<TRNAMT>%3<FITID>F%4<MEMO>%5</STMTTRN>\r\n")
+                .arg(k < 2 ? QStringLiteral("CREDIT") : QStringLiteral("DEBIT"), d.toString(QStringLiteral("yyyyMMdd")),
+                     valor)
+                .arg(i)
+                .arg(memo)
+                .toLatin1());
+  }
+  f.write("</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n");
+}
+
+// The statement alone, for the reading benchmark.
+struct Arquivo {
+  QTemporaryDir dir;
+  QString Ofx = dir.filePath("extrato.ofx");
+  Arquivo() { EscreveOfx(Ofx); }
+};
+
 struct Cenario {
   QTemporaryDir dir;
   std::unique_ptr<TfDAC> dac;
@@ -92,34 +128,9 @@ struct Cenario {
     c.IdProfissional = 1;
     c.Nome = QStringLiteral("Conta");
     Conta = im.GravaContaBancaria(c);
-
-    // A year of statement lines: Pix with a patient's CPF, Pix with a name,
-    // card purchases and fees.
     Ofx = dir.filePath("extrato.ofx");
-    QFile f(Ofx);
-    f.open(QIODevice::WriteOnly);
-    f.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
-            "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
-            "<SEVERITY>INFO</STATUS><DTSERVER>20241231<LANGUAGE>POR</SONRS></SIGNONMSGSRSV1>\r\n<BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
-            "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>BRL<BANKACCTFROM><BANKID>0341<ACCTID>1-1"
-            "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20240101<DTEND>20241231\r\n");
-    for (int i = 0; i < LinhasExtrato; ++i) {
-      const QDate d = QDate(2024, 1, 1).addDays(i % 365);
-      const int k = i % 4;
-      const QString memo = k == 0   ? QStringLiteral("PIX RECEBIDO %1").arg(FormataCPF(Cpf(i % Pessoas)))
-                           : k == 1 ? QStringLiteral("PIX RECEBIDO PACIENTE NUMERO %1 SILVA").arg(i % Pessoas)
-                           : k == 2 ? QStringLiteral("COMPRA CARTAO POSTO %1").arg(i)
-                                    : QStringLiteral("TARIFA %1").arg(i);
-      const QString valor = k < 2 ? QStringLiteral("%1.%2").arg(50 + i % 900).arg(i % 100, 2, 10, QLatin1Char('0'))
-                                  : QStringLiteral("-%1.%2").arg(5 + i % 90).arg(i % 100, 2, 10, QLatin1Char('0'));
-      f.write(QStringLiteral("<STMTTRN><TRNTYPE>%1<DTPOSTED>%2<TRNAMT>%3<FITID>F%4<MEMO>%5</STMTTRN>\r\n")
-                  .arg(k < 2 ? QStringLiteral("CREDIT") : QStringLiteral("DEBIT"), d.toString(QStringLiteral("yyyyMMdd")),
-                       valor)
-                  .arg(i)
-                  .arg(memo)
-                  .toLatin1());
-    }
-    f.write("</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n");
+    EscreveOfx(Ofx);
+
   }
 };
 
@@ -129,14 +140,15 @@ Cenario& C() {
 }
 
 void BM_LeOfx10000(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(LeExtratoOfx(C().Ofx));
+  static Arquivo a;
+  for (auto _ : state) benchmark::DoNotOptimize(LeExtratoOfx(a.Ofx));
   state.SetItemsProcessed(state.iterations() * LinhasExtrato);
 }
 BENCHMARK(BM_LeOfx10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the window waits for before it shows the grid.
 void BM_LeEPropoe10000(benchmark::State& state) {
-  TImportaExtrato im(*C().dac);
+  TImportaExtrato im(*C().dac);  // the book is built before the clock starts
   for (auto _ : state) {
     const QList<TPropostaLinha> p = im.Propoe(1, C().Conta, LeExtratoOfx(C().Ofx));
     if (p.size() != LinhasExtrato) state.SkipWithError("linhas");
