@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqt6svg6 qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  zlib1g-dev libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev
+  zlib1g-dev libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libofx-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation2 python3-aiosmtpd openssl
 )

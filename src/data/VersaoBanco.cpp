@@ -49,6 +49,8 @@ bool EstruturaPresente(TfxDAC& ADac, int APasso) {
       return ADac.FieldCheck("IR", "VR_DEDUCAO_SIMPLES", FbTipoTransacao::Atualizacao);
     case 4:
       return ADac.TableCheckA("EXPORTACAO_CLW_TRANSACAO", FbTipoTransacao::Atualizacao, false);
+    case 5:
+      return ADac.TableCheckA("PESSOA_EXTRATO", FbTipoTransacao::Atualizacao, false);
     default:
       return false;
   }

@@ -45,8 +45,13 @@ class VersaoBancoTest : public BaseDadosTeste {
   }
 
   void EsperaEsquemaAtual() {
-    EXPECT_EQ(21, TabelasUsuario());
+    // Step 4 adds the Carnê-Leão Web export's batches and marks; step 5 the
+    // bank accounts, imported statement lines, rules and confirmed persons
+    // of the statement import.
+    EXPECT_EQ(25, TabelasUsuario());
     EXPECT_EQ(VersaoBancoPrograma, LeVersaoBanco(*dac_));
+    for (const char* t : {"CONTA_BANCARIA", "LINHA_EXTRATO", "REGRA_EXTRATO", "PESSOA_EXTRATO"})
+      EXPECT_TRUE(dac_->TableCheckA(t, FbTipoTransacao::Leitura, false)) << t;
     EXPECT_EQ(ReleaseBancoPrograma, LeReleaseBanco(*dac_));
     EXPECT_TRUE(CampoExiste("IR", "VR_DEDUCAO_SIMPLES"));
     for (const char* c : {"VR_REDUCAO_LIMITE", "VR_REDUCAO_MAXIMA", "VR_REDUCAO_TETO", "VR_REDUCAO_CONSTANTE",
@@ -214,9 +219,10 @@ TEST_F(VersaoBancoTest, ExistingRatesAreKeptAndOnlyTheReductionIsCompleted) {
 }
 
 TEST_F(VersaoBancoTest, NewerDatabaseIsLeftUntouched) {
-  for (const CasoAntigo c : {CasoAntigo{VersaoBancoPrograma + 1, ReleaseBancoPrograma - 1}, CasoAntigo{3, ReleaseBancoPrograma + 1}}) {
+  for (const CasoAntigo c : {CasoAntigo{VersaoBancoPrograma + 1, ReleaseBancoPrograma - 1},
+                            CasoAntigo{VersaoBancoPrograma, ReleaseBancoPrograma + 1}}) {
     SCOPED_TRACE(c.Versao * 100 + c.Release);
-    if (!Conta("RDB$RELATIONS", "where RDB$RELATION_NAME = 'CONTROLE_VERSAO'")) BaseAntiga(3, 0);
+    if (!Conta("RDB$RELATIONS", "where RDB$RELATION_NAME = 'CONTROLE_VERSAO'")) BaseAntiga(VersaoBancoPrograma, 0);
     Executa("update CONTROLE_VERSAO set ID_VERSAO = ?, ID_RELEASE = ? where ID = 1", {c.Versao, c.Release});
     const TResultadoVersao r = VerificaVersaoBanco(*dac_);
     EXPECT_EQ(TResultadoVersao::Situacao::Incompativel, r.Estado);

@@ -225,8 +225,7 @@ TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
   InstalaGanchosBanco();
   {
     TfxDAC dac;  // a complete new database
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao,
-                       {VersaoBancoPrograma + 1});
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao, {VersaoBancoPrograma + 1});
     dac.UpdateTransaction().Commit();
   }
   GanchosInicio().VerificaVersao();
@@ -235,8 +234,7 @@ TEST(InicioPrograma, FirstShowHooksShowWhatTheDataLayerReports) {
   EXPECT_TRUE(inst.mensagens.isEmpty());
   {
     TfxDAC dac;
-    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao,
-                       {VersaoBancoPrograma});
+    dac.ComandoExecute("update CONTROLE_VERSAO set ID_VERSAO = ?", FbTipoTransacao::Atualizacao, {VersaoBancoPrograma});
     dac.UpdateTransaction().Commit();
   }
   QFile f(G().WorkspaceFolder + "tab_municipios.txt");

@@ -1,0 +1,1 @@
+update CONTROLE_VERSAO set ID_VERSAO = 5 where ID = 1;
