@@ -11,7 +11,6 @@
 class TfxDAC;
 
 // Schema version and release this program writes and understands.
-constexpr int VersaoBancoPrograma = 4;
 constexpr int VersaoBancoPrograma = 5;
 constexpr int ReleaseBancoPrograma = 25;
 
