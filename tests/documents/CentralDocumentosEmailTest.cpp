@@ -421,7 +421,7 @@ TEST_F(CentralDocumentosEmailTest, AnexosAcimaDoLimiteDaPreferenciaNaoSaoEnviado
   janela_->ListDocsFiltrados->selectAll();
   janela_->btnMoveSelecionado->click();
   janela_->edEmailDestino->setText(QStringLiteral("cliente@exemplo.com"));
-  janela_->edSenha->setText(kSenha);
+  janela_->edSenha->setText(kSenhaConta);
   QSignalSpy concluido(janela_.get(), &TfCentralDocumentos::EnvioConcluido);
   const struct {
     const char* Limite;  // as stored; nullptr: absent
