@@ -247,7 +247,8 @@ TEST_F(LivroCaixaJanelasTest, TheKeysAnswerAfterEverySaveCancelAndRefusal) {
   for (QWidget* w : teclado::CadeiaTab(lancar_, lancar_->edIdProfissional))
     if (lancar_->grpRegistro->isAncestorOf(w)) campos << w;
   EXPECT_EQ((QList<QWidget*>{lancar_->edIdProfissional, lancar_->edIdPessoa, lancar_->edData, lancar_->edIdGrupo,
-                             lancar_->edIdConta, lancar_->edHistorico, lancar_->edDocumento, lancar_->edValor}),
+                             lancar_->edIdConta, lancar_->edHistorico, lancar_->edDocumento, lancar_->edValor,
+                             lancar_->edIdBeneficiario, lancar_->chkBeneficiarioSemCpf}),
             campos);
   for (int i = 0; i + 1 < campos.size(); ++i)
     EXPECT_TRUE(teclado::Depois(lancar_, campos[i], campos[i + 1])) << campos[i]->objectName().toStdString();
