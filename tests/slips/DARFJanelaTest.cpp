@@ -225,11 +225,13 @@ TEST_F(DARFJanelaTest, NothingToPayIsSaidFromTheKeyboard) {
   ASSERT_EQ(1, mensagens_.size());  // the carried tax
   TfEmitirDARF* j = janela_;
   ASSERT_TRUE(teclado::Ativa(j));
+  j->RzPageControl->setCurrentWidget(j->tabRegistro);
   QPushButton* const botoes[] = {j->btnVisualizar, j->btnImprimir};
   for (QPushButton* b : botoes) {
     SCOPED_TRACE(b->objectName().toStdString());
     mensagens_.clear();
     b->setFocus();
+    ASSERT_EQ(b, QApplication::focusWidget());
     teclado::Tecla(Qt::Key_Space);
     EXPECT_EQ(QStringList{QStringLiteral("Não há valor a ser recolhido!")}, mensagens_);
     EXPECT_TRUE(visualizados_.isEmpty());
