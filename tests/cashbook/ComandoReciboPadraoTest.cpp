@@ -82,9 +82,9 @@ TEST(ComandoReciboPadrao, UmaJanelaDeCadaVez) {
   ASSERT_NE(nullptr, acao);
 
   TfEmitirReciboPadrao* daTransacao =
-      AbreReciboTransacao(0, QStringLiteral("Maria"), Dinheiro::DeCentavos(15000), QStringLiteral("Consulta"),
+      AbreReciboTransacao(1, QStringLiteral("Maria"), Dinheiro::DeCentavos(15000), QStringLiteral("Consulta"),
                           QDate(2024, 10, 3));
-  inst.mensagens.clear();  // professional 0 is not registered
+  inst.mensagens.clear();  // professional 1 is not registered here
   ASSERT_TRUE(daTransacao->isVisible());
   EXPECT_FALSE(daTransacao->isModal());
 
@@ -103,7 +103,7 @@ TEST(ComandoReciboPadrao, UmaJanelaDeCadaVez) {
   ASSERT_EQ(1, JanelasRecibo().size());
   TfEmitirReciboPadrao* mantida = JanelasRecibo().first();
   EXPECT_EQ(dialogo.data(), mantida->Janela());
-  EXPECT_EQ(mantida, AbreReciboTransacao(0, QStringLiteral("João"), Dinheiro::DeCentavos(20000), QString(),
+  EXPECT_EQ(mantida, AbreReciboTransacao(1, QStringLiteral("João"), Dinheiro::DeCentavos(20000), QString(),
                                       QDate(2024, 11, 4)));
   EXPECT_TRUE(mantida->isVisible());
   EXPECT_FALSE(mantida->isModal());
