@@ -124,6 +124,7 @@ TRPA CalculaRPAEmitido(TfDAC& ADac, const TRPA& ARPA) {
   if (!c.Rubrica.isEmpty()) r.Rubrica = c.Rubrica.trimmed();
   r.AliqSS = c.AliqSS;
   r.AliqISS = c.AliqISS;
+  r.OrigemISS = c.OrigemISS;
   r.AliqINSS = c.AliqINSS;
   r.INSSAcumulado = c.INSSAcumulado;
   r.VrBaseINSS = c.VrBaseINSS;

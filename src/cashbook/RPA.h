@@ -5,6 +5,7 @@
 #include "data/TfDAC.h"
 #include "framework/Dinheiro.h"
 #include "framework/Erro.h"
+#include "tax/ServicoTributario.h"
 
 #include <QDate>
 #include <QString>
@@ -32,6 +33,7 @@ struct TRPA {
   // Filled by the computation of an issued RPA.
   double AliqINSS = 0;
   double AliqISS = 0;
+  TOrigemISS OrigemISS = TOrigemISS::Padrao;  // not stored
   double AliqSS = 0;
   Dinheiro VrBaseINSS;
   Dinheiro INSSAcumulado;

@@ -92,7 +92,6 @@ bool TPreferencias::GravaEdicao(const TEdicao& e) const {
   const auto um = [](bool AValor) { return AValor ? QStringLiteral("1") : QStringLiteral("0"); };
   return GravaTodos({
       {kInterface, QStringLiteral("Window Position"), e.PosicaoJanela},
-      {kInterface, QStringLiteral("Report Date"), QString::number(e.DataRelatorio)},
       {kInterface, ChavePasta(PastaPreferida::Trabalho), e.PastaTrabalho},
       {kInterface, ChavePasta(PastaPreferida::Backup), e.PastaBackup},
       {kInterface, ChavePasta(PastaPreferida::Download), e.PastaDownload},
@@ -108,6 +107,9 @@ bool TPreferencias::GravaEdicao(const TEdicao& e) const {
       {kOperacional, ChaveSite(SiteTabela::SESTSENAT), e.SiteSESTSENAT},
       {kInternet, QStringLiteral("Site Desenvolvedor"), e.SiteDesenvolvedor},
       {kInternet, QStringLiteral("Desabilitar Acesso"), SimNao(e.AcessoDesabilitado)},
+      {kInternet, QStringLiteral("Endereço Tabelas"), e.EnderecoTabelas},
+      {kInternet, QStringLiteral("Endereço Atualização"), e.EnderecoAtualizacao},
+      {kInternet, QStringLiteral("Arquivo CA"), e.ArquivoCA},
   });
 }
 
@@ -118,13 +120,6 @@ QString TPreferencias::PosicaoJanela() const {
 }
 bool TPreferencias::DefinePosicaoJanela(const QString& AValor) const {
   return Grava(kInterface, QStringLiteral("Window Position"), AValor);
-}
-
-int TPreferencias::DataRelatorio() const {
-  return Inteiro(Texto(kInterface, QStringLiteral("Report Date"))).value_or(PreferenciasPadrao::DataRelatorio);
-}
-bool TPreferencias::DefineDataRelatorio(int AValor) const {
-  return Grava(kInterface, QStringLiteral("Report Date"), QString::number(AValor));
 }
 
 std::optional<QString> TPreferencias::Pasta(PastaPreferida APasta) const { return Texto(kInterface, ChavePasta(APasta)); }
@@ -230,6 +225,9 @@ bool TPreferencias::DefineSiteDesenvolvedor(const QString& AHost) const {
 }
 bool TPreferencias::DefineAcessoDesabilitado(bool AValor) const {
   return Grava(kInternet, QStringLiteral("Desabilitar Acesso"), SimNao(AValor));
+}
+QString TPreferencias::EnderecoTabelas() const {
+  return Texto(kInternet, QStringLiteral("Endereço Tabelas")).value_or(QString()).trimmed();
 }
 QString TPreferencias::EnderecoAtualizacao() const {
   return Texto(kInternet, QStringLiteral("Endereço Atualização")).value_or(QString()).trimmed();

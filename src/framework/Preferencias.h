@@ -23,7 +23,6 @@ inline const QString SiteDesenvolvedor = QStringLiteral("www.vornsoft.com.br");
 inline const QString PosicaoJanela = QStringLiteral("LeftTop");
 inline const QString FonteCampos;  // empty: the platform's own font
 inline constexpr int CorCampos = -16777192;  // the system's tooltip background
-inline constexpr int DataRelatorio = 3;      // no choice made
 inline constexpr int LarguraPainelLateral = 250;
 inline constexpr Dinheiro ValorMinimo = Dinheiro::DeCentavos(1000);
 inline constexpr int LimiteAnexosEmailMB = 25;  // the providers' usual limit per message
@@ -56,9 +55,6 @@ class TPreferencias {
   // "Top", "LeftTop" or "NoPosition" (anything else keeps the stored placement).
   QString PosicaoJanela() const;
   bool DefinePosicaoJanela(const QString& AValor) const;
-  // 0 no issue date, 1 the system date, 2 ask; 3 when no choice was made.
-  int DataRelatorio() const;
-  bool DefineDataRelatorio(int AValor) const;
   // The folder as typed; nothing when the key is absent.
   std::optional<QString> Pasta(PastaPreferida APasta) const;
   bool DefinePasta(PastaPreferida APasta, const QString& ACaminho) const;
@@ -103,7 +99,9 @@ class TPreferencias {
   bool AcessoDesabilitado() const;
   bool DefineSiteDesenvolvedor(const QString& AHost) const;
   bool DefineAcessoDesabilitado(bool AValor) const;
-  // Optional overrides of the update download (empty when absent).
+  // Optional overrides of the downloads (empty when absent: the addresses
+  // under the developer's site): the reference tables and the updates.
+  QString EnderecoTabelas() const;
   QString EnderecoAtualizacao() const;
   QString ArquivoVersao() const;  // "ProductVersion.txt" when absent
   // Extra CA file trusted for the program's own downloads and e-mail.
@@ -134,7 +132,6 @@ class TPreferencias {
   // replacement of the file; false when it cannot be read or written.
   struct TEdicao {
     QString PosicaoJanela;
-    int DataRelatorio = PreferenciasPadrao::DataRelatorio;
     QString PastaTrabalho, PastaBackup, PastaDownload;
     int CorCampos = PreferenciasPadrao::CorCampos;
     QString FonteCampos;
@@ -143,6 +140,7 @@ class TPreferencias {
     bool LogoGPSColorido = false, LogoDARFColorido = false;
     QString SiteIRRF, SiteINSS, SiteSESTSENAT, SiteDesenvolvedor;
     bool AcessoDesabilitado = false;
+    QString EnderecoTabelas, EnderecoAtualizacao, ArquivoCA;  // empty: the defaults
   };
   bool GravaEdicao(const TEdicao& AEdicao) const;
 

@@ -37,6 +37,27 @@ QString ValidaEnderecoWeb(const QString& ACampo, const QString& ATexto) {
   return {};
 }
 
+QString ValidaEnderecoHttps(const QString& ACampo, const QString& ATexto) {
+  const QString t = ATexto.trimmed();
+  if (t.isEmpty()) return {};
+  const QUrl url(t, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty() ||
+      t.contains(u' ') || !url.userInfo().isEmpty())
+    return QStringLiteral("O campo \"%1\" deve conter um endereço https:// válido, ou ficar vazio para usar o "
+                          "endereço padrão.")
+        .arg(ACampo);
+  return {};
+}
+
+QString ValidaArquivoExistente(const QString& ACampo, const QString& ACaminho) {
+  const QString t = ACaminho.trimmed();
+  if (t.isEmpty()) return {};
+  const QFileInfo f(t);
+  if (!f.isFile() || !f.isReadable())
+    return QStringLiteral("O arquivo \"%1\" do campo \"%2\" não existe ou não pode ser lido.").arg(t, ACampo);
+  return {};
+}
+
 QString ValidaNomeHost(const QString& ACampo, const QString& ATexto) {
   const QString t = ATexto.trimmed();
   const QUrl url(QStringLiteral("https://") + t, QUrl::StrictMode);

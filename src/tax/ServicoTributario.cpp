@@ -213,8 +213,15 @@ TRetencoesRPA TServicoTributario::CalculaRetencoesRPA(const TEntradaRPA& AEntrad
   const std::optional<TProfissionalTributario> prof =
       prvFonte.Profissional(AEntrada.IdProfissional);
   Taxa aliqISS;
-  if (!prof || prof->InscricaoMunicipal.trimmed().isEmpty())
-    aliqISS = prof && prof->AliquotaISS ? Taxa(*prof->AliquotaISS) : kAliquotaISSPadrao;
+  if (prof && !prof->InscricaoMunicipal.trimmed().isEmpty()) {
+    r.OrigemISS = TOrigemISS::InscricaoMunicipal;
+  } else if (prof && prof->AliquotaISS) {
+    aliqISS = Taxa(*prof->AliquotaISS);
+    r.OrigemISS = TOrigemISS::ParametrosProfissional;
+  } else {
+    aliqISS = kAliquotaISSPadrao;
+    r.OrigemISS = TOrigemISS::Padrao;
+  }
 
   const Taxa aliqINSS = kAliquotaINSSRetida;
   r.AliqSS = aliqSS.Valor();

@@ -27,6 +27,10 @@ struct TEntradaRPA {
   int NuRPA = 0;             // a stored RPA: its own postings leave the month's sums
 };
 
+// Why an RPA's ISS rate is what it is: none for a professional registered
+// with his municipality, else his own rate, else the default rate.
+enum class TOrigemISS { InscricaoMunicipal, ParametrosProfissional, Padrao };
+
 // Withholdings of an RPA (the RPA columns of the same names). The amounts
 // are computed on the exact rates; the rates are kept as their columns and
 // the RPA window hold them.
@@ -35,6 +39,7 @@ struct TRetencoesRPA {
   Dinheiro VrServico;
   double AliqSS = 0;
   double AliqISS = 0;
+  TOrigemISS OrigemISS = TOrigemISS::Padrao;
   double AliqINSS = 0;
   Dinheiro INSSAcumulado;
   Dinheiro VrBaseINSS;

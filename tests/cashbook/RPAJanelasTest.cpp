@@ -230,6 +230,51 @@ TEST_F(RPAJanelasTest, AnIssuedRPADerivesItsRatesAndIsRecomputedAtSaving) {
   EXPECT_EQ(0u, Divergencias());
 }
 
+// The line under the rates names why the ISS rate is what it is: none for a
+// professional registered with his municipality, his own rate, or the
+// default one.
+TEST_F(RPAJanelasTest, TheISSRateNamesItsReason) {
+  constexpr int kInscrito = 7, kComParametro = 8;
+  dac_->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME, INSCRICAO_MUNICIPAL) values (?, ?, ?)",
+                       FbTipoTransacao::Atualizacao,
+                       {kInscrito, QStringLiteral("Maria Luísa"), QStringLiteral("12345")});
+  // A professional with a rate of his own, and one with the registration
+  // and a rate: the registration wins.
+  dac_->ComandoExecute("insert into PROFISSIONAL (ID_PROFISSIONAL, NOME) values (?, ?)", FbTipoTransacao::Atualizacao,
+                       {kComParametro, QStringLiteral("Ana Costa")});
+  for (int id : {kInscrito, kComParametro})
+    dac_->ComandoExecute("insert into PARAMETROS (ID_PROFISSIONAL, APURACAO, ALIQUOTA_ISS) values (?, 'Mensal', 2)",
+                         FbTipoTransacao::Atualizacao, {id});
+  dac_->UpdateTransaction().Commit();
+  struct Caso {
+    int Profissional;
+    const char* ISS;  // the part of the line about the ISS
+    const char* Valor;
+  };
+  const Caso casos[] = {
+      {kProf, "ISS 5,00 % (alíquota padrão)", "50,00"},
+      {kInscrito, "ISS 0,00 % (inscrição municipal: sem retenção)", "0,00"},
+      {kComParametro, "ISS 2,00 % (parâmetros do profissional)", "20,00"},
+  };
+  TfEmitirRPAs* j = Abre<TfEmitirRPAs>();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Profissional);
+    j->btnIncluirClick();
+    ASSERT_EQ(QStringLiteral("I"), j->CurrentOperation);
+    Digita(j->edIdProfissional, QString::number(c.Profissional));
+    Digita(j->edIdPessoa, QStringLiteral("2"));
+    j->edData->DefineData(QDate(2025, 3, 10));
+    Digita(j->edIdConta, QStringLiteral("1"));
+    Digita(j->edVrServico, QStringLiteral("1.000,00"));
+    const QString linha = j->lbOrigemAliquotas->text();
+    EXPECT_TRUE(linha.contains(QString::fromUtf8(c.ISS))) << linha.toStdString();
+    EXPECT_EQ(R(c.Valor), Dinheiro::DeCentavos(*j->edVrISS->Escalado()));
+    EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+    j->btnCancelarClick();
+    mensagens_.clear();
+  }
+}
+
 // Issued RPAs typed through the window as the user does give the published
 // withholdings of their month: the 2024, 2025 and 2026 tables, the ceiling,
 // the minimum income tax (the preference's R$ 10,00), freight and passengers.

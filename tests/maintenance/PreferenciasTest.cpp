@@ -5,10 +5,13 @@
 #include "framework/Preferencias.h"
 #include "framework/ui/TCampoNumerico.h"
 #include "maintenance/ui/CorWindows.h"
+#include "maintenance/AtualizacaoVersao.h"
 #include "maintenance/ui/TfPreferencesJanela.h"
 #include "shell/InstalacaoTeste.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TecladoTeste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +28,13 @@ class JanelaPreferencias : public ::testing::Test {
  protected:
   void SetUp() override {
     // A file as the program has always written it: Windows-1252 and CRLF,
-    // with a comment and a key this window does not know.
+    // with a comment, a key this window does not know and the issue-date
+    // choice of older versions, which nothing reads any more.
     arquivo_ = QStringLiteral(
                    "; preferências do usuário\r\n"
                    "[Interface]\r\n"
                    "Window Position=Top\r\n"
+                   "Report Date=2\r\n"
                    "Outra Chave=Atenção\r\n"
                    "Edit Color=-16777192\r\n"
                    "[Operacional]\r\n"
@@ -53,7 +58,7 @@ TEST_F(JanelaPreferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEn
   w.show();
   EXPECT_TRUE(w.rbTop->isChecked());
   EXPECT_FALSE(w.rbLeftTop->isChecked());
-  EXPECT_FALSE(w.rbSemData->isChecked() || w.rbDataSistema->isChecked() || w.rbSolicitaData->isChecked());
+  for (QLineEdit* e : {w.edEnderecoTabelas, w.edEnderecoAtualizacao, w.edArquivoCA}) EXPECT_EQ("", e->text());
   EXPECT_EQ(G().WorkFolder, w.edWorkFolder->text());
   EXPECT_EQ("Fonte do sistema", w.cbFonte->currentText());
   EXPECT_EQ(w.palette().color(QPalette::ToolTipBase), w.btnCor->property("cor").value<QColor>());
@@ -76,7 +81,7 @@ TEST_F(JanelaPreferencias, ShowsTheFileAndWritesBothTabsKeepingEncodingAndLineEn
   EXPECT_EQ(f.count('\n'), f.count("\r\n"));
   for (const QByteArray& linha :
        {QStringLiteral("; preferências do usuário\r\n[Interface]\r\nWindow Position=NoPosition\r\n").toLatin1(),
-        QStringLiteral("Outra Chave=Atenção\r\n").toLatin1(), QByteArray("Report Date=3\r\n"),
+        QStringLiteral("Outra Chave=Atenção\r\n").toLatin1(), QByteArray("Window Position=NoPosition\r\nReport Date=2\r\n"),
         QByteArray("Edit Color=5649426\r\n"), QByteArray("Hot Track=0\r\n"),
         QStringLiteral("Valor Mínimo GPS=1.250,00\r\n").toLatin1(), QByteArray("GPS Cores=N\r\n"),
         QStringLiteral("Work Folder=%1\r\n").arg(trabalho).toLatin1(), QByteArray("Desabilitar Acesso=S\r\n")})
@@ -113,6 +118,13 @@ TEST_F(JanelaPreferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
        "\"Site do Desenvolvedor\""},
       {[](TfPreferencesJanela& w) { w.edSiteDesenvolvedor->setText("www.vornsoft.com.br/download"); },
        "\"Site do Desenvolvedor\""},
+      {[](TfPreferencesJanela& w) { w.edEnderecoTabelas->setText("http://tabelas.exemplo.com.br/"); },
+       "\"Endereço das Tabelas\""},
+      {[](TfPreferencesJanela& w) { w.edEnderecoAtualizacao->setText("atualiza.exemplo.com.br"); },
+       "\"Endereço de Atualização\""},
+      {[](TfPreferencesJanela& w) { w.edEnderecoAtualizacao->setText("https://"); }, "\"Endereço de Atualização\""},
+      {[&](TfPreferencesJanela& w) { w.edArquivoCA->setText(inst_.dir.filePath("sem-ca.pem")); }, "\"Arquivo CA\""},
+      {[&](TfPreferencesJanela& w) { w.edArquivoCA->setText(inst_.dir.path()); }, "\"Arquivo CA\""},
   };
   for (const Caso& c : casos) {
     inst_.mensagens.clear();
@@ -129,6 +141,72 @@ TEST_F(JanelaPreferencias, EveryFieldIsCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(G().AppFolder + "Work" + QDir::separator(), G().WorkFolder);
 }
 
+// The internet settings that lived only in the file are typed in the group
+// "Internet" after the developer's site, in the order they stand; a wrong
+// one keeps the focus, and the right ones reach the readers of the downloads.
+TEST_F(JanelaPreferencias, InternetAddressesAndCAFileAreTypedCheckedAndSaved) {
+  const QString ca = inst_.dir.filePath("empresa-ca.pem");
+  GravaArquivo(ca, "-----BEGIN CERTIFICATE-----\n");
+  TfPreferencesJanela w;
+  w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
+  ASSERT_TRUE(teclado::Ativa(&w));
+  w.pgcPreferences->setCurrentWidget(w.tabOperacional);
+  const QList<QWidget*> cadeia = teclado::CadeiaTab(&w, w.edSiteDesenvolvedor);
+  const QList<QWidget*> esperada{w.edSiteDesenvolvedor,   w.chkDesabilitarAcesso, w.edEnderecoTabelas,
+                                 w.edEnderecoAtualizacao, w.edArquivoCA,          w.btnArquivoCA};
+  EXPECT_EQ(esperada, cadeia.mid(0, esperada.size()));
+
+  // Typed as the user does, from the developer's site on.
+  w.edSiteDesenvolvedor->setFocus();
+  teclado::Tecla(Qt::Key_Tab);
+  teclado::Tecla(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "https://espelho.exemplo.com.br/tabelas");
+  teclado::Tecla(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "http://espelho.exemplo.com.br/versoes/");
+  teclado::Tecla(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), ca);
+  EXPECT_EQ("https://espelho.exemplo.com.br/tabelas", w.edEnderecoTabelas->text());
+  EXPECT_EQ(ca, w.edArquivoCA->text());
+
+  // Plain http is refused: the focus goes to the field, nothing is written.
+  const QByteArray antes = Arquivo();
+  w.pgcPreferences->setCurrentWidget(w.tabInterface);
+  w.btnAplicar->setFocus();
+  teclado::Tecla(Qt::Key_Space);
+  ASSERT_EQ(1, inst_.mensagens.size());
+  EXPECT_TRUE(inst_.mensagens[0].contains("\"Endereço de Atualização\"")) << inst_.mensagens[0].toStdString();
+  EXPECT_EQ(w.tabOperacional, w.pgcPreferences->currentWidget());
+  EXPECT_EQ(w.edEnderecoAtualizacao, QApplication::focusWidget());
+  EXPECT_EQ(antes, Arquivo());
+
+  inst_.mensagens.clear();
+  w.edEnderecoAtualizacao->selectAll();
+  QTest::keyClicks(w.edEnderecoAtualizacao, "https://espelho.exemplo.com.br/versoes/");
+  w.btnAplicar->setFocus();
+  teclado::Tecla(Qt::Key_Space);
+  EXPECT_TRUE(inst_.mensagens.isEmpty()) << inst_.mensagens.join('\n').toStdString();
+  const TPreferencias& p = Preferencias();
+  EXPECT_EQ("https://espelho.exemplo.com.br/tabelas", p.EnderecoTabelas());
+  EXPECT_EQ("https://espelho.exemplo.com.br/versoes/", p.EnderecoAtualizacao());
+  EXPECT_EQ(ca, p.ArquivoCA());
+  EXPECT_EQ("https://espelho.exemplo.com.br/versoes/", EnderecoAtualizacao());
+
+  // What was saved is what the next window shows; "Padrão" empties them
+  // again, back to the developer's addresses.
+  TfPreferencesJanela outra;
+  outra.setAttribute(Qt::WA_DeleteOnClose, false);
+  outra.show();
+  EXPECT_EQ("https://espelho.exemplo.com.br/tabelas", outra.edEnderecoTabelas->text());
+  EXPECT_EQ(ca, outra.edArquivoCA->text());
+  outra.pgcPreferences->setCurrentWidget(outra.tabOperacional);
+  outra.btnDefaultClick();
+  for (QLineEdit* e : {outra.edEnderecoTabelas, outra.edEnderecoAtualizacao, outra.edArquivoCA})
+    EXPECT_EQ("", e->text()) << e->objectName().toStdString();
+  ASSERT_TRUE(outra.btnAplicarClick()) << inst_.mensagens.join('\n').toStdString();
+  EXPECT_EQ("", Preferencias().EnderecoAtualizacao());
+  EXPECT_EQ("", Preferencias().ArquivoCA());
+}
+
 TEST_F(JanelaPreferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
   TfPreferencesJanela w;
   w.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
@@ -139,7 +217,6 @@ TEST_F(JanelaPreferencias, DefaultsFillOnlyTheTabShownAndWriteNothing) {
   w.btnDefaultClick();
   EXPECT_TRUE(w.rbLeftTop->isChecked());
   EXPECT_FALSE(w.rbTop->isChecked());
-  EXPECT_TRUE(w.rbDataSistema->isChecked());
   EXPECT_EQ("99,00", w.edValorMinimoIR->text());
   w.pgcPreferences->setCurrentWidget(w.tabOperacional);
   w.edWorkFolder->setText("outra");

@@ -54,7 +54,9 @@ TEST(Preferencias, EveryReaderGivesItsDefaultWithoutAFile) {
   InstalacaoTeste inst(false);
   const TPreferencias& p = Preferencias();
   EXPECT_EQ("LeftTop", p.PosicaoJanela());
-  EXPECT_EQ(3, p.DataRelatorio());
+  EXPECT_EQ("", p.EnderecoTabelas());  // the developer's site then
+  EXPECT_EQ("", p.EnderecoAtualizacao());
+  EXPECT_EQ("", p.ArquivoCA());
   EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Trabalho));  // the caller's folder then
   EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Backup));
   EXPECT_EQ(std::nullopt, p.Pasta(PastaPreferida::Download));

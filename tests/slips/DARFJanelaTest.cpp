@@ -17,11 +17,13 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "support/PalavrasPDF.h"
+#include "support/TecladoTeste.h"
 
 namespace darf_teste {
 namespace {
@@ -212,6 +214,30 @@ TEST_F(DARFJanelaTest, TaxBelowTheMinimumIsCarriedNotIssued) {
   EXPECT_TRUE(j->mmCarneLeao->toPlainText().simplified().contains(QStringLiteral("- Meses Anteriores (< mínimo): 8,50")))
       << j->mmCarneLeao->toPlainText().toStdString();
   EXPECT_TRUE(TextoPDF(j->EmiteDARF(TSaidaDocumento::PDF)).contains(QStringLiteral("17,00")));
+}
+
+// "Visualizar" and "Imprimir" pressed from the keyboard on a month with
+// nothing to pay say so instead of doing nothing, and leave the keyboard in
+// the window.
+TEST_F(DARFJanelaTest, NothingToPayIsSaidFromTheKeyboard) {
+  Lanca(2024, 4, 1, 1, "2.937,33");  // tax of 8,50: below the minimum
+  Apura(kProf, 2024, 4);
+  ASSERT_EQ(1, mensagens_.size());  // the carried tax
+  TfEmitirDARF* j = janela_;
+  ASSERT_TRUE(teclado::Ativa(j));
+  j->RzPageControl->setCurrentWidget(j->tabRegistro);
+  QPushButton* const botoes[] = {j->btnVisualizar, j->btnImprimir};
+  for (QPushButton* b : botoes) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    mensagens_.clear();
+    b->setFocus();
+    ASSERT_EQ(b, QApplication::focusWidget());
+    teclado::Tecla(Qt::Key_Space);
+    EXPECT_EQ(QStringList{QStringLiteral("Não há valor a ser recolhido!")}, mensagens_);
+    EXPECT_TRUE(visualizados_.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir_.filePath("impresso.pdf")));
+    EXPECT_TRUE(teclado::FocoDentro(j));
+  }
 }
 
 // A logo the user puts in the Reports folder is drawn on the slip, which

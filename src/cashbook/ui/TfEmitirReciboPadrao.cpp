@@ -257,14 +257,21 @@ void DefineServicoRecibo(TfReports* AReports) { gServico = AReports; }
 
 TfReports* ServicoRecibo() { return gServico; }
 
-TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,
-                                          const QString& AReferente, const QDate& AData) {
-  TfEmitirReciboPadrao* f = fEmitirReciboPadrao;
-  if (!f) {
-    f = gServico ? new TfEmitirReciboPadrao(*gServico) : new TfEmitirReciboPadrao;
+TfEmitirReciboPadrao* JanelaReciboPadrao() {
+  if (!fEmitirReciboPadrao) {
+    auto* f = gServico ? new TfEmitirReciboPadrao(*gServico) : new TfEmitirReciboPadrao;
     f->setAttribute(Qt::WA_DeleteOnClose, true);
     fEmitirReciboPadrao = f;
   }
+  return fEmitirReciboPadrao;
+}
+
+TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,
+                                          const QString& AReferente, const QDate& AData) {
+  TfEmitirReciboPadrao* f = JanelaReciboPadrao();
+  // The window the menu showed as a dialog and kept opens here beside the
+  // posting, without blocking it.
+  if (!f->isVisible()) f->setWindowModality(Qt::NonModal);
   f->Preenche(AIdProfissional, APara, AValor, AReferente, AData);
   f->show();
   f->raise();

@@ -81,6 +81,10 @@ extern QPointer<TfEmitirReciboPadrao> fEmitirReciboPadrao;
 void DefineServicoRecibo(TfReports* AReports);
 // That service, or null before the shell set one.
 TfReports* ServicoRecibo();
+// The one receipt window of the program: the open (or kept) one, else a new
+// one on that service that goes when it is closed. The menu's command and
+// the postings' "Recibo" both use it, so two never stand open at once.
+TfEmitirReciboPadrao* JanelaReciboPadrao();
 // Opens the receipt filled from a credit posting without waiting, reusing
 // the open one; the receipt is dated with the posting's date.
 TfEmitirReciboPadrao* AbreReciboTransacao(int AIdProfissional, const QString& APara, Dinheiro AValor,

@@ -30,6 +30,16 @@ Dinheiro ValorDe(const TCampoNumerico* ACampo) { return ACampo->ValorDinheiro().
 
 QString Percentual(double AValor) { return FormataArredondado(AValor, 2); }
 
+// Where the ISS rate came from, as the window names it.
+QString OrigemISS(TOrigemISS AOrigem) {
+  switch (AOrigem) {
+    case TOrigemISS::InscricaoMunicipal: return QStringLiteral("inscrição municipal: sem retenção");
+    case TOrigemISS::ParametrosProfissional: return QStringLiteral("parâmetros do profissional");
+    case TOrigemISS::Padrao: return QStringLiteral("alíquota padrão");
+  }
+  return {};
+}
+
 }  // namespace
 
 TfLancarRPAs::TfLancarRPAs(QWidget* AParent) : TfLancarRPAs(std::make_unique<TfDAC>(), AParent) {}
@@ -271,12 +281,12 @@ void TfLancarRPAs::Calcula() {
                              tela.AliqSS != calculado.AliqSS;
     MostraCalculo(calculado);
     lbOrigemAliquotas->setText(
-        QStringLiteral("%1INSS %2 % (retenção legal), ISS %3 % (parâmetros do profissional), SEST-SENAT %4 % "
-                       "(transporte) — a contribuição do mês está limitada a %5.")
+        QStringLiteral("%1INSS %2 % (retenção legal), ISS %3 % (%4), SEST-SENAT %5 % "
+                       "(transporte) — a contribuição do mês está limitada a %6.")
             .arg(taxaTrocada ? QStringLiteral("As alíquotas vêm de suas fontes e não podem ser digitadas: ")
                              : QString(),
-                 Percentual(calculado.AliqINSS), Percentual(calculado.AliqISS), Percentual(calculado.AliqSS),
-                 calculado.ContribuicaoMaxima.FormataMoeda()));
+                 Percentual(calculado.AliqINSS), Percentual(calculado.AliqISS), OrigemISS(calculado.OrigemISS),
+                 Percentual(calculado.AliqSS), calculado.ContribuicaoMaxima.FormataMoeda()));
     FonteTributaria& fonte = Tributos(*fdm).Fonte();
     const int ano = tela.Data.year(), mes = tela.Data.month();
     const QString aviso = prvAvisoTabelas.Aviso(fonte, ano, mes, {TTabelaAnual::IRRF, TTabelaAnual::INSS});

@@ -15,6 +15,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -55,15 +57,9 @@ TfPreferencesJanela::TfPreferencesJanela(QWidget* AParent) : TfzForm(AParent) {
   rbLeftTop = new QRadioButton(QStringLiteral("Posicionar no topo, à esquerda"), gJanelas);
   rbNoPosition = new QRadioButton(QStringLiteral("Manter posição"), gJanelas);
   for (QRadioButton* r : {rbTop, rbLeftTop, rbNoPosition}) lj->addWidget(r);
-  auto* gRel = Grupo(QStringLiteral("Relatórios "), tabInterface);
-  auto* lr = new QVBoxLayout(gRel);
-  rbSemData = new QRadioButton(QStringLiteral("Não utilizar data de emissão"), gRel);
-  rbDataSistema = new QRadioButton(QStringLiteral("Utilizar data do sistema"), gRel);
-  rbSolicitaData = new QRadioButton(QStringLiteral("Solicitar data de emissão"), gRel);
-  for (QRadioButton* r : {rbSemData, rbDataSistema, rbSolicitaData}) lr->addWidget(r);
-  // Groups that may show no selection at all (a stored value matching none).
-  for (auto botoes : {QList<QRadioButton*>{rbTop, rbLeftTop, rbNoPosition},
-                      QList<QRadioButton*>{rbSemData, rbDataSistema, rbSolicitaData}}) {
+  // A group that may show no selection at all (a stored value matching none).
+  {
+    const QList<QRadioButton*> botoes{rbTop, rbLeftTop, rbNoPosition};
     auto* g = new QButtonGroup(this);
     g->setExclusive(false);
     for (QRadioButton* r : botoes) {
@@ -76,10 +72,7 @@ TfPreferencesJanela::TfPreferencesJanela(QWidget* AParent) : TfzForm(AParent) {
       });
     }
   }
-  auto* linha1 = new QHBoxLayout;
-  linha1->addWidget(gJanelas);
-  linha1->addWidget(gRel);
-  li->addLayout(linha1);
+  li->addWidget(gJanelas);
 
   auto* gPastas = Grupo(QStringLiteral("Pastas "), tabInterface);
   auto* lp = new QFormLayout(gPastas);
@@ -169,6 +162,28 @@ TfPreferencesJanela::TfPreferencesJanela(QWidget* AParent) : TfzForm(AParent) {
   chkDesabilitarAcesso = new QCheckBox(QStringLiteral("Desabilitar acesso"), gInternet);
   chkDesabilitarAcesso->setObjectName(QStringLiteral("chkDesabilitarAcesso"));
   lnet->addRow(chkDesabilitarAcesso);
+  // Where downloads come from; empty for the addresses under the
+  // developer's site.
+  auto endereco = [gInternet, lnet](const QString& ARotulo, const QString& ANome) {
+    auto* e = new QLineEdit(gInternet);
+    e->setObjectName(ANome);
+    e->setPlaceholderText(QStringLiteral("endereço padrão"));
+    lnet->addRow(ARotulo, e);
+    return e;
+  };
+  edEnderecoTabelas = endereco(QStringLiteral("Endereço das Tabelas"), QStringLiteral("edEnderecoTabelas"));
+  edEnderecoAtualizacao = endereco(QStringLiteral("Endereço de Atualização"), QStringLiteral("edEnderecoAtualizacao"));
+  edArquivoCA = new QLineEdit(gInternet);
+  edArquivoCA->setObjectName(QStringLiteral("edArquivoCA"));
+  edArquivoCA->setPlaceholderText(QStringLiteral("certificados do sistema"));
+  btnArquivoCA = new QToolButton(gInternet);
+  btnArquivoCA->setObjectName(QStringLiteral("btnArquivoCA"));
+  btnArquivoCA->setText(QStringLiteral("..."));
+  auto* linhaCA = new QHBoxLayout;
+  linhaCA->addWidget(edArquivoCA, 1);
+  linhaCA->addWidget(btnArquivoCA);
+  lnet->addRow(QStringLiteral("Arquivo CA"), linhaCA);
+  connect(btnArquivoCA, &QToolButton::clicked, this, &TfPreferencesJanela::EscolheArquivoCA);
   lo->addWidget(gInternet);
   lo->addStretch(1);
   pgcPreferences->addTab(tabOperacional, QStringLiteral("Operacional"));
@@ -203,13 +218,9 @@ void TfPreferencesJanela::FormShow() {
 void TfPreferencesJanela::Carrega() {
   const TPreferencias& p = Preferencias();  // every reader reads the file again
   prvWindowPosition = p.PosicaoJanela();
-  prvReportDate = p.DataRelatorio();
   rbTop->setChecked(prvWindowPosition == QLatin1String("Top"));
   rbLeftTop->setChecked(prvWindowPosition == QLatin1String("LeftTop"));
   rbNoPosition->setChecked(prvWindowPosition == QLatin1String("NoPosition"));
-  rbSemData->setChecked(prvReportDate == 0);
-  rbDataSistema->setChecked(prvReportDate == 1);
-  rbSolicitaData->setChecked(prvReportDate == 2);
   edWorkFolder->setText(p.Pasta(PastaPreferida::Trabalho).value_or(G().WorkFolder));
   edBackupFolder->setText(p.Pasta(PastaPreferida::Backup).value_or(G().BackupFolder));
   edDownloadFolder->setText(p.Pasta(PastaPreferida::Download).value_or(G().TempFolder));
@@ -227,6 +238,9 @@ void TfPreferencesJanela::Carrega() {
   const TConfigInternet internet = p.CarregaConfigInternet();
   edSiteDesenvolvedor->setText(internet.SiteDesenvolvedor);
   chkDesabilitarAcesso->setChecked(internet.AcessoDesabilitado);
+  edEnderecoTabelas->setText(p.EnderecoTabelas());
+  edEnderecoAtualizacao->setText(p.EnderecoAtualizacao());
+  edArquivoCA->setText(p.ArquivoCA());
 }
 
 void TfPreferencesJanela::DefineValorCor(const QString& AValor) {
@@ -242,6 +256,15 @@ void TfPreferencesJanela::EscolheCor() {
   const QColor atual = CorDoValorWindows(prvCor, palette());
   const QColor c = QColorDialog::getColor(atual, this, QStringLiteral("Cor dos campos obrigatórios"));
   if (c.isValid() && c != atual) DefineValorCor(ValorWindowsDaCor(c));
+}
+
+void TfPreferencesJanela::EscolheArquivoCA() {
+  const QString atual = edArquivoCA->text().trimmed();
+  const QString arquivo = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Arquivo CA"), atual.isEmpty() ? QString() : QFileInfo(atual).absolutePath(),
+      QStringLiteral("Certificados (*.pem *.crt *.cer);;Todos os arquivos (*)"));
+  if (!arquivo.isEmpty()) edArquivoCA->setText(QDir::toNativeSeparators(arquivo));
+  edArquivoCA->setFocus();
 }
 
 void TfPreferencesJanela::SelecionaFonte(const QString& AFamilia) {
@@ -267,7 +290,6 @@ void TfPreferencesJanela::EscolhePasta(QLineEdit* AEdit) {
 void TfPreferencesJanela::btnDefaultClick() {
   if (pgcPreferences->currentWidget() == tabInterface) {
     rbLeftTop->setChecked(true);
-    rbDataSistema->setChecked(true);
     const QString app = G().AppFolder;
     const QChar sep = QDir::separator();
     const QString pastas[] = {app + QStringLiteral("Work") + sep, app + QStringLiteral("Backup") + sep,
@@ -290,6 +312,7 @@ void TfPreferencesJanela::btnDefaultClick() {
     edSiteSESTSENAT->setText(PreferenciasPadrao::SiteSESTSENAT);
     edSiteDesenvolvedor->setText(PreferenciasPadrao::SiteDesenvolvedor);
     chkDesabilitarAcesso->setChecked(false);
+    for (QLineEdit* e : {edEnderecoTabelas, edEnderecoAtualizacao, edArquivoCA}) e->clear();
   }
 }
 
@@ -316,6 +339,11 @@ bool TfPreferencesJanela::btnAplicarClick() {
        ValidaEnderecoWeb(QStringLiteral("Site para obtenção de alíquotas (SEST-SENAT)"), edSiteSESTSENAT->text())},
       {tabOperacional, edSiteDesenvolvedor,
        ValidaNomeHost(QStringLiteral("Site do Desenvolvedor"), edSiteDesenvolvedor->text())},
+      {tabOperacional, edEnderecoTabelas,
+       ValidaEnderecoHttps(QStringLiteral("Endereço das Tabelas"), edEnderecoTabelas->text())},
+      {tabOperacional, edEnderecoAtualizacao,
+       ValidaEnderecoHttps(QStringLiteral("Endereço de Atualização"), edEnderecoAtualizacao->text())},
+      {tabOperacional, edArquivoCA, ValidaArquivoExistente(QStringLiteral("Arquivo CA"), edArquivoCA->text())},
   };
   for (const Verificacao& v : verificacoes) {
     if (v.erro.isEmpty()) continue;
@@ -328,15 +356,11 @@ bool TfPreferencesJanela::btnAplicarClick() {
   if (rbTop->isChecked()) prvWindowPosition = QStringLiteral("Top");
   else if (rbLeftTop->isChecked()) prvWindowPosition = QStringLiteral("LeftTop");
   else if (rbNoPosition->isChecked()) prvWindowPosition = QStringLiteral("NoPosition");
-  if (rbSemData->isChecked()) prvReportDate = 0;
-  else if (rbDataSistema->isChecked()) prvReportDate = 1;
-  else if (rbSolicitaData->isChecked()) prvReportDate = 2;
 
   // One atomic write of the file, which keeps its other lines, its line ends
   // and its encoding.
   TPreferencias::TEdicao e;
   e.PosicaoJanela = prvWindowPosition;
-  e.DataRelatorio = prvReportDate;
   e.PastaTrabalho = edWorkFolder->text().trimmed();
   e.PastaBackup = edBackupFolder->text().trimmed();
   e.PastaDownload = edDownloadFolder->text().trimmed();
@@ -352,6 +376,9 @@ bool TfPreferencesJanela::btnAplicarClick() {
   e.SiteSESTSENAT = edSiteSESTSENAT->text().trimmed();
   e.SiteDesenvolvedor = edSiteDesenvolvedor->text().trimmed();
   e.AcessoDesabilitado = chkDesabilitarAcesso->isChecked();
+  e.EnderecoTabelas = edEnderecoTabelas->text().trimmed();
+  e.EnderecoAtualizacao = edEnderecoAtualizacao->text().trimmed();
+  e.ArquivoCA = edArquivoCA->text().trimmed();
   if (!Preferencias().GravaEdicao(e)) {
     MensagemErro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(Preferencias().Arquivo()));
     return false;

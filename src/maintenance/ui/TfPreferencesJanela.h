@@ -26,9 +26,6 @@ class TfPreferencesJanela : public TfzForm {
   QRadioButton* rbTop = nullptr;
   QRadioButton* rbLeftTop = nullptr;
   QRadioButton* rbNoPosition = nullptr;
-  QRadioButton* rbSemData = nullptr;
-  QRadioButton* rbDataSistema = nullptr;
-  QRadioButton* rbSolicitaData = nullptr;
   QLineEdit* edWorkFolder = nullptr;
   QLineEdit* edBackupFolder = nullptr;
   QLineEdit* edDownloadFolder = nullptr;
@@ -47,6 +44,10 @@ class TfPreferencesJanela : public TfzForm {
   QLineEdit* edSiteSESTSENAT = nullptr;
   QLineEdit* edSiteDesenvolvedor = nullptr;
   QCheckBox* chkDesabilitarAcesso = nullptr;
+  QLineEdit* edEnderecoTabelas = nullptr;
+  QLineEdit* edEnderecoAtualizacao = nullptr;
+  QLineEdit* edArquivoCA = nullptr;
+  QToolButton* btnArquivoCA = nullptr;
   QPushButton* btnDefault = nullptr;
   QPushButton* btnAplicar = nullptr;
   QPushButton* btnSair = nullptr;
@@ -68,8 +69,8 @@ class TfPreferencesJanela : public TfzForm {
  private:
   void EscolhePasta(QLineEdit* AEdit);
   void EscolheCor();
+  void EscolheArquivoCA();
   void SelecionaFonte(const QString& AFamilia);
   QString prvCor;
   QString prvWindowPosition;
-  int prvReportDate = 3;
 };

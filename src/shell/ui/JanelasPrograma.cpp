@@ -85,7 +85,7 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfApurarLivroCaixa(*reports); }));
   DefineServicoRecibo(reports);
   TfMain::RegistraJanela(QStringLiteral("acEmitirReciboPadrao"),
-                         Protegida([reports] { return new TfEmitirReciboPadrao(*reports); }));
+                         Protegida([] { return JanelaReciboPadrao(); }));
   TfMain::RegistraJanela(QStringLiteral("acVerificarIntegridade"),
                          Protegida([] { return new TfVerificarIntegridade; }));
   TfMain::RegistraJanela(QStringLiteral("acSalvora"), Protegida([] { return new TfSalvora; }));

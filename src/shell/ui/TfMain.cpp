@@ -710,7 +710,15 @@ void TfMain::AbreJanela(const QString& AAcao) {
           if (const QIcon i = Icone(c.Imagem); !i.isNull()) ref->setWindowIcon(i);
         }
       }
-      if (ref) ExibeModal(ref);
+      if (!ref) break;
+      // The window may stand open already (another window opened it without
+      // waiting): a second request brings it to the front as it is.
+      if (ref->isVisible()) {
+        ref->raise();
+        ref->activateWindow();
+        break;
+      }
+      ExibeModal(ref);
       break;
     case Modo::Modal:
     case Modo::ModalLiberada: {

@@ -337,21 +337,23 @@ QString TfEmitirDARF::EmiteApuracao(TSaidaDocumento ASaida) {
                             ASaida == TSaidaDocumento::Visualizar, ASaida == TSaidaDocumento::Imprimir, 1);
 }
 
-void TfEmitirDARF::btnVisualizarClick() {
+void TfEmitirDARF::Relatorio(TSaidaDocumento ASaida) {
+  // Nothing computed, or a tax of zero (below the minimum, or none at all):
+  // no slip, and the user is told why nothing appears.
+  if (!prvApuracao || !DoCampo(edPrincipal).Positivo()) {
+    MensagemAviso(QStringLiteral("Não há valor a ser recolhido!"));
+    return;
+  }
   try {
-    EmiteDARF(TSaidaDocumento::Visualizar);
+    EmiteDARF(ASaida);
   } catch (const std::exception& e) {
     MensagemErro(MensagemDe(e));
   }
 }
 
-void TfEmitirDARF::btnImprimirClick() {
-  try {
-    EmiteDARF(TSaidaDocumento::Imprimir);
-  } catch (const std::exception& e) {
-    MensagemErro(MensagemDe(e));
-  }
-}
+void TfEmitirDARF::btnVisualizarClick() { Relatorio(TSaidaDocumento::Visualizar); }
+
+void TfEmitirDARF::btnImprimirClick() { Relatorio(TSaidaDocumento::Imprimir); }
 
 void TfEmitirDARF::btnReportClick() {
   if (!btnReport->isEnabled()) return;

@@ -49,6 +49,7 @@ class TfEmitirDARF : public TfApuracaoProfissional {
   // Computes the month of the current professional, fills both texts and the
   // amounts and replaces the history row.
   void btnApurarClick();
+  // The slip previewed or printed; a month with nothing to pay says so.
   void btnVisualizarClick();
   void btnImprimirClick();
   // The printed computation (Relatório, F9).
@@ -89,6 +90,7 @@ class TfEmitirDARF : public TfApuracaoProfissional {
 
  private:
   void Monta();
+  void Relatorio(TSaidaDocumento ASaida);
   void AtualizaTotal();
   void Limpa();
 
