@@ -460,6 +460,9 @@ TEST_F(ImportarExtratoJanelaTest, RulesRegisterAndOneClickLearning) {
   EXPECT_EQ(janela_->grdLinhas, QApplication::focusWidget());
 
   TfRegrasExtrato regras(*dac, janela_);
+  regras.show();
+  regras.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&regras));
   ASSERT_EQ(1, regras.grdRegras->rowCount());
   EXPECT_EQ(QStringLiteral("TARIFA PACOTE SERVICOS"), regras.grdRegras->item(0, 1)->text());
   EXPECT_EQ(QStringLiteral("Débitos"), regras.grdRegras->item(0, 4)->text());

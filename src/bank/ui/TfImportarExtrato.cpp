@@ -44,6 +44,23 @@ int ChaveConta(int AGrupo, int AConta) { return AGrupo * 1000 + AConta; }
 const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                               "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
 
+// Space pressed on the grid (an editor open in a cell has its own keys).
+class TFiltroEspaco : public QObject {
+ public:
+  TFiltroEspaco(std::function<void()> AAcao, QObject* APai) : QObject(APai), prvAcao(std::move(AAcao)) {}
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvento)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(AEvento)->modifiers() == Qt::NoModifier) {
+      prvAcao();
+      return true;
+    }
+    return QObject::eventFilter(AObjeto, AEvento);
+  }
+
+ private:
+  std::function<void()> prvAcao;
+};
+
 }  // namespace
 
 // ---- the chart of accounts --------------------------------------------------------
@@ -268,7 +285,7 @@ void TfImportarExtrato::Monta() {
                              {TModeloLinhasExtrato::Pessoa, 160}, {TModeloLinhasExtrato::Conta, 160},
                              {TModeloLinhasExtrato::Historico, 200}, {TModeloLinhasExtrato::Situacao, 90}})
     grdLinhas->setColumnWidth(c, w);
-  grdLinhas->installEventFilter(this);
+  grdLinhas->installEventFilter(new TFiltroEspaco([this] { EspacoNaGrade(); }, grdLinhas));
   pagina->addWidget(grdLinhas, 1);
   prvModelo->PodeMarcar = [this](int ALinha) {
     const TPropostaLinha& l = prvLinhas[ALinha];
@@ -378,19 +395,13 @@ void TfImportarExtrato::closeEvent(QCloseEvent* AEvento) {
   TfApuracaoProfissional::closeEvent(AEvento);
 }
 
-bool TfImportarExtrato::eventFilter(QObject* AObjeto, QEvent* AEvento) {
-  if (AObjeto == grdLinhas && AEvento->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(AEvento)->key() == Qt::Key_Space && grdLinhas->state() != QAbstractItemView::EditingState) {
-    // Space ticks and unticks the current line whatever its column.
-    const int l = LinhaGrade();
-    if (l >= 0) {
-      const QModelIndex i = prvModelo->index(l, TModeloLinhasExtrato::Marca);
-      prvModelo->setData(i, prvLinhas[l].Marcada ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-      grdLinhas->setFocus();
-    }
-    return true;
-  }
-  return TfApuracaoProfissional::eventFilter(AObjeto, AEvento);
+void TfImportarExtrato::EspacoNaGrade() {
+  // Space ticks and unticks the current line whatever its column.
+  const int l = LinhaGrade();
+  if (l < 0) return;
+  const QModelIndex i = prvModelo->index(l, TModeloLinhasExtrato::Marca);
+  prvModelo->setData(i, prvLinhas[l].Marcada ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  grdLinhas->setFocus();
 }
 
 int TfImportarExtrato::IdProfissional() const {
@@ -420,12 +431,13 @@ void TfImportarExtrato::CarregaContasBancarias() {
   cbContaBancaria->clear();
   for (const TContaBancaria& c : prvContasBancarias) cbContaBancaria->addItem(c.Nome, c.Id);
   const int i = cbContaBancaria->findText(atual, Qt::MatchFixedString);
+  // The name typed stays; without one, the first account is proposed.
   if (i >= 0)
     cbContaBancaria->setCurrentIndex(i);
-  else if (!prvContasBancarias.isEmpty())
+  else if (atual.trimmed().isEmpty() && !prvContasBancarias.isEmpty())
     cbContaBancaria->setCurrentIndex(0);
   else
-    cbContaBancaria->setEditText(QString());
+    cbContaBancaria->setEditText(atual);
 }
 
 std::optional<TContaBancaria> TfImportarExtrato::ContaEscolhida() {

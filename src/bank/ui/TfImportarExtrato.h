@@ -140,10 +140,10 @@ class TfImportarExtrato : public TfApuracaoProfissional {
  protected:
   void FormShow() override;
   void closeEvent(QCloseEvent* AEvento) override;
-  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
  private:
   void Monta();
+  void EspacoNaGrade();
   void CarregaContasBancarias();
   // The bank account chosen or typed; saved when new. nullopt (after a
   // message) when none can be used.
