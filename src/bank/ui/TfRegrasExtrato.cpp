@@ -317,6 +317,10 @@ TfRegrasExtrato::TfRegrasExtrato(TfDAC& ADac, QWidget* AParent) : QDialog(AParen
   connect(btnDescer, &QPushButton::clicked, this, [this] { Move(+1); });
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
   connect(grdRegras, &QTableWidget::cellDoubleClicked, this, [this] { Edita(true); });
+  connect(grdRegras, &QTableWidget::currentCellChanged, this, [this](int ALinha) {
+    btnSubir->setEnabled(ALinha > 0);
+    btnDescer->setEnabled(ALinha >= 0 && ALinha < prvRegras.size() - 1);
+  });
   try {
     prvContas = LeContasLivro(prvDac);
   } catch (const std::exception& e) {
@@ -361,12 +365,6 @@ void TfRegrasExtrato::Atualiza(int AIdRegra) {
   btnExcluir->setEnabled(tem);
   btnSubir->setEnabled(tem && selecionar > 0);
   btnDescer->setEnabled(tem && selecionar < prvRegras.size() - 1);
-  connect(grdRegras, &QTableWidget::currentCellChanged, this,
-          [this](int ALinha) {
-            btnSubir->setEnabled(ALinha > 0);
-            btnDescer->setEnabled(ALinha >= 0 && ALinha < prvRegras.size() - 1);
-          },
-          Qt::UniqueConnection);
 }
 
 void TfRegrasExtrato::Edita(bool AAlterar) {
