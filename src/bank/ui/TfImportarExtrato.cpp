@@ -792,7 +792,7 @@ void TfImportarExtrato::btnImportarClick() {
     grdLinhas->setFocus();
     return;
   }
-  auto resultado = std::make_shared<TResultadoImportacao>();
+  auto resultado = std::make_shared<TResultadoImportacaoExtrato>();
   const QList<TPropostaLinha> linhas = prvLinhas;
   const int prof = prvProfissionalLido;
   const int conta = prvContaLida->Id;

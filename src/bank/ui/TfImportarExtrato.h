@@ -128,7 +128,7 @@ class TfImportarExtrato : public TfApuracaoProfissional {
   // True while a read or an import runs.
   bool Ocupada() const { return prvTrabalho != nullptr; }
   const QList<TPropostaLinha>& Linhas() const { return prvLinhas; }
-  const std::optional<TResultadoImportacao>& Resultado() const { return prvResultado; }
+  const std::optional<TResultadoImportacaoExtrato>& Resultado() const { return prvResultado; }
   TModeloLinhasExtrato* Modelo() const { return prvModelo; }
   // The professional of the current row (0 without one).
   int IdProfissional() const;
@@ -167,7 +167,7 @@ class TfImportarExtrato : public TfApuracaoProfissional {
   QList<TContaBancaria> prvContasBancarias;
   std::optional<TContaBancaria> prvContaLida;  // the account of the lines shown
   int prvProfissionalLido = 0;
-  std::optional<TResultadoImportacao> prvResultado;
+  std::optional<TResultadoImportacaoExtrato> prvResultado;
   QThread* prvTrabalho = nullptr;
   std::function<void()> prvConclusao;
   QString prvErro;
