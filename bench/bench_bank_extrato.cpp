@@ -3,18 +3,24 @@
 // reading a 10,000-line OFX file (libofx and the exact amounts), reading and
 // proposing it (persons by CPF and name, rules, duplicates against the
 // year's 100,000 postings), and posting 1,000 ticked lines in one update
-// unit. The targets: under 2 s to read and propose 10,000 lines, under 3 s
-// to post 1,000.
+// unit; and filling the import window's grid with the 10,000 proposals, alone
+// and after the reading (what the user waits for between "Ler extrato" and
+// the lines on screen). The targets: under 2 s to read, propose and show
+// 10,000 lines, under 3 s to post 1,000.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "BancoBench.h"
 #include "bank/ImportaExtrato.h"
 #include "bank/LeituraExtrato.h"
+#include "bank/ui/TfImportarExtrato.h"
 #include "data/TfDAC.h"
 #include "data/VersaoBanco.h"
 #include "framework/ktFuncs.h"
@@ -186,6 +192,62 @@ void BM_Importa1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Importa1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The import window's grid (its model in a table view of the window's
+// size) filled with the proposals and painted.
+struct Grade {
+  QTableView view;
+  TModeloLinhasExtrato modelo;
+  QHash<int, QString> contas;
+  Grade() {
+    view.setModel(&modelo);
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+    view.horizontalHeader()->setStretchLastSection(true);
+    view.resize(1200, 500);
+    view.show();
+    for (const TContaLivro& c : LeContasLivro(*C().dac)) contas.insert(c.Grupo * 1000 + c.Conta, c.Texto());
+  }
+  void Mostra(QList<TPropostaLinha>* ALinhas) {
+    modelo.Define(ALinhas, &contas);
+    view.scrollToTop();
+    view.grab();  // lays out and paints the rows in sight
+  }
+};
+
+void BM_PreencheGrade10000(benchmark::State& state) {
+  TImportaExtrato im(*C().dac);
+  QList<TPropostaLinha> p = im.Propoe(1, C().Conta, LeExtratoOfx(C().Ofx));
+  C().dac->DefaultTransaction().Commit();
+  Grade g;
+  for (auto _ : state) {
+    g.Mostra(nullptr);
+    g.Mostra(&p);
+  }
+  state.SetItemsProcessed(state.iterations() * LinhasExtrato);
+}
+BENCHMARK(BM_PreencheGrade10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the file to the lines on screen.
+void BM_LeProporEMostrar10000(benchmark::State& state) {
+  TImportaExtrato im(*C().dac);
+  Grade g;
+  for (auto _ : state) {
+    g.Mostra(nullptr);
+    QList<TPropostaLinha> p = im.Propoe(1, C().Conta, LeExtratoOfx(C().Ofx));
+    C().dac->DefaultTransaction().Commit();
+    g.Mostra(&p);
+    g.Mostra(nullptr);
+  }
+  state.SetItemsProcessed(state.iterations() * LinhasExtrato);
+}
+BENCHMARK(BM_LeProporEMostrar10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-QUINTAREL_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

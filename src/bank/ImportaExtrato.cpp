@@ -539,9 +539,9 @@ QList<TPropostaLinha> TImportaExtrato::Propoe(int AIdProfissional, int AIdContaB
 
 // ---- posting ------------------------------------------------------------------
 
-TResultadoImportacao TImportaExtrato::Importa(int AIdProfissional, int AIdContaBancaria,
+TResultadoImportacaoExtrato TImportaExtrato::Importa(int AIdProfissional, int AIdContaBancaria,
                                               const QList<TPropostaLinha>& ALinhas) {
-  TResultadoImportacao r;
+  TResultadoImportacaoExtrato r;
   TLivroCaixa livro(prvDac);
   FbAttachment& att = prvDac.Attachment();
   std::map<std::pair<int, int>, bool> meses;

@@ -95,7 +95,7 @@ struct TMesImportado {
   Dinheiro SaldoFinal;     // the balance at the month's end
 };
 
-struct TResultadoImportacao {
+struct TResultadoImportacaoExtrato {
   int Lancadas = 0;
   int Duplicadas = 0;  // lines already in the book, left out
   int Ignoradas = 0;   // lines ignored or left unticked
@@ -151,7 +151,7 @@ class TImportaExtrato {
   // monthly figure, the line's identity and the confirmed person of its
   // description. Nothing is posted when one line fails; the error names the
   // line (ErroExtrato).
-  TResultadoImportacao Importa(int AIdProfissional, int AIdContaBancaria, const QList<TPropostaLinha>& ALinhas);
+  TResultadoImportacaoExtrato Importa(int AIdProfissional, int AIdContaBancaria, const QList<TPropostaLinha>& ALinhas);
 
  private:
   TfDAC& prvDac;

@@ -15,6 +15,7 @@ const QMap<int, QString>& Mapa() {
       {340, QStringLiteral("plano-de-contas.html")},   // list of accounts
       {180, QStringLiteral("lancamentos.html")},
       {330, QStringLiteral("lancamentos.html")},       // list of transactions
+      {185, QStringLiteral("importar-extrato.html")},  // bank statement import
       {190, QStringLiteral("rpas.html")},
       {200, QStringLiteral("rpas.html")},
       {280, QStringLiteral("rpas.html")},              // standard receipt

@@ -342,7 +342,7 @@ TEST_F(ImportaExtratoTest, ImportaLancaComFigurasESegundaVezNadaAcrescenta) {
   p[2].IdConta = 12;
   p[2].Historico = QStringLiteral("Material de escritório");
   p[2].Marcada = true;
-  const TResultadoImportacao r = Importa().Importa(kProf, conta, p);
+  const TResultadoImportacaoExtrato r = Importa().Importa(kProf, conta, p);
   EXPECT_EQ(5, r.Lancadas);
   EXPECT_EQ(0, r.Duplicadas);
   EXPECT_EQ(2, r.Ignoradas);
@@ -371,7 +371,7 @@ TEST_F(ImportaExtratoTest, ImportaLancaComFigurasESegundaVezNadaAcrescenta) {
     }
     // The fee: the papelaria was confirmed for its description, not the fee.
     EXPECT_EQ(TSituacaoLinha::Incompleta, deNovo[3].Situacao);
-    const TResultadoImportacao r2 = Importa().Importa(kProf, conta, deNovo);
+    const TResultadoImportacaoExtrato r2 = Importa().Importa(kProf, conta, deNovo);
     EXPECT_EQ(0, r2.Lancadas);
     EXPECT_EQ(5, r2.Duplicadas);
   }

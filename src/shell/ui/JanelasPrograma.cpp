@@ -1,6 +1,8 @@
 #include "shell/ui/JanelasPrograma.h"
 
+#include "bank/ui/TfImportarExtrato.h"
 #include "cashbook/ui/TfApurarLivroCaixa.h"
+#include "framework/ui/TCampoData.h"
 #include "cashbook/ui/TfEmitirReciboPadrao.h"
 #include "cashbook/ui/TfEmitirRPAs.h"
 #include "cashbook/ui/TfLancarTransacoes.h"
@@ -83,6 +85,24 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsParaTerceiros"), Protegida([] { return new TfEmitirRPAs; }));
   TfMain::RegistraJanela(QStringLiteral("acApurarLivroCaixa"),
                          Protegida([reports] { return new TfApurarLivroCaixa(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acImportarExtrato"), Protegida([] {
+                           auto* j = new TfImportarExtrato;
+                           // "Apurar Livro Caixa" of the first month the import touched.
+                           j->AbreLivroCaixa = [](int AIdProfissional, int AAno, int AMes) {
+                             if (!fMain) return;
+                             fMain->Executa(QStringLiteral("acApurarLivroCaixa"));
+                             TfApurarLivroCaixa* l = fApurarLivroCaixa;
+                             if (!l || !l->LocalizaRegistro({QStringLiteral("ID_PROFISSIONAL")},
+                                                            {QString::number(AIdProfissional)}))
+                               return;
+                             l->DBGridDblClick();
+                             const QDate inicio(AAno, AMes, 1);
+                             l->edDtInicial->DefineData(inicio);
+                             l->edDtFinal->DefineData(inicio.addMonths(1).addDays(-1));
+                             l->btnApurarClick();
+                           };
+                           return j;
+                         }));
   DefineServicoRecibo(reports);
   TfMain::RegistraJanela(QStringLiteral("acEmitirReciboPadrao"),
                          Protegida([] { return JanelaReciboPadrao(); }));

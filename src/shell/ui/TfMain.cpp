@@ -438,6 +438,7 @@ void TfMain::CriaMenus() {
       {"acLancarRPAsDeTerceiros", u"Lançar RPAs (de terceiros)", Modo::Aba, 6},
       {"acLancarRPAsParaTerceiros", u"Lançar RPAs (para terceiros)", Modo::Aba, 6},
       {"acApurarLivroCaixa", u"Apurar Livro Caixa", Modo::Aba, 6},
+      {"acImportarExtrato", u"Importar Extrato", Modo::Aba, 6},
       {"acEmitirGPS", u"Emitir GPS", Modo::Aba, 9},
       {"acEmitirDARF", u"Emitir DARF", Modo::Aba, 9},
       {"acApurarSESTSENAT", u"Apurar SEST-SENAT", Modo::Aba, 9},
@@ -562,7 +563,7 @@ void TfMain::CriaMenus() {
                                     "-", "acRegistrarAliquotasIRRF", "acRegistrarAliquotasINSS",
                                     "acRegistrarAliquotasSESTSENAT"});
   menu(QStringLiteral("&Lançamentos"), {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros",
-                                      "acApurarLivroCaixa"});
+                                      "acApurarLivroCaixa", "acImportarExtrato"});
   menu(QStringLiteral("&Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao",
                                            "acExportarCarneLeao"});
   menu(QStringLiteral("&Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
@@ -597,7 +598,8 @@ void TfMain::CriaGrupos() {
        {"acRegistrarObrigacoes", "acApurarFluxoObrigacoes", "acFiscalizarObrigacoes", "acRegistrarAliquotasIRRF",
         "acRegistrarAliquotasINSS", "acRegistrarAliquotasSESTSENAT"}},
       {"grpLancamentos", u"Lançamentos",
-       {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros", "acApurarLivroCaixa"}},
+       {"acLancarTransacoes", "acLancarRPAsDeTerceiros", "acLancarRPAsParaTerceiros", "acApurarLivroCaixa",
+        "acImportarExtrato"}},
       {"grpGuiasRecibos", u"Guias e Recibos",
        {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao", "acExportarCarneLeao"}},
       {"grpHistoricos", u"Históricos",
