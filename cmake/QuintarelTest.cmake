@@ -86,5 +86,8 @@ function(quintarel_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    # GoogleTest reports the cases of a suite whose set-up failed as skipped;
+    # only a skip the test chose (its message starts with "[ pulado ]")
+    # counts as one, everything else that exits with an error fails.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[ pulado \\]")
 endfunction()

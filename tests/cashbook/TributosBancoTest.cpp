@@ -24,7 +24,7 @@ class TributosBancoTest : public ::testing::Test {
     dac_ = new TfDAC(p);
     ASSERT_TRUE(dac_->Conectado());
     const TResultadoVersao r = VerificaVersaoBanco(*dac_);
-    ASSERT_EQ(3, r.Versao) << r.Mensagem.toStdString();
+    ASSERT_EQ(VersaoBancoPrograma, r.Versao) << r.Mensagem.toStdString();
   }
   static void TearDownTestSuite() {
     delete dac_;

@@ -450,7 +450,7 @@ TEST_F(CarneLeaoWebTest, ThousandsOfLinesInOneMonthAreSplitInCompleteParts) {
 }
 
 TEST_F(CarneLeaoWebTest, DiskThatFailsLeavesNoFinalFileAndMarksNothing) {
-  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "sem /dev/full";
+  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "[ pulado ] sem /dev/full";
   LivroPsicologa();
   TExportacaoCarneLeao e(*dac);
   const TPreviaCLW p = e.Previa(Opcoes(2025, 1, 2));

@@ -60,7 +60,7 @@ TEST(Arquivos, TamanhoArquivo) {
   // A sparse 3 GiB file: clamped to 2147483647 bytes when asked.
   QFile grande(dir.filePath(U("grande.bin")));
   ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
-  if (!grande.resize(3LL << 30)) GTEST_SKIP() << "no sparse file here";
+  if (!grande.resize(3LL << 30)) GTEST_SKIP() << "[ pulado ] no sparse file here";
   grande.close();
   EXPECT_EQ(TamanhoArquivo(grande.fileName(), true, false), 3LL << 30);
   EXPECT_EQ(TamanhoArquivo(grande.fileName(), true, true), 2147483647LL);
