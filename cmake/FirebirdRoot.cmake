@@ -14,5 +14,9 @@ if(NOT EXISTS "${FB_PRIVATE_ROOT}/plugins.conf")
     message(FATAL_ERROR "Could not copy the Firebird root from ${FB_SYSTEM_ROOT}")
   endif()
 endif()
+# Pages of the database cache each embedded attachment keeps (the engine's
+# default of 256 makes a year's export or import rewrite the same pages over
+# and over).
+set(FB_DB_CACHE_PAGES 8192 CACHE STRING "DefaultDbCachePages of the private Firebird root")
 file(WRITE "${FB_PRIVATE_ROOT}/firebird.conf"
-  "# Private Firebird root of Quintarel\nServerMode = SuperClassic\n")
+  "# Private Firebird root of Quintarel\nServerMode = SuperClassic\nDefaultDbCachePages = ${FB_DB_CACHE_PAGES}\n")

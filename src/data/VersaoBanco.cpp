@@ -51,6 +51,8 @@ bool EstruturaPresente(TfxDAC& ADac, int APasso) {
       return ADac.TableCheckA("EXPORTACAO_CLW_TRANSACAO", FbTipoTransacao::Atualizacao, false);
     case 5:
       return ADac.TableCheckA("PESSOA_EXTRATO", FbTipoTransacao::Atualizacao, false);
+    case 6:
+      return ADac.TableCheckA("EXPORTACAO_CLW_MARCAS", FbTipoTransacao::Atualizacao, false);
     default:
       return false;
   }
@@ -290,6 +292,11 @@ void ExecutaPassoEsquema(TfxDAC& ADac, int APasso, const TScriptsEsquema& AScrip
     const QStringList comandos = Comandos(AScripts.Dados[APasso]);
     FbUnidadeAtualizacao unidade(tr);
     for (comando = 0; comando < comandos.size(); ++comando) {
+      // A table whose rows the script has moved may be dropped after them.
+      if (EDdl(comandos[comando])) {
+        att.ExecutaImediato(tr, comandos[comando]);
+        continue;
+      }
       const qint64 linhas = att.Executa(tr, comandos[comando]);
       if (EUpdate(comandos[comando]) && linhas == 0)
         throw std::runtime_error("o comando não alterou nenhum registro");

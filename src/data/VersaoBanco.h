@@ -11,7 +11,7 @@
 class TfxDAC;
 
 // Schema version and release this program writes and understands.
-constexpr int VersaoBancoPrograma = 5;
+constexpr int VersaoBancoPrograma = 6;
 constexpr int ReleaseBancoPrograma = 25;
 
 // The scripts of the schema steps: entry n (1 to VersaoBancoPrograma) of each list holds the

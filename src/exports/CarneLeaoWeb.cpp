@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <climits>
 #include <map>
 #include <utility>
 
@@ -154,14 +155,118 @@ TLoteCLW LeLote(FbResultSet& ARs) {
   l.Arquivos = ARs.Valor(6).toString().split(u'\n', Qt::SkipEmptyParts);
   l.LinhasRendimentos = ARs.Valor(7).toInt();
   l.LinhasPagamentos = ARs.Valor(8).toInt();
-  l.Lancamentos = ARs.Valor(9).toInt();
   return l;
 }
 
 constexpr const char* kSelectLote =
     "select L.ID_PROFISSIONAL, L.NU_EXPORTACAO, L.ANO, L.MES_INICIAL, L.MES_FINAL, L.DT_EXPORTACAO, L.ARQUIVOS, "
-    "L.LINHAS_RENDIMENTOS, L.LINHAS_PAGAMENTOS, (select count(*) from EXPORTACAO_CLW_TRANSACAO M "
-    "where M.ID_PROFISSIONAL = L.ID_PROFISSIONAL and M.NU_EXPORTACAO = L.NU_EXPORTACAO) from EXPORTACAO_CLW L ";
+    "L.LINHAS_RENDIMENTOS, L.LINHAS_PAGAMENTOS from EXPORTACAO_CLW L ";
+
+// ---- the marks of a year ------------------------------------------------------
+//
+// Every exported posting of a professional's calendar year, with the batch
+// that wrote it and the hash of its line, kept in one row per year as text
+// lines "posting batch hash" in posting order. One row per export keeps the
+// marking of a whole year one write, and the row is what two users who
+// export the same professional at once contend for.
+
+using MarcasAno = QHash<int, Marca>;
+
+MarcasAno LeMarcas(const QByteArray& ADados) {
+  MarcasAno m;
+  const auto erro = [] {
+    return Erro(QStringLiteral("As marcas de exportação do Carnê-Leão estão danificadas. Verifique a base de dados."));
+  };
+  const char* p = ADados.constData();
+  const char* const fim = p + ADados.size();
+  auto numero = [&](qint64& AValor) {
+    bool negativo = false;
+    if (p < fim && *p == '-') {
+      negativo = true;
+      ++p;
+    }
+    const char* inicio = p;
+    quint64 v = 0;
+    while (p < fim && *p >= '0' && *p <= '9' && p - inicio < 20) v = v * 10 + quint64(*p++ - '0');
+    if (p == inicio) throw erro();
+    AValor = negativo ? qint64(0 - v) : qint64(v);
+  };
+  while (p < fim) {
+    qint64 n = 0, l = 0, h = 0;
+    numero(n);
+    if (p >= fim || *p++ != ' ') throw erro();
+    numero(l);
+    if (p >= fim || *p++ != ' ') throw erro();
+    numero(h);
+    if (p < fim && *p++ != '\n') throw erro();
+    if (n <= 0 || l <= 0 || n > INT_MAX || l > INT_MAX) throw erro();
+    m.insert(int(n), Marca{int(l), h});
+  }
+  return m;
+}
+
+QByteArray GravaMarcas(const MarcasAno& AMarcas) {
+  QList<int> numeros = AMarcas.keys();
+  std::sort(numeros.begin(), numeros.end());
+  QByteArray out;
+  out.reserve(numeros.size() * 32);
+  for (int n : numeros) {
+    const Marca& m = AMarcas[n];
+    if (!out.isEmpty()) out += '\n';
+    out += QByteArray::number(n) + ' ' + QByteArray::number(m.Lote) + ' ' + QByteArray::number(m.Hash);
+  }
+  return out;
+}
+
+// The posting numbers of the year deleted since its marks were written.
+QList<int> ExcluidosDoAno(FbAttachment& AAtt, FbTransaction& ATrans, int AIdProfissional, int AAno) {
+  QList<int> out;
+  FbResultSet rs = AAtt.Abre(ATrans,
+                             "select NU_TRANSACAO from EXPORTACAO_CLW_EXCLUIDA where ID_PROFISSIONAL = ? and ANO = ?",
+                             {AIdProfissional, AAno});
+  while (rs.Next()) out << rs.Valor(0).toInt();
+  return out;
+}
+
+// The year's marks as ATrans sees them, without those of deleted postings;
+// AParaGravar takes the row's lock first, so that a second exporter of the
+// same professional and year waits and is then refused.
+MarcasAno MarcasDoAno(FbAttachment& AAtt, FbTransaction& ATrans, int AIdProfissional, int AAno,
+                      bool AParaGravar = false, bool* AExiste = nullptr) {
+  MarcasAno m;
+  {
+    FbResultSet rs = AAtt.Abre(ATrans,
+                               AParaGravar ? QStringLiteral("select MARCAS from EXPORTACAO_CLW_MARCAS where "
+                                                            "ID_PROFISSIONAL = ? and ANO = ? with lock")
+                                           : QStringLiteral("select MARCAS from EXPORTACAO_CLW_MARCAS where "
+                                                            "ID_PROFISSIONAL = ? and ANO = ?"),
+                               {AIdProfissional, AAno});
+    const bool existe = rs.Next();
+    if (AExiste) *AExiste = existe;
+    if (!existe) return m;
+    m = LeMarcas(rs.Valor(0).toByteArray());
+  }
+  for (int n : ExcluidosDoAno(AAtt, ATrans, AIdProfissional, AAno)) m.remove(n);
+  return m;
+}
+
+void GravaMarcasDoAno(FbAttachment& AAtt, FbTransaction& ATrans, int AIdProfissional, int AAno, bool AExiste,
+                      const MarcasAno& AMarcas) {
+  const QByteArray dados = GravaMarcas(AMarcas);
+  if (AExiste)
+    AAtt.Executa(ATrans, "update EXPORTACAO_CLW_MARCAS set MARCAS = ? where ID_PROFISSIONAL = ? and ANO = ?",
+                 {dados, AIdProfissional, AAno});
+  else
+    AAtt.Executa(ATrans, "insert into EXPORTACAO_CLW_MARCAS (ID_PROFISSIONAL, ANO, MARCAS) values (?, ?, ?)",
+                 {AIdProfissional, AAno, dados});
+}
+
+// Postings still marked, per batch.
+QHash<int, int> MarcadosPorLote(const MarcasAno& AMarcas) {
+  QHash<int, int> n;
+  for (const Marca& m : AMarcas) ++n[m.Lote];
+  return n;
+}
 
 bool Conflito(const FbError& AErro) {
   return AErro.Contem(FbCodigo::ViolacaoUnica) || AErro.Contem(FbCodigo::UpdateConflict) ||
@@ -390,16 +495,7 @@ TPreviaCLW TExportacaoCarneLeao::Previa(const TOpcoesExportacaoCLW& O) {
                      Pessoa{rs.Valor(1).toString().trimmed(), rs.Valor(2).toString().trimmed(),
                             rs.Valor(3).toString().trimmed()});
   }
-  QHash<int, Marca> marcas;
-  {
-    FbResultSet rs = att.Abre(tr,
-                              "select M.NU_TRANSACAO, M.NU_EXPORTACAO, M.HASH_LINHA from EXPORTACAO_CLW_TRANSACAO M "
-                              "join TRANSACAO T on T.ID_PROFISSIONAL = M.ID_PROFISSIONAL and "
-                              "T.NU_TRANSACAO = M.NU_TRANSACAO where M.ID_PROFISSIONAL = ? and T.ANO = ? and "
-                              "T.MES between ? and ?",
-                              {O.IdProfissional, O.Ano, O.MesInicial, O.MesFinal});
-    while (rs.Next()) marcas.insert(rs.Valor(0).toInt(), Marca{rs.Valor(1).toInt(), rs.Valor(2).toLongLong()});
-  }
+  const MarcasAno marcas = MarcasDoAno(att, tr, O.IdProfissional, O.Ano);
   const std::optional<ChaveConta> contaIRRF = ContaMapeada(prvDac, QStringLiteral("IRRF"));
   const std::optional<ChaveConta> contaMulta = ContaMapeada(prvDac, QStringLiteral("MULTAS"));
   const std::optional<ChaveConta> contaJuros = ContaMapeada(prvDac, QStringLiteral("JUROS"));
@@ -634,8 +730,10 @@ TPreviaCLW TExportacaoCarneLeao::Previa(const TOpcoesExportacaoCLW& O) {
     FbResultSet rs = att.Abre(tr, QLatin1String(kSelectLote) +
                                       QStringLiteral("where L.ID_PROFISSIONAL = ? and L.ANO = ? order by L.NU_EXPORTACAO"),
                               {O.IdProfissional, O.Ano});
+    const QHash<int, int> marcados = MarcadosPorLote(marcas);
     while (rs.Next()) {
-      const TLoteCLW l = LeLote(rs);
+      TLoteCLW l = LeLote(rs);
+      l.Lancamentos = marcados.value(l.Numero);
       if (lotesVistos.contains(l.Numero)) p.LotesAnteriores << l;
     }
   }
@@ -684,22 +782,6 @@ class LimpezaPartes {
   QList<Parte>& prvPartes;
   bool prvConcluida = false;
 };
-
-// Rows of marks written by one statement.
-constexpr int kMarcasPorComando = 100;
-
-// "execute block" inserting AQuantas marks of one professional and batch.
-QString ComandoMarcas(int AQuantas) {
-  QString parametros = QStringLiteral("P integer = ?, L integer = ?");
-  QString corpo;
-  for (int i = 0; i < AQuantas; ++i) {
-    parametros += QStringLiteral(", N%1 integer = ?, H%1 bigint = ?").arg(i);
-    corpo += QStringLiteral("insert into EXPORTACAO_CLW_TRANSACAO (ID_PROFISSIONAL, NU_TRANSACAO, NU_EXPORTACAO, "
-                            "HASH_LINHA) values (:P, :N%1, :L, :H%1); ")
-                 .arg(i);
-  }
-  return QStringLiteral("execute block (%1) as begin %2end").arg(parametros, corpo);
-}
 
 // The names as the batch keeps them, one a line; a list longer than its
 // column keeps its first names and ends with "...".
@@ -790,32 +872,37 @@ TResultadoExportacaoCLW TExportacaoCarneLeao::Exporta(const TPreviaCLW& APrevia,
       }
     }
 
-    // The marks: a posting belongs to one batch; one marked by a batch the
-    // user did not agree to replace makes the whole export fail. New marks
-    // go in blocks of rows per statement.
-    QList<const TLinhaExportacaoCLW*> marcar;
+    // The marks: a posting belongs to one batch. The year's row is locked
+    // first; a posting marked meanwhile by a batch the user did not agree to
+    // replace, or deleted meanwhile, makes the whole export fail. The marks
+    // of deleted postings go for good.
+    bool existe = false;
+    MarcasAno marcas = MarcasDoAno(att, tr, O.IdProfissional, O.Ano, true, &existe);
+    for (int n : ExcluidosDoAno(att, tr, O.IdProfissional, O.Ano))
+      att.Executa(tr, "delete from EXPORTACAO_CLW_EXCLUIDA where ID_PROFISSIONAL = ? and ANO = ? and NU_TRANSACAO = ?",
+                  {O.IdProfissional, O.Ano, n});
+    QSet<int> noLivro;
+    {
+      FbResultSet rs = att.Abre(tr, "select NU_TRANSACAO from TRANSACAO where ID_PROFISSIONAL = ? and ANO = ?",
+                                {O.IdProfissional, O.Ano});
+      while (rs.Next()) noLivro.insert(rs.Valor(0).toInt());
+    }
     for (const auto& lista : prontas) {
       for (const TLinhaExportacaoCLW* l : lista) {
-        if (l->LoteAnterior != 0) {
-          const qint64 apagadas = att.Executa(
-              tr,
-              "delete from EXPORTACAO_CLW_TRANSACAO where ID_PROFISSIONAL = ? and NU_TRANSACAO = ? and NU_EXPORTACAO = ?",
-              {O.IdProfissional, l->NuTransacao, l->LoteAnterior});
-          if (apagadas != 1)
-            throw ErroExportacaoConcorrente(
-                QStringLiteral("O lançamento %1 foi exportado ou desfeito por outro usuário enquanto esta exportação "
-                               "era preparada. Nada foi gravado: atualize a prévia.")
-                    .arg(l->NuTransacao));
-        }
-        marcar << l;
+        if (!noLivro.contains(l->NuTransacao))
+          throw ErroExportacaoConcorrente(QStringLiteral(
+              "Um lançamento da prévia foi excluído por outro usuário. Nada foi gravado: atualize a prévia."));
+        const auto m = marcas.constFind(l->NuTransacao);
+        const int loteAtual = m == marcas.constEnd() ? 0 : m->Lote;
+        if (loteAtual != l->LoteAnterior)
+          throw ErroExportacaoConcorrente(
+              QStringLiteral("O lançamento %1 foi exportado ou desfeito por outro usuário enquanto esta exportação "
+                             "era preparada. Nada foi gravado: atualize a prévia.")
+                  .arg(l->NuTransacao));
+        marcas.insert(l->NuTransacao, Marca{lote, HashLinha(l->Texto)});
       }
     }
-    for (qsizetype i = 0; i < marcar.size(); i += kMarcasPorComando) {
-      const qsizetype n = std::min<qsizetype>(kMarcasPorComando, marcar.size() - i);
-      QVariantList params{O.IdProfissional, lote};
-      for (qsizetype j = i; j < i + n; ++j) params << marcar[j]->NuTransacao << HashLinha(marcar[j]->Texto);
-      att.Executa(tr, ComandoMarcas(int(n)), params);
-    }
+    GravaMarcasDoAno(att, tr, O.IdProfissional, O.Ano, existe, marcas);
 
     for (Parte& p : partes) {
       if (!QFile::rename(p.Temporario, p.Final))
@@ -851,13 +938,19 @@ TResultadoExportacaoCLW TExportacaoCarneLeao::Exporta(const TPreviaCLW& APrevia,
 
 QList<TLoteCLW> TExportacaoCarneLeao::Lotes(int AIdProfissional, int AAno) {
   QList<TLoteCLW> out;
-  FbResultSet rs = prvDac.Attachment().Abre(
-      prvDac.DefaultTransaction(),
-      QLatin1String(kSelectLote) +
-          QStringLiteral("where L.ID_PROFISSIONAL = ? and L.ANO = ? and L.DT_DESFEITA is null "
-                         "order by L.NU_EXPORTACAO desc"),
-      {AIdProfissional, AAno});
-  while (rs.Next()) out << LeLote(rs);
+  FbAttachment& att = prvDac.Attachment();
+  FbTransaction& tr = prvDac.DefaultTransaction();
+  const QHash<int, int> marcados = MarcadosPorLote(MarcasDoAno(att, tr, AIdProfissional, AAno));
+  FbResultSet rs = att.Abre(tr,
+                            QLatin1String(kSelectLote) +
+                                QStringLiteral("where L.ID_PROFISSIONAL = ? and L.ANO = ? and L.DT_DESFEITA is null "
+                                               "order by L.NU_EXPORTACAO desc"),
+                            {AIdProfissional, AAno});
+  while (rs.Next()) {
+    TLoteCLW l = LeLote(rs);
+    l.Lancamentos = marcados.value(l.Numero);
+    out << l;
+  }
   return out;
 }
 
@@ -871,8 +964,16 @@ void TExportacaoCarneLeao::DesfazLote(int AIdProfissional, int ANumero) {
                                "NU_EXPORTACAO = ? and DT_DESFEITA is null",
                                {QDateTime::currentDateTime(), AIdProfissional, ANumero});
   if (n != 1) throw Erro(QStringLiteral("O lote %1 não existe ou já foi desfeito.").arg(ANumero));
-  att.Executa(unidade.Transacao(),
-              "delete from EXPORTACAO_CLW_TRANSACAO where ID_PROFISSIONAL = ? and NU_EXPORTACAO = ?",
-              {AIdProfissional, ANumero});
+  int ano = 0;
+  {
+    FbResultSet rs = att.Abre(unidade.Transacao(),
+                              "select ANO from EXPORTACAO_CLW where ID_PROFISSIONAL = ? and NU_EXPORTACAO = ?",
+                              {AIdProfissional, ANumero});
+    if (rs.Next()) ano = rs.Valor(0).toInt();
+  }
+  bool existe = false;
+  MarcasAno marcas = MarcasDoAno(att, unidade.Transacao(), AIdProfissional, ano, true, &existe);
+  for (auto it = marcas.begin(); it != marcas.end();) it = it->Lote == ANumero ? marcas.erase(it) : std::next(it);
+  if (existe) GravaMarcasDoAno(att, unidade.Transacao(), AIdProfissional, ano, true, marcas);
   unidade.Confirma();
 }

@@ -203,6 +203,68 @@ TEST_F(LivroCaixaJanelasTest, PostingsSavedInTheWindowMoveTheMonthsCashFigure) {
   EXPECT_EQ(0u, Divergencias());
 }
 
+TEST_F(LivroCaixaJanelasTest, TheBeneficiaryIsAPersonOfTheRegisterChosenByKeyboard) {
+  using teclado::Tecla;
+  dac_->ComandoExecute("insert into PESSOA (ID_PESSOA, TIPO, NOME) values (77, 'Física', 'Lia Mendes')",
+                       FbTipoTransacao::Atualizacao);
+  dac_->UpdateTransaction().Commit();
+  AbreLancar();
+  ASSERT_TRUE(teclado::Ativa(lancar_));
+  struct Caso {
+    const char* Id;
+    bool SemCpf;
+    bool Salva;
+    const char* Nome;  // shown beside the id
+  };
+  const Caso casos[] = {
+      {"77", false, true, "Lia Mendes"},  // a child paid for by a parent
+      {"", true, true, ""},               // the payer's patient without CPF
+      {"78", false, false, ""},           // not registered: refused, focus back
+  };
+  int salvos = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Id);
+    mensagens_.clear();
+    lancar_->btnIncluirClick();
+    lancar_->edIdPessoa->setText(QStringLiteral("1"));
+    lancar_->edData->DefineData(QDate(2025, 5, 6));
+    lancar_->edIdGrupo->setText(QStringLiteral("1"));
+    lancar_->edIdConta->setText(QStringLiteral("1"));
+    lancar_->edHistorico->setText(QStringLiteral("Sessão"));
+    lancar_->edValor->setText(QStringLiteral("150,00"));
+    // Tab from the amount reaches the beneficiary, Space marks "sem CPF".
+    lancar_->edValor->setFocus(Qt::TabFocusReason);
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(lancar_->edIdBeneficiario, QApplication::focusWidget());
+    QTest::keyClicks(lancar_->edIdBeneficiario, QString::fromLatin1(c.Id));
+    Tecla(Qt::Key_Tab);
+    if (c.Salva) {
+      EXPECT_EQ(QString::fromUtf8(c.Nome), lancar_->edNoBeneficiario->text());
+      ASSERT_EQ(lancar_->chkBeneficiarioSemCpf, QApplication::focusWidget());
+      if (c.SemCpf) Tecla(Qt::Key_Space);
+      EXPECT_EQ(c.SemCpf, lancar_->chkBeneficiarioSemCpf->isChecked());
+    }
+    Tecla(Qt::Key_F5);
+    if (!c.Salva) {
+      EXPECT_EQ(QStringLiteral("I"), lancar_->CurrentOperation);
+      ASSERT_FALSE(mensagens_.isEmpty());
+      EXPECT_EQ(QStringLiteral("Beneficiário \"78\" não registrado!"), mensagens_.last());
+      EXPECT_EQ(lancar_->edIdBeneficiario, QApplication::focusWidget());
+      lancar_->btnCancelarClick();
+      continue;
+    }
+    ASSERT_TRUE(lancar_->CurrentOperation.isEmpty()) << mensagens_.join('|').toStdString();
+    ++salvos;
+  }
+  // Saved through the engine as the export reads them.
+  const QList<TLancamentoExportacao> l = TLivroCaixa(*dac_).LancamentosExportacao(kProf, 2025, 5, 5);
+  ASSERT_EQ(salvos, l.size());
+  EXPECT_EQ(77, l[0].IdBeneficiario);
+  EXPECT_FALSE(l[0].BeneficiarioSemCpf);
+  EXPECT_EQ(0, l[1].IdBeneficiario);
+  EXPECT_TRUE(l[1].BeneficiarioSemCpf);
+}
+
 TEST_F(LivroCaixaJanelasTest, AmountsNotAboveZeroAreRefusedKeepingTheInput) {
   AbreLancar();
   for (const char* valor : {"abc", "", "1,005", "0", "0,00", "-5,00"}) {

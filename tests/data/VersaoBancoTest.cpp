@@ -47,8 +47,12 @@ class VersaoBancoTest : public BaseDadosTeste {
   void EsperaEsquemaAtual() {
     // Step 4 adds the Carnê-Leão Web export's batches and marks; step 5 the
     // bank accounts, imported statement lines, rules and confirmed persons
-    // of the statement import.
-    EXPECT_EQ(25, TabelasUsuario());
+    // of the statement import; step 6 keeps the export's marks in one row
+    // per professional and year, with the deleted postings apart.
+    EXPECT_EQ(26, TabelasUsuario());
+    EXPECT_FALSE(dac_->TableCheckA("EXPORTACAO_CLW_TRANSACAO", FbTipoTransacao::Leitura, false));
+    for (const char* t : {"EXPORTACAO_CLW_MARCAS", "EXPORTACAO_CLW_EXCLUIDA"})
+      EXPECT_TRUE(dac_->TableCheckA(t, FbTipoTransacao::Leitura, false)) << t;
     EXPECT_EQ(VersaoBancoPrograma, LeVersaoBanco(*dac_));
     for (const char* t : {"CONTA_BANCARIA", "LINHA_EXTRATO", "REGRA_EXTRATO", "PESSOA_EXTRATO"})
       EXPECT_TRUE(dac_->TableCheckA(t, FbTipoTransacao::Leitura, false)) << t;

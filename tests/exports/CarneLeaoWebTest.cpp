@@ -23,6 +23,13 @@ QString Esperado(const char* ANome) {
   return QStringLiteral(QUINTAREL_TESTES "/exports/esperado/") + QString::fromLatin1(ANome);
 }
 
+// Postings of the professional's 2025 that the batches in force still mark.
+int Marcados(TExportacaoCarneLeao& AExp) {
+  int n = 0;
+  for (const TLoteCLW& l : AExp.Lotes(kProf, 2025)) n += l.Lancamentos;
+  return n;
+}
+
 QStringList Linhas(const QByteArray& ABytes) {
   QStringList l = QString::fromUtf8(ABytes).split(QStringLiteral("\r\n"));
   if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
@@ -468,7 +475,7 @@ TEST_F(CarneLeaoWebTest, DiskThatFailsLeavesNoFinalFileAndMarksNothing) {
   EXPECT_TRUE(QDir(Pasta()).entryList(QDir::Files | QDir::System).isEmpty())
       << QDir(Pasta()).entryList(QDir::Files | QDir::System).join(" ").toStdString();
   EXPECT_EQ(0, Valor("select count(*) from EXPORTACAO_CLW").toInt());
-  EXPECT_EQ(0, Valor("select count(*) from EXPORTACAO_CLW_TRANSACAO").toInt());
+  EXPECT_EQ(0, Valor("select count(*) from EXPORTACAO_CLW_MARCAS").toInt());
   // The same export then succeeds.
   EXPECT_EQ(2, e.Exporta(e.Previa(Opcoes(2025, 1, 2)), Pasta()).Arquivos.size());
 }
@@ -511,7 +518,7 @@ TEST_F(CarneLeaoWebTest, BatchesAreUndoneReexportedOnRequestAndAlterationsFlagge
   // Undone: the marks go, the month can be exported again.
   e.DesfazLote(kProf, 2);
   EXPECT_THROW(e.DesfazLote(kProf, 2), Erro);
-  EXPECT_EQ(0, Valor("select count(*) from EXPORTACAO_CLW_TRANSACAO").toInt());
+  EXPECT_EQ(0, Marcados(e));
   p = e.Previa(Opcoes(2025, 1, 1));
   EXPECT_TRUE(p.LotesAnteriores.isEmpty());
   EXPECT_EQ(r2.Lote.LinhasRendimentos + r2.Lote.LinhasPagamentos, p.Quantas(TSituacaoLinhaCLW::Pronta));
@@ -522,7 +529,7 @@ TEST_F(CarneLeaoWebTest, BatchesAreUndoneReexportedOnRequestAndAlterationsFlagge
                        QDate(2025, 1, 12), "3-014", "Telefone do consultório", {}, R("120,50")};
   TLivroCaixa(*dac).ExcluiTransacao(fone);
   EXPECT_EQ(r2.Lote.LinhasRendimentos + r2.Lote.LinhasPagamentos - 1,
-            Valor("select count(*) from EXPORTACAO_CLW_TRANSACAO").toInt());
+            Marcados(e));
 }
 
 TEST_F(CarneLeaoWebTest, TwoUsersExportingTheSameMonthsOneBatchWins) {
@@ -551,7 +558,7 @@ TEST_F(CarneLeaoWebTest, TwoUsersExportingTheSameMonthsOneBatchWins) {
   EXPECT_EQ(1, concorrente.load());
   EXPECT_EQ(0, outros.load());
   EXPECT_EQ(1, Valor("select count(*) from EXPORTACAO_CLW").toInt());
-  const int marcadas = Valor("select count(*) from EXPORTACAO_CLW_TRANSACAO").toInt();
+  const int marcadas = Marcados(a);
   EXPECT_EQ(13, marcadas);
   // The loser left no file behind.
   const int arquivos = int(QDir(dir_.filePath("A")).entryList(QDir::Files).size() +
@@ -560,7 +567,7 @@ TEST_F(CarneLeaoWebTest, TwoUsersExportingTheSameMonthsOneBatchWins) {
 
   // One after the other: the second is told and writes no file.
   Executa("update EXPORTACAO_CLW set DT_DESFEITA = current_timestamp");
-  Executa("delete from EXPORTACAO_CLW_TRANSACAO");
+  Executa("delete from EXPORTACAO_CLW_MARCAS");
   const TPreviaCLW qa = a.Previa(Opcoes(2025, 1, 1)), qb = b.Previa(Opcoes(2025, 1, 1));
   EXPECT_EQ(2, a.Exporta(qa, dir_.filePath("A")).Arquivos.size());
   const QStringList antes = QDir(dir_.filePath("B")).entryList(QDir::Files);

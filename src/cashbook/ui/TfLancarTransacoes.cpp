@@ -11,6 +11,11 @@
 #include "framework/ui/CoresGrupo.h"
 #include "framework/ui/TCampoData.h"
 #include "framework/ui/TCampoNumerico.h"
+#include "framework/ui/ConsultaNome.h"
+#include "framework/ui/TfPesquisar.h"
+
+#include <QKeyEvent>
+#include <functional>
 
 #include <QApplication>
 #include <QFormLayout>
@@ -24,6 +29,31 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+
+namespace {
+
+// Alt+Down on a field runs its search.
+class AtalhoPesquisa : public QObject {
+ public:
+  AtalhoPesquisa(QWidget* ACampo, std::function<void()> APesquisa) : QObject(ACampo), prvPesquisa(std::move(APesquisa)) {
+    ACampo->installEventFilter(this);
+  }
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<QKeyEvent*>(AEvento);
+    if (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier)) {
+        prvPesquisa();
+        return true;
+      }
+    }
+    return QObject::eventFilter(AObjeto, AEvento);
+  }
+
+ private:
+  std::function<void()> prvPesquisa;
+};
+
+}  // namespace
 
 QPointer<TfLancarTransacoes> fLancarTransacoes;
 
@@ -99,14 +129,42 @@ void TfLancarTransacoes::Monta() {
   Vincula(edValor, QStringLiteral("edValor"), QStringLiteral("Valor"), QStringLiteral("VALOR"));
   edValor->DefineValorMonetario();
   form->addRow(QStringLiteral("Valor"), edValor);
-  edIdBeneficiario = new QLineEdit(grpRegistro);
-  edIdBeneficiario->setObjectName(QStringLiteral("edIdBeneficiario"));
+  // The beneficiary: a person of the register, looked up when the id is
+  // left; the search opens from its button or with Alt+Down on the id.
+  edIdBeneficiario = CampoId(QStringLiteral("edIdBeneficiario"), QStringLiteral("ID Beneficiário"), QString());
   edIdBeneficiario->setValidator(new QIntValidator(1, 999999999, edIdBeneficiario));
-  edIdBeneficiario->setToolTip(QStringLiteral("ID da pessoa atendida quando outra pessoa pagou (Carnê-Leão Web)"));
+  edIdBeneficiario->setToolTip(
+      QStringLiteral("ID da pessoa atendida quando outra pessoa pagou (Carnê-Leão Web); Alt+Seta abaixo pesquisa"));
+  new AtalhoPesquisa(edIdBeneficiario, [this] { PesquisaBeneficiario(); });
+  btnPesquisaBeneficiario = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaBeneficiario"));
+  edNoBeneficiario = new QLineEdit(grpRegistro);
+  edNoBeneficiario->setObjectName(QStringLiteral("edNoBeneficiario"));
+  edNoBeneficiario->setReadOnly(true);
+  edNoBeneficiario->setFocusPolicy(Qt::NoFocus);
   chkBeneficiarioSemCpf = new QCheckBox(QStringLiteral("Beneficiário sem CPF"), grpRegistro);
   chkBeneficiarioSemCpf->setObjectName(QStringLiteral("chkBeneficiarioSemCpf"));
-  Linha(QStringLiteral("Beneficiário"), {edIdBeneficiario, chkBeneficiarioSemCpf});
+  Linha(QStringLiteral("Beneficiário"), {edIdBeneficiario, btnPesquisaBeneficiario, edNoBeneficiario, chkBeneficiarioSemCpf});
+  connect(edIdBeneficiario, &QLineEdit::editingFinished, this, [this] {
+    if (isVisible() && !Fechando() && EmEdicao()) VerificaBeneficiario();
+  });
+  connect(btnPesquisaBeneficiario, &QToolButton::clicked, this, [this] { PesquisaBeneficiario(); });
 }
+
+bool TfLancarTransacoes::VerificaBeneficiario() {
+  return ConsultaNome(
+      this, edIdBeneficiario, edNoBeneficiario, QStringLiteral("Beneficiário \"%1\" não registrado!"),
+      [this](const QString& id) { return fdm->RecuperaPessoa(Inteiro(id), QStringLiteral("NOME")); },
+      prvVerificandoBeneficiario);
+}
+
+void TfLancarTransacoes::PesquisaBeneficiario() {
+  if (!edIdBeneficiario->isEnabled()) return;
+  TfPesquisarPessoa dlg(nullptr, fdm);
+  if (EscolheCodigo(this, dlg, QStringLiteral("ID_PESSOA"), edIdBeneficiario)) VerificaBeneficiario();
+  edIdBeneficiario->setFocus();
+}
+
+
 
 void TfLancarTransacoes::ContaVerificada(bool AOk) { MostraRubricaConta(edRubrica, AOk); }
 
@@ -134,6 +192,7 @@ void TfLancarTransacoes::DefineChaveEditavel(bool AEditavel) {
   for (QToolButton* b : {btnPesquisaProfissional, btnPesquisaPessoa, btnPesquisaGrupo, btnPesquisaConta})
     b->setEnabled(AEditavel);
   edIdBeneficiario->setEnabled(AEditavel);
+  btnPesquisaBeneficiario->setEnabled(AEditavel);
   chkBeneficiarioSemCpf->setEnabled(AEditavel);
 }
 
@@ -143,6 +202,7 @@ void TfLancarTransacoes::btnIncluirClick() {
   if (CurrentOperation != u"I") return;
   prvVista = {};
   edIdBeneficiario->clear();
+  edNoBeneficiario->clear();
   chkBeneficiarioSemCpf->setChecked(false);
   ProfissionalDoFiltro();
   edData->DefineData(QDate::currentDate());
@@ -205,11 +265,7 @@ bool TfLancarTransacoes::btnSalvarClick() {
       l.IdPessoa = Inteiro(edIdPessoa->text());
       l.IdBeneficiario = Inteiro(edIdBeneficiario->text());
       l.BeneficiarioSemCpf = chkBeneficiarioSemCpf->isChecked();
-      if (l.IdBeneficiario > 0 && fdm->RecuperaPessoa(l.IdBeneficiario, QStringLiteral("NOME")).isEmpty()) {
-        Aviso(QStringLiteral("Beneficiário %1 não cadastrado!").arg(l.IdBeneficiario));
-        edIdBeneficiario->setFocus();
-        return false;
-      }
+      if (!VerificaBeneficiario()) return false;
       const int numero = TLivroCaixa(*fdm).IncluiTransacao(l);
       chaves = {QString::number(l.IdProfissional), QString::number(numero)};
     } else {

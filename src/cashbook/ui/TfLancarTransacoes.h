@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QToolButton;
 class TCampoData;
 class TCampoNumerico;
 class TfDAC;
@@ -31,8 +32,11 @@ class TfLancarTransacoes : public TfzLancamento {
   TCampoData* edData = nullptr;
   QLineEdit* edHistorico = nullptr;
   QLineEdit* edDocumento = nullptr;
-  // Who received the service when someone else paid (a new posting only).
+  // Who received the service when someone else paid (a new posting only):
+  // a person of the register, its name shown beside the id.
   QLineEdit* edIdBeneficiario = nullptr;
+  QToolButton* btnPesquisaBeneficiario = nullptr;
+  QLineEdit* edNoBeneficiario = nullptr;
   QCheckBox* chkBeneficiarioSemCpf = nullptr;
   TCampoNumerico* edValor = nullptr;
 
@@ -54,6 +58,11 @@ class TfLancarTransacoes : public TfzLancamento {
 
  private:
   void Monta();
+  // The beneficiary's id into its name box; false (told, focus back) when
+  // the id is not registered.
+  bool VerificaBeneficiario();
+  // The person search, its choice into the beneficiary's id.
+  void PesquisaBeneficiario();
   TTransacaoVista VistaLinhaAtual() const;
   // The amount typed; throws ErroLivroCaixa when it does not read as money.
   Dinheiro ValorDigitado() const;
@@ -61,6 +70,7 @@ class TfLancarTransacoes : public TfzLancamento {
   void DefineChaveEditavel(bool AEditavel);
 
   TTransacaoVista prvVista;
+  bool prvVerificandoBeneficiario = false;
 };
 
 // The open posting window, if any.
