@@ -81,7 +81,7 @@ void BM_ImportaMunicipios(benchmark::State& state) {
       f.write(conteudo);
     }
     state.ResumeTiming();
-    const TResultadoImportacaoExtrato r = ImportaArquivoReferencia(*b->dac, TTabelaReferencia::Municipios, arquivo);
+    const TResultadoImportacao r = ImportaArquivoReferencia(*b->dac, TTabelaReferencia::Municipios, arquivo);
     state.PauseTiming();
     if (!r.Importado || r.RegistrosGravados != Linhas) state.SkipWithError(r.Erro.toStdString().c_str());
     b.reset();
