@@ -1,5 +1,7 @@
 // Quintarel: the main program.
+#include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
+#include "shell/Globais.h"
 #include "shell/Inicializacao.h"
 #include "shell/InstalacaoUsuario.h"
 #include "shell/TextosInterface.h"
@@ -16,28 +18,28 @@
 #include <QPointer>
 
 #include <csignal>
+#include <pthread.h>
+#include <thread>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-// The embedded engine takes over SIGTERM and SIGINT; a request to end from the
-// session or the terminal must still close the program the normal way.
+// A request to end from the session or the terminal (SIGTERM, SIGINT) must
+// close the program the normal way. Both signals are blocked in every thread
+// before the first one starts (threads inherit the mask) and taken by one
+// thread of ours with sigwait: delivered as a signal, even to a handler that
+// only writes a byte, they left the embedded engine spinning in the detach
+// of the closing program, holding the database.
 int sinalPar[2] = {-1, -1};
 QPointer<QWidget> janelaPrincipal;
 
-void AoSinal(int) {
-  const char c = 1;
-  [[maybe_unused]] const auto n = ::write(sinalPar[0], &c, 1);
-}
-
-void InstalaTratamentoSinais() {
-  struct sigaction sa {};
-  sa.sa_handler = AoSinal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+sigset_t SinaisDeTermino() {
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, SIGTERM);
+  sigaddset(&s, SIGINT);
+  return s;
 }
 
 // Once the main window exists a request to end closes it. Before that, while
@@ -54,11 +56,19 @@ void TrataSinaisDeTermino(QObject* AApp) {
     else
       std::_Exit(128 + SIGTERM);
   });
-  InstalaTratamentoSinais();
+  std::thread([] {
+    const sigset_t s = SinaisDeTermino();
+    for (int sinal = 0; sigwait(&s, &sinal) == 0;) {
+      const char c = 1;
+      [[maybe_unused]] const auto n = ::write(sinalPar[0], &c, 1);
+    }
+  }).detach();
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const sigset_t termino = SinaisDeTermino();
+  pthread_sigmask(SIG_BLOCK, &termino, nullptr);
   QApplication app(argc, argv);
   // Portuguese dialog texts before any window exists: the toolkit's own,
   // then ours, which are looked up first.
@@ -80,8 +90,6 @@ int main(int argc, char** argv) {
   if (!pastaUsuario.isEmpty()) QDir::setCurrent(pastaUsuario);
   if (!programa.Inicia(QDir::currentPath(), QCoreApplication::applicationDirPath(), splash.get())) return 1;
   janelaPrincipal = programa.Principal();
-  // The engine installs its own handlers at its first use: ours come first again.
-  InstalaTratamentoSinais();
   programa.Principal()->showMaximized();
   programa.Principal()->activateWindow();
   // Where no window manager reports the activation, the first one still
@@ -90,7 +98,11 @@ int main(int argc, char** argv) {
     if (!janela->isActiveWindow()) janela->Ativacao();
   });
   splash.reset();
+  // The program's log records each run: a start that reached the main
+  // window, and its end once every connection is closed.
+  QTimer::singleShot(0, &app, [] { RegistraLog(G().LogFile, {QStringLiteral("Quintarel iniciado.")}); });
   const int rc = app.exec();
   programa.Finaliza();
+  RegistraLog(G().LogFile, {QStringLiteral("Quintarel encerrado.")});
   return rc;
 }
