@@ -18,6 +18,9 @@
 #include "reports/ui/TfRptContas.h"
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
+#include "summary/ui/TfResumoAno.h"
+#include "framework/ui/TCampoData.h"
+#include <QDate>
 #include "framework/Erro.h"
 #include "framework/ui/TextoErro.h"
 #include "maintenance/CanalInstalacao.h"
@@ -78,6 +81,15 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acListaTransacoes"),
                          Protegida([reports] { return new TfRptTransacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acResumoAno"), Protegida([reports] { return new TfResumoAno(*reports); }));
+  // A month clicked on the dashboard opens the cash-book window over it.
+  TfResumoAno::DefineAbreLivroCaixa([reports](int, int AAno, int AMes) {
+    auto* j = new TfApurarLivroCaixa(*reports);
+    j->setAttribute(Qt::WA_DeleteOnClose);
+    j->edDtInicial->DefineData(QDate(AAno, AMes, 1));
+    j->edDtFinal->DefineData(QDate(AAno, AMes, 1).addMonths(1).addDays(-1));
+    j->show();
+  });
   TfMain::RegistraJanela(QStringLiteral("acLancarTransacoes"), Protegida([] { return new TfLancarTransacoes; }));
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsDeTerceiros"), Protegida([] { return new TfLancarRPAs; }));
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsParaTerceiros"), Protegida([] { return new TfEmitirRPAs; }));
