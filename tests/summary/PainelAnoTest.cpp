@@ -12,6 +12,12 @@
 #include "reports/TfReports.h"
 #include "summary/RelatorioResumoAno.h"
 #include "summary/ui/TfPainelAno.h"
+#include "summary/ui/TfResumoAno.h"
+#include "framework/QStringGTest.h"
+
+#include <QDir>
+#include <QSpinBox>
+#include <QLineEdit>
 #include "reports/ReportDataSource.h"
 
 namespace resumo_teste {
@@ -91,6 +97,22 @@ TEST_F(PainelAnoTest, DocumentWrittenAsPdfAndSpreadsheet) {
     EXPECT_GT(QFileInfo(arquivo).size(), 1000);
     QFile::remove(arquivo);
   }
+}
+
+// The pictures of the manual: the window and the dashboard of the worked year.
+TEST_F(PainelAnoTest, ManualPictures) {
+  PostaAno();
+  TfReports reports(params_);
+  TfResumoAno janela(reports);
+  janela.edIdProfissional->setText(QString::number(kProf));
+  janela.edAno->setValue(kAno);
+  janela.show();
+  QDir().mkpath(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR));
+  EXPECT_TRUE(janela.grab().save(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR) + "/fResumoAno.png"));
+  TfPainelAno* painel = janela.MostraPainel();
+  ASSERT_NE(nullptr, painel);
+  EXPECT_TRUE(painel->grab().save(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR) + "/PainelAno.png"));
+  EXPECT_GT(QFileInfo(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR) + "/PainelAno.png").size(), 1000);
 }
 
 }  // namespace
