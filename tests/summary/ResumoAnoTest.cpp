@@ -81,7 +81,7 @@ TEST_F(ResumoAnoTest, MonthlyDarfEqualsTheHistory) {
                                    .arg(FbSomaCentavos(QStringLiteral("VR_IR"))),
                                {kProf, kAno})),
             r.Total().ImpostoPagar);
-  for (const TVerificacaoResumo& v : r.Verificacoes) EXPECT_NE(TTipoVerificacao::HistoricoDarfDiferente, v.Tipo) << v.Texto;
+  for (const TVerificacaoResumo& v : r.Verificacoes) EXPECT_NE(TTipoVerificacao::HistoricoDarfDiferente, v.Tipo) << v.Texto.toStdString();
 
   // A posting of July added after the slip: the history is stale.
   Lanca(QDate(kAno, 7, 25), 1, 1, "100,00");

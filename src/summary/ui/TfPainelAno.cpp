@@ -27,7 +27,7 @@ QBarSet* Conjunto(const QString& ANome, const std::array<Dinheiro, 12>& AValores
   return s;
 }
 
-QChart* Grafico(const QString& ATitulo) {
+QChart* NovoGrafico(const QString& ATitulo) {
   auto* g = new QChart;
   g->setTitle(ATitulo);
   g->setAnimationOptions(QChart::NoAnimation);
@@ -68,7 +68,7 @@ void TfPainelAno::Mostra(const TResumoAno& R) {
     connect(ASet, &QBarSet::clicked, this, [this](int AIndice) { emit MesEscolhido(prvAno, AIndice + 1); });
   };
 
-  QChart* g1 = Grafico(QStringLiteral("Receitas e despesas de %1").arg(R.Ano));
+  QChart* g1 = NovoGrafico(QStringLiteral("Receitas e despesas de %1").arg(R.Ano));
   auto* barras = new QBarSeries;
   setReceitas = Conjunto(QStringLiteral("Receitas"), s.Receitas);
   setDespesas = Conjunto(QStringLiteral("Despesas"), s.Despesas);
@@ -79,7 +79,7 @@ void TfPainelAno::Mostra(const TResumoAno& R) {
   aoClicar(setReceitas);
   aoClicar(setDespesas);
 
-  QChart* g2 = Grafico(QStringLiteral("Caixa no fim de cada mês"));
+  QChart* g2 = NovoGrafico(QStringLiteral("Caixa no fim de cada mês"));
   serCaixa = new QLineSeries;
   serCaixa->setName(QStringLiteral("Caixa"));
   for (int m = 0; m < 12; ++m) serCaixa->append(m, s.Caixa[m].Reais());
@@ -98,7 +98,7 @@ void TfPainelAno::Mostra(const TResumoAno& R) {
     serCaixa->attachAxis(y);
   }
 
-  QChart* g3 = Grafico(QStringLiteral("Impostos pagos e retidos"));
+  QChart* g3 = NovoGrafico(QStringLiteral("Impostos pagos e retidos"));
   auto* pilha = new QStackedBarSeries;
   setGps = Conjunto(QStringLiteral("GPS"), s.Gps);
   setDarf = Conjunto(QStringLiteral("DARF"), s.Darf);
@@ -110,7 +110,7 @@ void TfPainelAno::Mostra(const TResumoAno& R) {
   g3->addSeries(pilha);
   Eixos(g3, pilha);
 
-  QChart* g4 = Grafico(QStringLiteral("Receitas de %1 e de %2").arg(R.Ano).arg(R.Ano - 1));
+  QChart* g4 = NovoGrafico(QStringLiteral("Receitas de %1 e de %2").arg(R.Ano).arg(R.Ano - 1));
   auto* comparacao = new QBarSeries;
   setAnoAtual = Conjunto(QString::number(R.Ano), s.Receitas);
   setAnoAnterior = Conjunto(QString::number(R.Ano - 1), s.ReceitasAnterior);
