@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QSignalSpy>
 
+#include "data/ContextoDados.h"
 #include "reports/TfReports.h"
 #include "summary/RelatorioResumoAno.h"
 #include "summary/ui/TfPainelAno.h"
@@ -23,7 +24,14 @@
 namespace resumo_teste {
 namespace {
 
-class PainelAnoTest : public AnoTrabalhadoTeste {};
+class PainelAnoTest : public AnoTrabalhadoTeste {
+ protected:
+  void SetUp() override {
+    AnoTrabalhadoTeste::SetUp();
+    ContextoDados().ReportsFolder = QDir(QStringLiteral(QUINTAREL_TESTES "/summary")).filePath("../../resources/reports/");
+    ContextoDados().WorkFolder = dir_.path() + u'/';
+  }
+};
 
 TEST_F(PainelAnoTest, SeriesAreTheSummaryFigures) {
   PostaAno();

@@ -68,7 +68,7 @@ TEST_F(ResumoAnoTest, MonthlyTableOfAWorkedYear) {
   EXPECT_EQ(R("19.800,00"), t.Trabalho);
   EXPECT_EQ(R("627,43"), t.ImpostoPagar);
   EXPECT_EQ(R("493,59"), t.DarfPago);
-  EXPECT_EQ(R("776,60"), t.Previdencia);
+  EXPECT_EQ(R("931,92"), t.Previdencia);  // six months of 155,32
 }
 
 // The DARF of the months, summed, is what the DARF history holds once every
