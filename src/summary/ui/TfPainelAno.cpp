@@ -82,14 +82,14 @@ void TfPainelAno::Mostra(const TResumoAno& R) {
   QChart* g2 = NovoGrafico(QStringLiteral("Caixa no fim de cada mês"));
   serCaixa = new QLineSeries;
   serCaixa->setName(QStringLiteral("Caixa"));
-  for (int m = 0; m < 12; ++m) serCaixa->append(m, s.Caixa[m].Reais());
+  for (int m = 0; m < 12; ++m) serCaixa->append(m + 1, s.Caixa[m].Reais());
   g2->addSeries(serCaixa);
   {
     auto* x = new QValueAxis;
-    x->setRange(0, 11);
+    x->setRange(1, 12);
     x->setTickCount(12);
     x->setLabelFormat(QStringLiteral("%.0f"));
-    x->setTitleText(QStringLiteral("Mês (0 = janeiro)"));
+    x->setTitleText(QStringLiteral("Mês"));
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.0f"));
     g2->addAxis(x, Qt::AlignBottom);
