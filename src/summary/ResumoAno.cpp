@@ -19,9 +19,12 @@ constexpr int kGrupoCarneLeao = 4, kContaCarneLeao = 6;       // 4-006 carnê-le
 constexpr int kGrupoIRRF = 4, kContaIRRF = 19;                // 4-019 IR withheld
 
 // A posting that a payer withheld: of an RPA or of a realised receivable.
-const QString kRetido = QStringLiteral(
-    "(coalesce(T.NU_RPA, 0) > 0 or exists (select 1 from OBRIGACAO O where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL "
-    "and O.NU_OBRIGACAO = T.NU_OBRIGACAO and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'))");
+// The obligation is joined on its key (one row per posting at most), so the
+// test is read once per posting rather than as a subquery per use.
+const QString kJuncaoRealizada = QStringLiteral(
+    "left join OBRIGACAO O on O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+    "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'");
+const QString kRetido = QStringLiteral("(coalesce(T.NU_RPA, 0) > 0 or O.NU_OBRIGACAO is not null)");
 
 QString Competencia(int AAno, int AMes) {
   return QStringLiteral("%1/%2").arg(AMes, 2, 10, QLatin1Char('0')).arg(AAno);
@@ -103,6 +106,7 @@ TResumoAno TApuraResumoAno::Apura(int AIdProfissional, int AAno) {
   // The carnê-leão month by month, by the slip's own computation; a month
   // without an IR table in force is left at zero and reported.
   TApuraDARF darf(prvDac, prvMinimoIR);
+  const std::array<TApuracaoDARF, 12> meses = darf.ApuraAno(AIdProfissional, AAno);
   TServicoTributario& tributos = Tributos(prvDac);
   for (int m = 1; m <= 12; ++m) {
     TMesResumo& x = r.Meses[m - 1];
@@ -112,7 +116,7 @@ TResumoAno TApuraResumoAno::Apura(int AIdProfissional, int AAno) {
                                  .arg(Competencia(AAno, m))});
       continue;
     }
-    const TApuracaoDARF a = darf.Apura(AIdProfissional, AAno, m);
+    const TApuracaoDARF& a = meses[m - 1];
     x.Trabalho = a.Livro.RendimentosPF;
     x.Alugueis = a.Livro.RendimentosAlugueisPF;
     x.Outros = a.RendimentosOutros();
@@ -153,7 +157,7 @@ void TApuraResumoAno::LeSomas(TResumoAno& R) {
           "max(case when T.ID_GRUPO = %4 and T.ID_CONTA = %5 and not %8 then T.DATA end), "
           "sum(case when ((T.ID_GRUPO = %4 and T.ID_CONTA = %5) or (T.ID_GRUPO = %6 and T.ID_CONTA = %7)) "
           "and %8 then %1 else 0 end) "
-          "from TRANSACAO T where T.ID_PROFISSIONAL = ? and T.ANO between ? and ? group by T.ANO, T.MES")
+          "from TRANSACAO T %9 where T.ID_PROFISSIONAL = ? and T.ANO between ? and ? group by T.ANO, T.MES")
           .arg(c)
           .arg(kGrupoCarneLeao)
           .arg(kContaCarneLeao)
@@ -161,7 +165,8 @@ void TApuraResumoAno::LeSomas(TResumoAno& R) {
           .arg(kContaPrevidencia)
           .arg(kGrupoIRRF)
           .arg(kContaIRRF)
-          .arg(kRetido),
+          .arg(kRetido)
+          .arg(kJuncaoRealizada),
       {id, ano - 1, ano + 1});
   while (rs.Next()) {
     const int a = rs.Valor(0).toInt(), m = rs.Valor(1).toInt();
@@ -224,9 +229,9 @@ void TApuraResumoAno::LeEmpresas(TResumoAno& R) {
           "sum(case when T.ID_GRUPO = %2 and T.ID_CONTA = %3 then %1 else 0 end), "
           "sum(case when T.ID_GRUPO = %4 and T.ID_CONTA = %5 then %1 else 0 end) "
           "from TRANSACAO T left join PESSOA P on P.ID_PESSOA = T.ID_PESSOA "
-          "where T.ID_PROFISSIONAL = ? and T.ANO = ? and (T.NU_RPA > 0 or exists (select 1 from OBRIGACAO O "
-          "where O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
-          "and O.ID_GRUPO = 2 and O.SITUACAO = 'R')) "
+          "left join OBRIGACAO O on O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+          "and O.ID_GRUPO = 2 and O.SITUACAO = 'R' "
+          "where T.ID_PROFISSIONAL = ? and T.ANO = ? and (T.NU_RPA > 0 or O.NU_OBRIGACAO is not null) "
           "group by T.ID_PESSOA order by 3, 1")
           .arg(c)
           .arg(kGrupoPrevidencia)
@@ -260,14 +265,28 @@ void TApuraResumoAno::LeGps(TResumoAno& R) {
     g.Valor = FbLeDinheiro(rs.Valor(2));
   }
   // The month's bases as the GPS computation reads them, and the minimum in force.
-  TApuradorGPS apurador(prvDac);
+  const std::array<TBasesGPS, 12> bases = TApuradorGPS(prvDac).BasesAno(R.IdProfissional, R.Ano);
   TServicoTributario& tributos = Tributos(prvDac);
   for (TGpsResumo& g : R.Gps) {
-    const TBasesGPS b = apurador.Bases(R.IdProfissional, R.Ano, g.Mes);
+    const TBasesGPS& b = bases[g.Mes - 1];
     g.TemRendimento = (b.RendimentosPF + b.RendimentosPJ).Positivo();
     g.BaseEmpresas = b.BasePJ;
     g.BaseIndividuos = b.BasePF;
     g.SalarioMinimo = tributos.RecuperaRegINSS(R.Ano, g.Mes).ValorMinimo;
+  }
+  // A slip by quarter is kept at the quarter's last month and paid in the
+  // month after it: the quarter's first two months, with no slip nor
+  // payment of their own, are covered by it.
+  for (int fim = 3; fim <= 12; fim += 3) {
+    const TGpsResumo& ultimo = R.Gps[fim - 1];
+    if (!ultimo.Calculada && !ultimo.Paga()) continue;
+    bool proprias = false;
+    for (int m = fim - 2; m < fim; ++m) proprias = proprias || R.Gps[m - 1].Calculada || R.Gps[m - 1].Paga();
+    if (proprias) continue;
+    for (int m = fim - 2; m < fim; ++m) {
+      R.Gps[m - 1].MesTrimestre = fim;
+      R.Gps[m - 1].TrimestrePago = ultimo.Paga();
+    }
   }
 }
 
@@ -309,7 +328,7 @@ void TApuraResumoAno::Verifica(TResumoAno& R) {
   // The GPS: missing for a month whose income needs it, below the minimum.
   for (const TGpsResumo& g : R.Gps) {
     const bool precisa = g.BaseIndividuos.Positivo() || (g.SalarioMinimo.Positivo() && g.BaseEmpresas < g.SalarioMinimo);
-    if (g.TemRendimento && precisa && !g.Calculada && !g.Paga())
+    if (g.TemRendimento && precisa && !g.Calculada && !g.Paga() && g.MesTrimestre == 0)
       v.append({TTipoVerificacao::GpsAusente, g.Mes,
                 QStringLiteral("GPS de %1 não apurada nem paga, e o mês teve rendimentos.").arg(Competencia(ano, g.Mes))});
     if (g.AbaixoMinimo())

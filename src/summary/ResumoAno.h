@@ -60,11 +60,19 @@ struct TGpsResumo {
   Dinheiro BaseEmpresas;   // base of the Brazilian companies' income (withheld)
   Dinheiro BaseIndividuos; // base of the income no Brazilian company contributes on
   Dinheiro SalarioMinimo;  // the lowest contribution base of the month
+  // One of the first two months of a quarter paid by one slip: the
+  // quarter's last month (0: the month stands alone), and whether that slip
+  // was paid.
+  int MesTrimestre = 0;
+  bool TrimestrePago = false;
   // Companies' base plus the own base when the slip was paid.
   Dinheiro BaseEfetiva() const { return BaseEmpresas + (Pago.Positivo() ? Base : Dinheiro()); }
   // A month with income whose contribution base stays below the minimum
-  // does not count for retirement unless complemented.
-  bool AbaixoMinimo() const { return TemRendimento && SalarioMinimo.Positivo() && BaseEfetiva() < SalarioMinimo; }
+  // does not count for retirement unless complemented. A paid quarterly
+  // slip contributes on the minimum of each of its months.
+  bool AbaixoMinimo() const {
+    return TemRendimento && SalarioMinimo.Positivo() && !TrimestrePago && BaseEfetiva() < SalarioMinimo;
+  }
   bool Paga() const { return Pago.Positivo(); }
 };
 
