@@ -1,9 +1,10 @@
 // The summary of a year on a book of 1,000,000 postings (20 professionals
 // over ten years, the same book as the carnê-leão bench) with the official
-// rate tables: TApuraResumoAno::Apura (twelve carnê-leão months by the
-// slip's computation, the year's sums in set-based selects, the companies,
-// the GPS bases and the checks), against the twelve carnê-leão months alone;
-// and the dashboard of that year drawn (four charts on a picture each).
+// rate tables: TApuraResumoAno::Apura (the carnê-leão year in one pass, the
+// year's sums in set-based selects, the companies, the GPS bases and the
+// checks), against the twelve carnê-leão months one by one and the same
+// year in one pass; and the dashboard of that year drawn (four charts on a
+// picture each).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,12 +30,17 @@ struct LivroAnual {
   QTemporaryDir dir;
   std::unique_ptr<TfDAC> dac;
 
+  // QUINTAREL_BENCH_LIVRO names a database file kept between runs: built
+  // the first time, reused after (building the book takes minutes).
   LivroAnual() {
     FbPreparaAmbiente(QCoreApplication::applicationDirPath());
     FbParametrosConexao p;
-    p.Database = dir.filePath("resumo.fdb");
+    const QString guardado = qEnvironmentVariable("QUINTAREL_BENCH_LIVRO");
+    p.Database = guardado.isEmpty() ? dir.filePath("resumo.fdb") : guardado;
+    const bool existe = !guardado.isEmpty() && QFile::exists(guardado);
     dac = std::make_unique<TfDAC>(p);
     if (VerificaVersaoBanco(*dac).Versao != VersaoBancoPrograma) throw std::runtime_error("schema");
+    if (existe) return;
     const QDir origem(QDir(QStringLiteral(QUINTAREL_TESTES)).absoluteFilePath(QStringLiteral("tax/data")));
     QTemporaryDir copia;
     for (const char* nome : {"irrf_aliquotas.txt", "inss_quintar_aliquotas.txt"})
@@ -102,6 +108,19 @@ void BM_DozeMesesDARF(benchmark::State& state) {
   dac.DefaultTransaction().Commit();
 }
 BENCHMARK(BM_DozeMesesDARF)->Unit(benchmark::kMillisecond);
+
+// The same twelve months in one pass.
+void BM_AnoDARF(benchmark::State& state) {
+  TfDAC& dac = *Livro().dac;
+  TApuraDARF darf(dac, Dinheiro::DeCentavos(1000));
+  int prof = 0;
+  for (auto _ : state) {
+    prof = prof % Profissionais + 1;
+    benchmark::DoNotOptimize(darf.ApuraAno(prof, 2019));
+  }
+  dac.DefaultTransaction().Commit();
+}
+BENCHMARK(BM_AnoDARF)->Unit(benchmark::kMillisecond);
 
 // The dashboard drawn: the four charts built from the summary and painted.
 void BM_PainelDesenhado(benchmark::State& state) {
