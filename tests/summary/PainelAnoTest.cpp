@@ -14,6 +14,11 @@
 #include "summary/RelatorioResumoAno.h"
 #include "summary/ui/TfPainelAno.h"
 #include "summary/ui/TfResumoAno.h"
+#include "summary/ui/LivroCaixaMes.h"
+#include "cashbook/ui/TfApurarLivroCaixa.h"
+#include "framework/ui/TCampoData.h"
+
+#include <QBarSet>
 #include "framework/QStringGTest.h"
 
 #include <QDir>
@@ -105,6 +110,31 @@ TEST_F(PainelAnoTest, DocumentWrittenAsPdfAndSpreadsheet) {
     EXPECT_GT(QFileInfo(arquivo).size(), 1000);
     QFile::remove(arquivo);
   }
+}
+
+// A month clicked on the dashboard opens the cash book of that professional
+// and month, its statement page shown and "Apurar" ready.
+TEST_F(PainelAnoTest, MonthClickedOpensTheCashBookOfTheProfessional) {
+  PostaAno();
+  TfReports reports(params_);
+  TfResumoAno janela(reports);
+  janela.edIdProfissional->setText(QString::number(kProf));
+  janela.edAno->setValue(kAno);
+  std::unique_ptr<TfApurarLivroCaixa> livro;
+  TfResumoAno::DefineAbreLivroCaixa([&](int AIdProfissional, int AAno, int AMes) {
+    livro = std::make_unique<TfApurarLivroCaixa>(reports, std::make_unique<TfDAC>(params_));
+    livro->show();
+    EXPECT_TRUE(PreparaLivroCaixaMes(*livro, AIdProfissional, AAno, AMes));
+  });
+  TfPainelAno* painel = janela.MostraPainel();
+  ASSERT_NE(nullptr, painel);
+  emit painel->setReceitas->clicked(2);  // March
+  TfResumoAno::DefineAbreLivroCaixa({});
+  ASSERT_TRUE(livro);
+  EXPECT_EQ(QVariant(kProf).toString(), livro->ValorCampo(QStringLiteral("ID_PROFISSIONAL")).toString());
+  EXPECT_EQ(QDate(kAno, 3, 1), livro->edDtInicial->Data());
+  EXPECT_EQ(QDate(kAno, 3, 31), livro->edDtFinal->Data());
+  EXPECT_EQ(livro->btnApurar, livro->focusWidget());
 }
 
 // The pictures of the manual: the window and the dashboard of the worked year.

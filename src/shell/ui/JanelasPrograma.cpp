@@ -19,6 +19,9 @@
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
 #include "summary/ui/TfResumoAno.h"
+#include "summary/ui/LivroCaixaMes.h"
+
+#include <QMdiSubWindow>
 #include "framework/ui/TCampoData.h"
 #include <QDate>
 #include "framework/Erro.h"
@@ -82,13 +85,20 @@ void RegistraJanelasPrograma(TfReports& AReports) {
                          Protegida([reports] { return new TfRptTransacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acResumoAno"), Protegida([reports] { return new TfResumoAno(*reports); }));
-  // A month clicked on the dashboard opens the cash-book window over it.
-  TfResumoAno::DefineAbreLivroCaixa([reports](int, int AAno, int AMes) {
-    auto* j = new TfApurarLivroCaixa(*reports);
-    j->setAttribute(Qt::WA_DeleteOnClose);
-    j->edDtInicial->DefineData(QDate(AAno, AMes, 1));
-    j->edDtFinal->DefineData(QDate(AAno, AMes, 1).addMonths(1).addDays(-1));
-    j->show();
+  // A month clicked on the dashboard opens the cash-book window as its menu
+  // command opens it, on the professional and the month.
+  TfResumoAno::DefineAbreLivroCaixa([reports](int AIdProfissional, int AAno, int AMes) {
+    TfApurarLivroCaixa* j = nullptr;
+    if (fMain) {
+      fMain->Executa(QStringLiteral("acApurarLivroCaixa"));
+      if (QMdiSubWindow* sub = fMain->mdiArea->activeSubWindow()) j = qobject_cast<TfApurarLivroCaixa*>(sub->widget());
+    }
+    if (!j) {
+      j = new TfApurarLivroCaixa(*reports);
+      j->setAttribute(Qt::WA_DeleteOnClose);
+      j->show();
+    }
+    PreparaLivroCaixaMes(*j, AIdProfissional, AAno, AMes);
   });
   TfMain::RegistraJanela(QStringLiteral("acLancarTransacoes"), Protegida([] { return new TfLancarTransacoes; }));
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsDeTerceiros"), Protegida([] { return new TfLancarRPAs; }));

@@ -29,6 +29,9 @@ void TfResumoAno::DefineAbreLivroCaixa(std::function<void(int, int, int)> AAbre)
 TfResumoAno::TfResumoAno(TfReports& AReports, QWidget* AParent) : TfzRptForm(AReports, AParent) {
   setObjectName(QStringLiteral("TfResumoAno"));
   setWindowTitle(QStringLiteral("Resumo do Ano"));
+  // F1 opens the manual's chapter on the summary and the dashboard (the
+  // dashboard is a window of this one and keeps its topic).
+  HelpContextJanela = kAjudaResumoAno;
   auto* form = new QFormLayout;
   edIdProfissional = new QLineEdit(pnlCampos);
   edIdProfissional->setObjectName(QStringLiteral("edIdProfissional"));

@@ -12,6 +12,9 @@ class QSpinBox;
 class QPushButton;
 class TfPainelAno;
 
+// Help topic of the summary and its dashboard.
+constexpr int kAjudaResumoAno = 410;
+
 class TfResumoAno : public TfzRptForm {
   Q_OBJECT
  public:
