@@ -21,6 +21,7 @@
 #include "summary/ui/TfResumoAno.h"
 #include "summary/ui/LivroCaixaMes.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include "framework/ui/TCampoData.h"
 #include <QDate>
