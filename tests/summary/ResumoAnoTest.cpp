@@ -155,6 +155,36 @@ TEST_F(ResumoAnoTest, GpsOfTheYearAndTheChecks) {
     if (v.Tipo == TTipoVerificacao::DarfNaoPago) EXPECT_EQ(U("DARF de 03/2024 apurado em R$ 133,84 e não lançado como pago."), v.Texto);
 }
 
+// A slip by quarter covers its first two months: paid for the first
+// quarter, none is missing there; the second quarter, never computed nor
+// paid, still misses all three.
+TEST_F(ResumoAnoTest, QuarterlyGpsCoversTheQuartersFirstMonths) {
+  for (int m = 1; m <= 6; ++m) Lanca(QDate(kAno, m, 5), 1, 1, "1.000,00");
+  TApuradorGPS gps(*dac);
+  TEntradaGPS e;
+  e.IdProfissional = kProf;
+  e.Ano = kAno;
+  e.Mes = 3;
+  e.Periodo = TPeriodoGPS::Trimestral;
+  e.Aliquota = 11;
+  gps.GravaHistorico(gps.Apura(e));
+  Lanca(QDate(kAno, 4, 15), 3, 15, "465,96");
+  const TResumoAno r = Resumo();
+  EXPECT_EQ(3, r.Gps[0].MesTrimestre);
+  EXPECT_EQ(3, r.Gps[1].MesTrimestre);
+  EXPECT_TRUE(r.Gps[1].TrimestrePago);
+  EXPECT_EQ(0, r.Gps[3].MesTrimestre);
+  std::multimap<TTipoVerificacao, int> gpsAchadas;
+  for (const TVerificacaoResumo& v : r.Verificacoes)
+    if (v.Tipo == TTipoVerificacao::GpsAusente || v.Tipo == TTipoVerificacao::GpsAbaixoMinimo)
+      gpsAchadas.emplace(v.Tipo, v.Mes);
+  const std::multimap<TTipoVerificacao, int> gpsEsperadas{
+      {TTipoVerificacao::GpsAusente, 4}, {TTipoVerificacao::GpsAusente, 5}, {TTipoVerificacao::GpsAusente, 6},
+      {TTipoVerificacao::GpsAbaixoMinimo, 4}, {TTipoVerificacao::GpsAbaixoMinimo, 5},
+      {TTipoVerificacao::GpsAbaixoMinimo, 6}};
+  EXPECT_EQ(gpsEsperadas, gpsAchadas);
+}
+
 // A year whose INSS table was never imported says so.
 TEST_F(ResumoAnoTest, MissingTablesAreListed) {
   Executa("delete from INSS where ANO = 2024");
