@@ -45,7 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the programs and the private engine link to, found by
 # dpkg-shlibdeps; the toolkit's platform plugins are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libicu72")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libicu72, libqt6charts6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -329,6 +329,69 @@ Dinheiro TLivroCaixa::RecuperaSaldoCaixa(int AIdProfissional, int AAno, int AMes
   return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
 }
 
+namespace {
+
+// One summed group of a month's postings (group, class copied at posting,
+// limit flag, IR base) added to the month's cash book.
+void AcumulaLivroCaixa(TRegLivroCaixa& R, int AGrupo, const QString& AClasse, bool ALimite, Dinheiro ABase) {
+  const QChar c = AClasse.isEmpty() ? QChar() : AClasse.at(0);
+  switch (AGrupo) {
+    case 1:
+    case 2: {
+      const bool pf = AGrupo == 1;
+      if (ALimite) R.LimiteMensal += ABase;
+      if (c == QLatin1Char('1') || (!pf && c == QLatin1Char('0')))
+        (pf ? R.RendimentosPF : R.RendimentosPJ) += ABase;
+      else if (c == QLatin1Char('2'))
+        (pf ? R.RendimentosExteriorPF : R.RendimentosExteriorPJ) += ABase;
+      else if (c == QLatin1Char('3'))
+        (pf ? R.RendimentosOutrosPF : R.RendimentosOutrosPJ) += ABase;
+      else if (c == QLatin1Char('4'))
+        (pf ? R.RendimentosAlugueisPF : R.RendimentosAlugueisPJ) += ABase;
+      break;
+    }
+    case 3:
+      if (c == QLatin1Char('1'))
+        R.DeducaoPrevidencia += ABase;
+      else if (c == QLatin1Char('2'))
+        R.DeducaoPensao += ABase;
+      else
+        R.DespesasDedutiveis += ABase;
+      break;
+    case 4:
+      R.DespesasNaoDedutiveis += ABase;
+      break;
+    default:  // movements: not part of the cash book
+      break;
+  }
+}
+
+// A withheld posting: of an RPA or of a realised receivable, with the
+// obligation joined as "O" (left join on its key, so one row per posting).
+const QLatin1String kJuncaoObrigacaoRealizada(
+    "left join OBRIGACAO O on O.ID_PROFISSIONAL = T.ID_PROFISSIONAL and O.NU_OBRIGACAO = T.NU_OBRIGACAO "
+    "and O.ID_GRUPO in (1, 2) and O.SITUACAO = 'R'");
+const QLatin1String kRetidoJuncao("(T.NU_RPA > 0 or O.NU_OBRIGACAO is not null)");
+
+}  // namespace
+
+void TLivroCaixa::CompletaLivroCaixa(TRegLivroCaixa& R, int AQtDependentes, int AAno, int AMes) {
+  R.QtDependentes = AQtDependentes;
+  if (R.QtDependentes > 0) {
+    const std::optional<Dinheiro> porDependente = Tributos(prvDac).RecuperaValorDependente(AAno, AMes);
+    R.ValorDependenteEncontrado = porDependente.has_value();
+    if (porDependente) R.DeducaoDependentes = *porDependente * R.QtDependentes;
+  }
+  if (R.DespesasDedutiveis > R.LimiteMensal) R.Excesso = R.DespesasDedutiveis - R.LimiteMensal;
+  if (AMes == 12) R.Excesso = Dinheiro();
+}
+
+int TLivroCaixa::QtDependentes(int AIdProfissional, FbTransaction& ATrans) {
+  FbResultSet rs = prvDac.Attachment().Abre(
+      ATrans, QStringLiteral("select QT_DEPENDENTES from PROFISSIONAL where ID_PROFISSIONAL = ?"), {AIdProfissional});
+  return rs.Next() && !rs.Valor(0).isNull() ? rs.Valor(0).toInt() : 0;
+}
+
 TRegLivroCaixa TLivroCaixa::ApuraLivroCaixa(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {
   TRegLivroCaixa r;
   FbTransaction& t = prvDac.Transacao(ATrans);
@@ -341,55 +404,34 @@ TRegLivroCaixa TLivroCaixa::ApuraLivroCaixa(int AIdProfissional, int AAno, int A
                        "where ID_PROFISSIONAL = ? and ANO = ? and MES = ? group by 1, 2, 3")
             .arg(FbSomaCentavos(QStringLiteral("VR_BASE_IRRF"))),
         {AIdProfissional, AAno, AMes});
-    while (rs.Next()) {
-      const int grupo = rs.Valor(0).toInt();
-      const QString classe = rs.Valor(1).toString().trimmed();
-      const bool limite = rs.Valor(2).toString().trimmed() == QLatin1String("S");
-      const Dinheiro base = FbLeCentavos(rs.Valor(3));
-      const QChar c = classe.isEmpty() ? QChar() : classe.at(0);
-      switch (grupo) {
-        case 1:
-        case 2: {
-          const bool pf = grupo == 1;
-          if (limite) r.LimiteMensal += base;
-          if (c == QLatin1Char('1') || (!pf && c == QLatin1Char('0')))
-            (pf ? r.RendimentosPF : r.RendimentosPJ) += base;
-          else if (c == QLatin1Char('2'))
-            (pf ? r.RendimentosExteriorPF : r.RendimentosExteriorPJ) += base;
-          else if (c == QLatin1Char('3'))
-            (pf ? r.RendimentosOutrosPF : r.RendimentosOutrosPJ) += base;
-          else if (c == QLatin1Char('4'))
-            (pf ? r.RendimentosAlugueisPF : r.RendimentosAlugueisPJ) += base;
-          break;
-        }
-        case 3:
-          if (c == QLatin1Char('1'))
-            r.DeducaoPrevidencia += base;
-          else if (c == QLatin1Char('2'))
-            r.DeducaoPensao += base;
-          else
-            r.DespesasDedutiveis += base;
-          break;
-        case 4:
-          r.DespesasNaoDedutiveis += base;
-          break;
-        default:  // movements: not part of the cash book
-          break;
-      }
-    }
+    while (rs.Next())
+      AcumulaLivroCaixa(r, rs.Valor(0).toInt(), rs.Valor(1).toString().trimmed(),
+                        rs.Valor(2).toString().trimmed() == QLatin1String("S"), FbLeCentavos(rs.Valor(3)));
   }
+  CompletaLivroCaixa(r, QtDependentes(AIdProfissional, t), AAno, AMes);
+  return r;
+}
+
+std::vector<TRegLivroCaixa> TLivroCaixa::ApuraLivroCaixaAno(int AIdProfissional, int AAno, FbTipoTransacao ATrans) {
+  DataReferencia(AAno, 1);  // an invalid year stops here
+  std::vector<TRegLivroCaixa> r(13);
+  FbTransaction& t = prvDac.Transacao(ATrans);
   {
     FbResultSet rs = prvDac.Attachment().Abre(
-        t, QStringLiteral("select QT_DEPENDENTES from PROFISSIONAL where ID_PROFISSIONAL = ?"), {AIdProfissional});
-    if (rs.Next() && !rs.Valor(0).isNull()) r.QtDependentes = rs.Valor(0).toInt();
+        t,
+        QStringLiteral("select MES, ID_GRUPO, LIVRO_CAIXA, upper(LIMITE), %1 from TRANSACAO "
+                       "where ID_PROFISSIONAL = ? and ANO = ? group by 1, 2, 3, 4")
+            .arg(FbSomaCentavos(QStringLiteral("VR_BASE_IRRF"))),
+        {AIdProfissional, AAno});
+    while (rs.Next()) {
+      const int mes = rs.Valor(0).toInt();
+      if (mes < 1 || mes > 12) continue;
+      AcumulaLivroCaixa(r[mes], rs.Valor(1).toInt(), rs.Valor(2).toString().trimmed(),
+                        rs.Valor(3).toString().trimmed() == QLatin1String("S"), FbLeCentavos(rs.Valor(4)));
+    }
   }
-  if (r.QtDependentes > 0) {
-    const std::optional<Dinheiro> porDependente = Tributos(prvDac).RecuperaValorDependente(AAno, AMes);
-    r.ValorDependenteEncontrado = porDependente.has_value();
-    if (porDependente) r.DeducaoDependentes = *porDependente * r.QtDependentes;
-  }
-  if (r.DespesasDedutiveis > r.LimiteMensal) r.Excesso = r.DespesasDedutiveis - r.LimiteMensal;
-  if (AMes == 12) r.Excesso = Dinheiro();
+  const int dependentes = QtDependentes(AIdProfissional, t);
+  for (int mes = 1; mes <= 12; ++mes) CompletaLivroCaixa(r[mes], dependentes, AAno, mes);
   return r;
 }
 
@@ -468,6 +510,38 @@ Dinheiro TLivroCaixa::PrevidenciaRetida(int AIdProfissional, int AAno, int AMes,
           .arg(FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF"))),
       {AIdProfissional, AAno, AMes});
   return rs.Next() ? FbLeCentavos(rs.Valor(0)) : Dinheiro();
+}
+
+std::vector<Dinheiro> TLivroCaixa::PrevidenciaRetidaMeses(int AIdProfissional, int AAno, FbTipoTransacao ATrans) {
+  std::vector<Dinheiro> r(13);
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select T.MES, %1 from TRANSACAO T %2 "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.ID_GRUPO = 3 and T.LIVRO_CAIXA = '1' and %3 "
+                     "group by T.MES")
+          .arg(FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF")), kJuncaoObrigacaoRealizada, kRetidoJuncao),
+      {AIdProfissional, AAno});
+  while (rs.Next()) {
+    const int mes = rs.Valor(0).toInt();
+    if (mes >= 1 && mes <= 12) r[mes] = FbLeCentavos(rs.Valor(1));
+  }
+  return r;
+}
+
+std::vector<Dinheiro> TLivroCaixa::SomaRetencoesRubricaMeses(int AIdProfissional, int AAno, const QString& ARubrica,
+                                                             FbTipoTransacao ATrans) {
+  std::vector<Dinheiro> r(13);
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select T.MES, %1 from TRANSACAO T %2 "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.RUBRICA = ? and %3 group by T.MES")
+          .arg(FbSomaCentavos(QStringLiteral("T.VALOR")), kJuncaoObrigacaoRealizada, kRetidoJuncao),
+      {AIdProfissional, AAno, ARubrica});
+  while (rs.Next()) {
+    const int mes = rs.Valor(0).toInt();
+    if (mes >= 1 && mes <= 12) r[mes] = FbLeCentavos(rs.Valor(1));
+  }
+  return r;
 }
 
 int TLivroCaixa::PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans) {
@@ -589,6 +663,76 @@ QList<TBaseLancamento> TLivroCaixa::BasesLancamentos(int AIdProfissional, int AA
     const Dinheiro porConta = b.Valor.Percentual(percentual.isNull() ? 100.0 : percentual.toDouble());
     b.BaseINSS = rs.Valor(4).isNull() ? porConta : FbLeDinheiro(rs.Valor(4));
     b.BaseSS = rs.Valor(5).isNull() ? porConta : FbLeDinheiro(rs.Valor(5));
+    l.append(b);
+  }
+  return l;
+}
+
+std::vector<QList<TSomaConta>> TLivroCaixa::SomasPorContaMeses(int AIdProfissional, int AIdGrupo, int AAno,
+                                                                FbTipoTransacao ATrans) {
+  std::vector<QList<TSomaConta>> r(13);
+  // Summed as SomasPorConta sums a month: by rubric and the account's
+  // percentages, a base only while every posting of the group carries it.
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select T.MES, T.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS, %1, %2, %3, "
+                     "count(*), count(T.VR_BASE_IRRF), count(T.VR_BASE_INSS) from TRANSACAO T "
+                     "left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
+                     "where T.ID_PROFISSIONAL = ? and T.ID_GRUPO = ? and T.ANO = ? "
+                     "group by T.MES, T.RUBRICA, C.PERCENTUAL_IR, C.PERCENTUAL_INSS")
+          .arg(FbSomaCentavos(QStringLiteral("T.VALOR")), FbSomaCentavos(QStringLiteral("T.VR_BASE_IRRF")),
+               FbSomaCentavos(QStringLiteral("T.VR_BASE_INSS"))),
+      {AIdProfissional, AIdGrupo, AAno});
+  while (rs.Next()) {
+    const int mes = rs.Valor(0).toInt();
+    if (mes < 1 || mes > 12) continue;
+    TSomaConta c;
+    c.Rubrica = rs.Valor(1).toString();
+    c.PercentualIR = PercentualOpcional(rs.Valor(2));
+    c.PercentualINSS = PercentualOpcional(rs.Valor(3));
+    c.Valor = FbLeCentavos(rs.Valor(4));
+    const qint64 n = rs.Valor(7).toLongLong();
+    if (rs.Valor(8).toLongLong() == n) c.BaseIR = FbLeCentavos(rs.Valor(5));
+    if (rs.Valor(9).toLongLong() == n) c.BaseINSS = FbLeCentavos(rs.Valor(6));
+    r[mes] << c;
+  }
+  return r;
+}
+
+QList<TBaseLancamento> TLivroCaixa::BasesLancamentosAno(int AIdProfissional, int AAno, FbTipoTransacao ATrans) {
+  QList<TBaseLancamento> l;
+  // Postings that carry both bases are summed by month, group, rubric and
+  // class; one saved without them comes alone, to be weighted at its
+  // account's percentage and rounded by itself as BasesLancamentos does.
+  FbResultSet rs = prvDac.Attachment().Abre(
+      prvDac.Transacao(ATrans),
+      QStringLiteral("select T.MES, T.ID_GRUPO, T.RUBRICA, coalesce(T.LIVRO_CAIXA, C.LIVRO_CAIXA), %1, %2, %3, "
+                     "max(C.PERCENTUAL_INSS), count(C.PERCENTUAL_INSS), "
+                     "iif(T.VR_BASE_INSS is null or T.VR_BASE_SS is null, T.NU_TRANSACAO, 0) "
+                     "from TRANSACAO T left join CONTA C on C.ID_GRUPO = T.ID_GRUPO and C.ID_CONTA = T.ID_CONTA "
+                     "where T.ID_PROFISSIONAL = ? and T.ANO = ? and T.ID_GRUPO in (1, 2) "
+                     "group by 1, 2, 3, 4, 10")
+          .arg(FbSomaCentavos(QStringLiteral("T.VALOR")), FbSomaCentavos(QStringLiteral("T.VR_BASE_INSS")),
+               FbSomaCentavos(QStringLiteral("T.VR_BASE_SS"))),
+      {AIdProfissional, AAno});
+  while (rs.Next()) {
+    TBaseLancamento b;
+    b.Mes = rs.Valor(0).toInt();
+    b.IdGrupo = rs.Valor(1).toInt();
+    b.Rubrica = rs.Valor(2).toString().trimmed();
+    b.LivroCaixa = rs.Valor(3).toString().trimmed();
+    b.Valor = FbLeCentavos(rs.Valor(4));
+    if (rs.Valor(9).toLongLong() == 0) {
+      b.BaseINSS = FbLeCentavos(rs.Valor(5));
+      b.BaseSS = FbLeCentavos(rs.Valor(6));
+    } else {
+      // A single posting: its stored base when it has one, else its amount
+      // at the account's percentage.
+      const double percentual = rs.Valor(8).toLongLong() > 0 ? rs.Valor(7).toDouble() : 100.0;
+      const Dinheiro porConta = b.Valor.Percentual(percentual);
+      b.BaseINSS = rs.Valor(5).isNull() ? porConta : FbLeCentavos(rs.Valor(5));
+      b.BaseSS = rs.Valor(6).isNull() ? porConta : FbLeCentavos(rs.Valor(6));
+    }
     l.append(b);
   }
   return l;

@@ -159,6 +159,7 @@ struct TLimiteDespesasMes {
 // or, for a posting saved without them, its amount at its account's
 // percentage.
 struct TBaseLancamento {
+  int Mes = 0;  // filled by BasesLancamentosAno
   int IdGrupo = 0;
   QString Rubrica;
   QString LivroCaixa;  // the class copied at posting, else the account's
@@ -198,6 +199,10 @@ class TLivroCaixa {
   // One month of the cash book from the bases stored with each posting.
   TRegLivroCaixa ApuraLivroCaixa(int AIdProfissional, int AAno, int AMes,
                                  FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The twelve months of AAno at once (index 1..12; 0 is unused), each as
+  // ApuraLivroCaixa gives it, from one grouped read.
+  std::vector<TRegLivroCaixa> ApuraLivroCaixaAno(int AIdProfissional, int AAno,
+                                                 FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // The cash statement of [AInicio, AFim].
   TExtratoCaixa ExtratoCaixa(int AIdProfissional, const QDate& AInicio, const QDate& AFim,
                              FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
@@ -210,6 +215,12 @@ class TLivroCaixa {
   // postings of class 1 in group 3 of RPAs and of realised receivables.
   Dinheiro PrevidenciaRetida(int AIdProfissional, int AAno, int AMes,
                              FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // PrevidenciaRetida of every month of AAno (index 1..12), in one grouped read.
+  std::vector<Dinheiro> PrevidenciaRetidaMeses(int AIdProfissional, int AAno,
+                                               FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // SomaRetencoesRubrica (no RPA left out) of every month of AAno (index 1..12).
+  std::vector<Dinheiro> SomaRetencoesRubricaMeses(int AIdProfissional, int AAno, const QString& ARubrica,
+                                                  FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // The year of the professional's earliest posting; 0 without postings.
   int PrimeiroAno(int AIdProfissional, FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
   // The month's postings of groups 1 to 4 summed by rubric, in rubric order.
@@ -235,6 +246,15 @@ class TLivroCaixa {
   // of the account carries them.
   QList<TSomaConta> SomasPorConta(int AIdProfissional, int AIdGrupo, int AAno, int AMes,
                                   FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+
+  // SomasPorConta of every month of AAno (index 1..12), in one grouped read.
+  std::vector<QList<TSomaConta>> SomasPorContaMeses(int AIdProfissional, int AIdGrupo, int AAno,
+                                                    FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+  // The postings of groups 1 and 2 of AAno with their bases as
+  // BasesLancamentos gives them, summed by month (Mes), group, rubric and
+  // class; the sums of a month add up to BasesLancamentos of that month.
+  QList<TBaseLancamento> BasesLancamentosAno(int AIdProfissional, int AAno,
+                                             FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
   // ---- reads of the exports, in the read transaction ---------------------------
   // Every posting dated in the months [AMesInicial, AMesFinal] of AAno, by
@@ -309,6 +329,10 @@ class TLivroCaixa {
 
  private:
   TfDAC& prvDac;
+  // The number of dependants of the professional (0 when null).
+  int QtDependentes(int AIdProfissional, FbTransaction& ATrans);
+  // The dependants' deduction and the excess of a month whose sums are in AR.
+  void CompletaLivroCaixa(TRegLivroCaixa& AR, int AQtDependentes, int AAno, int AMes);
   // The months this object locked, per professional; after TravaMeses no
   // other month may be moved.
   std::set<std::pair<int, TMesCaixa>> prvTravados;

@@ -30,6 +30,7 @@ const QMap<int, QString>& Mapa() {
       {260, QStringLiteral("guias.html")},             // DARF
       {265, QStringLiteral("carne-leao-web.html")},    // Carnê-Leão Web export
       {270, QStringLiteral("guias.html")},             // SEST/SENAT
+      {410, QStringLiteral("resumo-do-ano.html")},     // year's summary and dashboard
       {290, QStringLiteral("guias.html")},             // histories
       {300, QStringLiteral("guias.html")},
       {310, QStringLiteral("guias.html")},

@@ -8,6 +8,7 @@
 #include "tax/ServicoTributario.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -43,26 +44,35 @@ std::vector<Dinheiro> TApuraDARF::ExcessosAnteriores(int AIdProfissional, int AA
 
 TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior,
                                    FbTipoTransacao ATrans) {
+  TLivroCaixa livro(prvDac);
+  const TRegLivroCaixa l = livro.ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
+  const QList<Dinheiro> exterior = Tributos(prvDac).RecuperaRendimentosContas(
+      AIdProfissional, AAno, AMes, {kTrabalhoExteriorPJ, kOutrosExteriorPJ});
+  // Social security withheld is read only when the month deducts any.
+  const Dinheiro retida = l.DeducaoPrevidencia.Positivo()
+                              ? livro.PrevidenciaRetida(AIdProfissional, AAno, AMes, ATrans)
+                              : Dinheiro();
+  return CalculaMes(AIdProfissional, AAno, AMes, l, exterior[0], exterior[1], retida, AExcessoAnterior);
+}
+
+TApuracaoDARF TApuraDARF::CalculaMes(int AIdProfissional, int AAno, int AMes, const TRegLivroCaixa& ALivro,
+                                     Dinheiro ATrabalhoExteriorPJ, Dinheiro AOutrosExteriorPJ,
+                                     Dinheiro APrevidenciaRetida, Dinheiro AExcessoAnterior) {
   TApuracaoDARF a;
   a.IdProfissional = AIdProfissional;
   a.Ano = AAno;
   a.Mes = AMes;
   a.ValorMinimo = prvValorMinimo;
-  a.Livro = TLivroCaixa(prvDac).ApuraLivroCaixa(AIdProfissional, AAno, AMes, ATrans);
+  a.Livro = ALivro;
   const TRegLivroCaixa& l = a.Livro;
-  TServicoTributario& tributos = Tributos(prvDac);
-  const QList<Dinheiro> exterior =
-      tributos.RecuperaRendimentosContas(AIdProfissional, AAno, AMes, {kTrabalhoExteriorPJ, kOutrosExteriorPJ});
-  a.TrabalhoExteriorPJ = exterior[0];
-  a.OutrosExteriorPJ = exterior[1];
+  a.TrabalhoExteriorPJ = ATrabalhoExteriorPJ;
+  a.OutrosExteriorPJ = AOutrosExteriorPJ;
   a.Rendimentos = l.RendimentosPF + a.RendimentosExterior() + a.RendimentosOutros() + l.RendimentosAlugueisPF;
 
   // Social security withheld by payers: the postings of RPAs and of realised
   // receivables to a social-security account; the rest of that class is what
   // the professional paid himself.
-  if (l.DeducaoPrevidencia.Positivo())
-    a.PrevidenciaRetida =
-        Menor(TLivroCaixa(prvDac).PrevidenciaRetida(AIdProfissional, AAno, AMes, ATrans), l.DeducaoPrevidencia);
+  if (l.DeducaoPrevidencia.Positivo()) a.PrevidenciaRetida = Menor(APrevidenciaRetida, l.DeducaoPrevidencia);
   a.PrevidenciaPropria = NaoNegativo(l.DeducaoPrevidencia - a.PrevidenciaRetida);
 
   a.LimiteLivroCaixa = l.LimiteMensal;
@@ -77,9 +87,80 @@ TApuracaoDARF TApuraDARF::ApuraMes(int AIdProfissional, int AAno, int AMes, Dinh
   d.QtDependentes = l.ValorDependenteEncontrado ? l.QtDependentes : 0;
   d.Pensao = l.DeducaoPensao;
   d.LivroCaixa = a.DeducaoLivroCaixa;
-  a.IR = tributos.ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
+  a.IR = Tributos(prvDac).ApuraImpostoRenda(a.Rendimentos, d, AAno, AMes);
   a.ImpostoDevido = a.IR.Imposto;
   return a;
+}
+
+std::array<TApuracaoDARF, 12> TApuraDARF::ApuraMesesProprios(int AIdProfissional, int AAno, FbTipoTransacao ATrans) {
+  TLivroCaixa livro(prvDac);
+  const std::vector<TRegLivroCaixa> livros = livro.ApuraLivroCaixaAno(AIdProfissional, AAno, ATrans);
+  const std::vector<Dinheiro> retidas = livro.PrevidenciaRetidaMeses(AIdProfissional, AAno, ATrans);
+  // The income from companies abroad: the income-tax base of the two
+  // accounts, matched by rubric, as RecuperaRendimentosContas counts a month.
+  FonteTributaria& fonte = Tributos(prvDac).Fonte();
+  QString rubricas[2];
+  const std::pair<int, int> contas[2] = {kTrabalhoExteriorPJ, kOutrosExteriorPJ};
+  for (int i = 0; i < 2; ++i)
+    if (const std::optional<TContaTributaria> c = fonte.Conta(contas[i].first, contas[i].second))
+      rubricas[i] = c->Rubrica.trimmed();
+  std::vector<QList<TSomaConta>> somas(13);
+  if (!rubricas[0].isEmpty() || !rubricas[1].isEmpty())
+    somas = livro.SomasPorContaMeses(AIdProfissional, kTrabalhoExteriorPJ.first, AAno, ATrans);
+
+  std::array<TApuracaoDARF, 12> r;
+  Dinheiro excesso;  // no excess is brought into January
+  for (int mes = 1; mes <= 12; ++mes) {
+    Dinheiro exterior[2];
+    for (int i = 0; i < 2; ++i) {
+      if (rubricas[i].isEmpty()) continue;
+      for (const TSomaConta& s : somas[mes])
+        if (s.Rubrica.trimmed() == rubricas[i])
+          exterior[i] += s.BaseIR ? *s.BaseIR : s.Valor.Percentual(s.PercentualIR ? *s.PercentualIR : 100.0);
+    }
+    r[mes - 1] = CalculaMes(AIdProfissional, AAno, mes, livros[mes], exterior[0], exterior[1], retidas[mes], excesso);
+    excesso = r[mes - 1].ExcessoSeguinte;
+  }
+  return r;
+}
+
+std::array<TApuracaoDARF, 12> TApuraDARF::ApuraAno(int AIdProfissional, int AAno, FbTipoTransacao ATrans) {
+  std::array<TApuracaoDARF, 12> r = ApuraMesesProprios(AIdProfissional, AAno, ATrans);
+
+  // The tax below the minimum carried into January: back through the years
+  // before to the last month whose own tax reached the minimum or to the
+  // start of the book, as Apura walks from January.
+  std::vector<Dinheiro> anteriores;  // own taxes, most recent first
+  const int primeiro = TLivroCaixa(prvDac).PrimeiroAno(AIdProfissional, ATrans);
+  bool inicio = false;
+  for (int ano = AAno - 1; !inicio && primeiro > 0 && ano >= primeiro; --ano) {
+    const std::array<TApuracaoDARF, 12> meses = ApuraMesesProprios(AIdProfissional, ano, ATrans);
+    for (int mes = 12; mes >= 1 && !inicio; --mes) {
+      const Dinheiro imposto = meses[mes - 1].IR.Imposto;
+      if (imposto >= prvValorMinimo) inicio = true;
+      else anteriores.push_back(imposto);
+    }
+  }
+  Dinheiro transporte;
+  for (auto t = anteriores.rbegin(); t != anteriores.rend(); ++t) {
+    const Dinheiro devido = transporte + *t;
+    transporte = devido < prvValorMinimo ? devido : Dinheiro();
+  }
+
+  // Then forward through the year: what stays below the minimum is added to
+  // the month after; a month that reaches it pays everything carried.
+  for (TApuracaoDARF& a : r) {
+    a.ImpostoAnterior = transporte;
+    a.ImpostoDevido = a.IR.Imposto + a.ImpostoAnterior;
+    if (a.ImpostoDevido >= prvValorMinimo) {
+      a.ImpostoPagar = a.ImpostoDevido;
+      transporte = Dinheiro();
+    } else {
+      a.ImpostoAdiado = a.ImpostoDevido;
+      transporte = a.ImpostoDevido;
+    }
+  }
+  return r;
 }
 
 TApuracaoDARF TApuraDARF::Apura(int AIdProfissional, int AAno, int AMes, FbTipoTransacao ATrans) {

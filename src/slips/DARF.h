@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class TfDAC;
@@ -90,6 +91,13 @@ class TApuraDARF {
   TApuracaoDARF Apura(int AIdProfissional, int AAno, int AMes,
                       FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
 
+  // The twelve months of AAno at once, each equal to Apura of that month:
+  // the year's sums read with one grouped select per kind, the excess and
+  // the tax below the minimum carried month by month (what the years
+  // before carry into January read the same way).
+  std::array<TApuracaoDARF, 12> ApuraAno(int AIdProfissional, int AAno,
+                                         FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
+
   // The month's postings summed by rubric (the cash-book detail).
   QList<TLinhaRubricaDARF> Rubricas(int AIdProfissional, int AAno, int AMes,
                                     FbTipoTransacao ATrans = FbTipoTransacao::Leitura);
@@ -110,6 +118,13 @@ class TApuraDARF {
   // One month with its own tax, given the excess brought into it (no
   // carried tax).
   TApuracaoDARF ApuraMes(int AIdProfissional, int AAno, int AMes, Dinheiro AExcessoAnterior, FbTipoTransacao ATrans);
+
+  // The month's own tax from its sums (the rules of ApuraMes).
+  TApuracaoDARF CalculaMes(int AIdProfissional, int AAno, int AMes, const TRegLivroCaixa& ALivro,
+                           Dinheiro ATrabalhoExteriorPJ, Dinheiro AOutrosExteriorPJ, Dinheiro APrevidenciaRetida,
+                           Dinheiro AExcessoAnterior);
+  // Every month of AAno with its own tax and the excess chain (no carried tax).
+  std::array<TApuracaoDARF, 12> ApuraMesesProprios(int AIdProfissional, int AAno, FbTipoTransacao ATrans);
 
   TfDAC& prvDac;
   Dinheiro prvValorMinimo;

@@ -72,6 +72,31 @@ TBasesGPS TApuradorGPS::Bases(int AIdProfissional, int AAno, int AMes) {
   return b;
 }
 
+std::array<TBasesGPS, 12> TApuradorGPS::BasesAno(int AIdProfissional, int AAno) {
+  std::array<TBasesGPS, 12> r;
+  // The same counting as Bases, from the year's postings summed by month,
+  // group and class in one read.
+  for (const TBaseLancamento& l : TLivroCaixa(prvDac).BasesLancamentosAno(AIdProfissional, AAno)) {
+    if (l.Mes < 1 || l.Mes > 12) continue;
+    TBasesGPS& b = r[l.Mes - 1];
+    const bool exterior = l.LivroCaixa == QLatin1String("2");
+    if (l.IdGrupo == 2) {
+      b.RendimentosPJ += l.Valor;
+      (exterior ? b.BasePF : b.BasePJ) += l.BaseINSS;
+    } else {
+      b.RendimentosPF += l.Valor;
+      b.BasePF += l.BaseINSS;
+    }
+  }
+  // What payers withheld, as RecuperaINSSAcumulado reads a month.
+  const QString rubrica = Tributos(prvDac).Fonte().RubricaMapeamento(QStringLiteral("INSS")).trimmed();
+  if (!rubrica.isEmpty()) {
+    const std::vector<Dinheiro> retido = TLivroCaixa(prvDac).SomaRetencoesRubricaMeses(AIdProfissional, AAno, rubrica);
+    for (int mes = 1; mes <= 12; ++mes) r[mes - 1].INSSRetido = retido[mes];
+  }
+  return r;
+}
+
 TMesGPS TApuradorGPS::Mes(int AIdProfissional, int AAno, int AMes, double AAliquota, bool ASimplificado) {
   TMesGPS m;
   m.Ano = AAno;

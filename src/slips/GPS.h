@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class TfDAC;
 
 // The month's INSS bases of a professional, split by who paid.
@@ -106,6 +108,9 @@ class TApuradorGPS {
   // The month's bases from the postings (each posting's stored base; a
   // posting without one counts at its account's percentage).
   TBasesGPS Bases(int AIdProfissional, int AAno, int AMes);
+  // Bases of every month of AAno (index 0 is January), read with one
+  // grouped select per kind.
+  std::array<TBasesGPS, 12> BasesAno(int AIdProfissional, int AAno);
 
   // The period's computation. Throws Erro for a quarter not ending in 3, 6,
   // 9 or 12, for a quarter in which a month's base is above the minimum (on

@@ -20,6 +20,13 @@
 #include "reports/ui/TfRptContas.h"
 #include "reports/ui/TfRptObrigacoes.h"
 #include "reports/ui/TfRptTransacoes.h"
+#include "summary/ui/TfResumoAno.h"
+#include "summary/ui/LivroCaixaMes.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "framework/ui/TCampoData.h"
+#include <QDate>
 #include "framework/Erro.h"
 #include "framework/ui/TextoErro.h"
 #include "maintenance/CanalInstalacao.h"
@@ -80,6 +87,22 @@ void RegistraJanelasPrograma(TfReports& AReports) {
   TfMain::RegistraJanela(QStringLiteral("acListaTransacoes"),
                          Protegida([reports] { return new TfRptTransacoes(*reports); }));
   TfMain::RegistraJanela(QStringLiteral("acListaContas"), Protegida([reports] { return new TfRptContas(*reports); }));
+  TfMain::RegistraJanela(QStringLiteral("acResumoAno"), Protegida([reports] { return new TfResumoAno(*reports); }));
+  // A month clicked on the dashboard opens the cash-book window as its menu
+  // command opens it, on the professional and the month.
+  TfResumoAno::DefineAbreLivroCaixa([reports](int AIdProfissional, int AAno, int AMes) {
+    TfApurarLivroCaixa* j = nullptr;
+    if (fMain) {
+      fMain->Executa(QStringLiteral("acApurarLivroCaixa"));
+      if (QMdiSubWindow* sub = fMain->mdiArea->activeSubWindow()) j = qobject_cast<TfApurarLivroCaixa*>(sub->widget());
+    }
+    if (!j) {
+      j = new TfApurarLivroCaixa(*reports);
+      j->setAttribute(Qt::WA_DeleteOnClose);
+      j->show();
+    }
+    PreparaLivroCaixaMes(*j, AIdProfissional, AAno, AMes);
+  });
   TfMain::RegistraJanela(QStringLiteral("acLancarTransacoes"), Protegida([] { return new TfLancarTransacoes; }));
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsDeTerceiros"), Protegida([] { return new TfLancarRPAs; }));
   TfMain::RegistraJanela(QStringLiteral("acLancarRPAsParaTerceiros"), Protegida([] { return new TfEmitirRPAs; }));

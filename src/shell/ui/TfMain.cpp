@@ -450,6 +450,7 @@ void TfMain::CriaMenus() {
       {"acListaObrigacoes", u"Lista Obrigações", Modo::ModalMantida, 11},
       {"acListaTransacoes", u"Lista Transações", Modo::ModalMantida, 11},
       {"acListaContas", u"Lista Contas", Modo::ModalMantida, 11},
+      {"acResumoAno", u"Resumo do Ano", Modo::Aba, 11},
       {"acPreferences", u"Preferências", Modo::Modal, 12},
       {"acSalvora", u"Backup/Restore", Modo::ModalLiberada, 13},
       {"acVerificarIntegridade", u"Verificar Integridade", Modo::Aba, 12},
@@ -567,7 +568,7 @@ void TfMain::CriaMenus() {
   menu(QStringLiteral("&Guias e Recibos"), {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao",
                                            "acExportarCarneLeao"});
   menu(QStringLiteral("&Históricos"), {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"});
-  menu(QStringLiteral("Rela&tórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas"});
+  menu(QStringLiteral("Rela&tórios"), {"acListaObrigacoes", "acListaTransacoes", "acListaContas", "acResumoAno"});
   mnuFerramentas = menu(QStringLiteral("&Ferramentas"), {"acPreferences", "acSalvora", "acVerificarIntegridade", "-",
                                                          "acAddTools"});
   mnuFerramentas->setObjectName(QStringLiteral("mnuFerramentas"));
@@ -604,7 +605,7 @@ void TfMain::CriaGrupos() {
        {"acEmitirGPS", "acEmitirDARF", "acApurarSESTSENAT", "acEmitirReciboPadrao", "acExportarCarneLeao"}},
       {"grpHistoricos", u"Históricos",
        {"acHistoricoPrevidenciaSocial", "acHistoricoImpostoRenda", "acHistoricoSESTSENAT"}},
-      {"grpRelatorios", u"Relatórios", {"acListaObrigacoes", "acListaTransacoes", "acListaContas"}},
+      {"grpRelatorios", u"Relatórios", {"acListaObrigacoes", "acListaTransacoes", "acListaContas", "acResumoAno"}},
   };
   for (const auto& g : grupos) {
     auto* grupo = new TGrupoBarra(QString::fromLatin1(g.Nome), QString::fromUtf16(g.Caption), conteudo);
