@@ -20,9 +20,21 @@ RAIZ_FB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 falha() { echo "FALHA: $*" >&2; exit 1; }
 TEMP=$(mktemp -d)
 
-aberto=
+# Ends what the throw-away user still runs (only this script starts his
+# processes) before the package goes: an engine whose files were purged
+# under it never ends.
+encerra_usuario() {
+  id "$USUARIO" >/dev/null 2>&1 || return 0
+  pkill -TERM -u "$USUARIO" >/dev/null 2>&1 || return 0
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    pgrep -u "$USUARIO" >/dev/null || return 0
+    sleep 1
+  done
+  pkill -KILL -u "$USUARIO" >/dev/null 2>&1 || true
+  sleep 1
+}
 limpa() {
-  [ -n "$aberto" ] && kill -TERM "$aberto" >/dev/null 2>&1 && wait "$aberto" 2>/dev/null
+  encerra_usuario
   apt-get purge -y quintarel >/dev/null 2>&1 || true
   if id "$USUARIO" >/dev/null 2>&1; then
     # What the user's processes left in the shared temporary folders.
@@ -82,7 +94,7 @@ install -d -m 700 -o "$USUARIO" -g "$USUARIO" "$CASA/.run"
 
 # The command the menu entry runs, as the user would start it.
 comando=$(sed -n 's/^Exec=//p' /usr/share/applications/quintarel.desktop)
-como_usuario timeout -s TERM 30 $comando >/dev/null 2>&1 || true
+como_usuario timeout -k 10 -s TERM 30 $comando >/dev/null 2>&1 || true
 [ -s "$PASTA/Database/QUINTAREL.FDB" ] || falha "a base do usuário não foi criada em $PASTA/Database"
 [ -f "$PASTA/anydac.ini" ] || falha "a conexão do usuário não foi criada"
 grep -q "^Reports=/usr/share/quintarel/Reports" "$PASTA/anydac.ini" ||
@@ -94,29 +106,30 @@ grep -q "^Reports=/usr/share/quintarel/Reports" "$PASTA/anydac.ini" ||
 # Salvora on its own, from its menu entry: it opens and stays until ended.
 comando=$(sed -n 's/^Exec=//p' /usr/share/applications/quintarel-salvora.desktop)
 rc=0
-como_usuario timeout -s TERM 10 $comando >"$TEMP/salvora.txt" 2>&1 || rc=$?
+como_usuario timeout -k 10 -s TERM 10 $comando >"$TEMP/salvora.txt" 2>&1 || rc=$?
 [ "$rc" = 124 ] || falha "o Salvora não ficou aberto (código $rc): $(cat "$TEMP/salvora.txt")"
 
 # The package's engine configuration shares the database: a backup by the
 # embedded service manager while Quintarel holds it open. The character-set
 # module is loaded through its real path, as the programs do.
-como_usuario timeout -s TERM 60 /usr/bin/quintarel >/dev/null 2>&1 &
+como_usuario timeout -k 10 -s TERM 60 /usr/bin/quintarel >/dev/null 2>&1 &
 aberto=$!
 sleep 8
 como_usuario env FIREBIRD=/usr/lib/quintarel/firebird FIREBIRD_LOCK="$PASTA/firebird-lock" \
-  LD_PRELOAD="$RAIZ_FB/intl/libfbintl.so" \
-  gbak -b -se service_mgr "$PASTA/Database/QUINTAREL.FDB" "$PASTA/Backup/verifica.fbk" >"$TEMP/gbak.txt" 2>&1 ||
+  LD_PRELOAD="$RAIZ_FB/intl/libfbintl.so" timeout -k 10 60 \
+  gbak -b -user SYSDBA -se service_mgr "$PASTA/Database/QUINTAREL.FDB" "$PASTA/Backup/verifica.fbk" >"$TEMP/gbak.txt" 2>&1 ||
   falha "cópia com o Quintarel aberto: $(cat "$TEMP/gbak.txt")"
 kill -0 "$aberto" 2>/dev/null || falha "o Quintarel não ficou aberto durante a cópia"
-kill -TERM "$aberto" 2>/dev/null || true
+encerra_usuario
 wait "$aberto" 2>/dev/null || true
-aberto=
 [ -s "$PASTA/Backup/verifica.fbk" ] || falha "a cópia da base não foi gravada"
 
 # ---------------------------------------------------------------- upgrade, removal
+encerra_usuario
 apt-get install -y --reinstall --no-install-recommends "$DEB" >/dev/null
-como_usuario timeout -s TERM 20 /usr/bin/quintarel >/dev/null 2>&1 || true
+como_usuario timeout -k 10 -s TERM 20 /usr/bin/quintarel >/dev/null 2>&1 || true
 [ -s "$PASTA/Database/QUINTAREL.FDB" ] || falha "a reinstalação perdeu a base do usuário"
+encerra_usuario
 
 apt-get remove -y quintarel >/dev/null
 [ ! -e /usr/lib/quintarel/Quintarel ] || falha "o programa continua instalado"
