@@ -63,6 +63,16 @@ install(CODE "
   file(CREATE_LINK ${QUINTAREL_CONFIGURACAO}/firebird.conf \"\${raiz}/${QUINTAREL_PASTA_PROGRAMA}/firebird/firebird.conf\" SYMBOLIC)
   file(CREATE_LINK ${fb_intl_relativo} \"\${raiz}/${QUINTAREL_PASTA_PROGRAMA}/firebird/intl/libfbintl.so\" SYMBOLIC)
 ")
+# A stripped program also loses the compilers' notes, as Debian's dh_strip
+# does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(programa Quintarel Salvora)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUINTAREL_PASTA_PROGRAMA}/\${programa}\")
+    endforeach()
+  endif()
+")
 # Menu entries with their icons, and the AppStream description.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/quintarel.desktop ${CMAKE_SOURCE_DIR}/packaging/quintarel-salvora.desktop
         DESTINATION share/applications)
