@@ -11,6 +11,8 @@ PACKAGES=(
   zlib1g-dev libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libofx-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation2 python3-aiosmtpd openssl
+  # the package check: policy, hardening, menu entry and AppStream metadata
+  lintian devscripts desktop-file-utils appstream
 )
 
 missing=()

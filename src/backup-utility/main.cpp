@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Salvora"));
   app.setApplicationVersion(QStringLiteral(SALVORA_VERSAO));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quintarel-salvora"));
   InstalaTraducoesToolkit({QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))});
   // The same private Firebird root and lock folder as the main program, so
   // that a backup runs while the main program holds the database open.

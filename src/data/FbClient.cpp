@@ -24,6 +24,8 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <dlfcn.h>
+
 using namespace Firebird;
 
 namespace {
@@ -402,6 +404,13 @@ void FbPreparaAmbiente(const QString& AExeFolder) {
   const QString root = QDir(AExeFolder).filePath(QStringLiteral("firebird"));
   if (!QFile::exists(root + QStringLiteral("/firebird.conf"))) return;
   qputenv("FIREBIRD", QFile::encodeName(root));
+  // The root links to the system's character-set module (WIN1252 lives
+  // there). The engine refuses a module whose loaded path differs from the one
+  // it asked for, which a link makes so; once loaded through its real path,
+  // the engine's load of the link finds that same library and passes.
+  const QFileInfo intl(QDir(root).filePath(QStringLiteral("intl/libfbintl.so")));
+  if (intl.isSymLink() && intl.exists())
+    ::dlopen(QFile::encodeName(intl.canonicalFilePath()).constData(), RTLD_NOW | RTLD_LOCAL);
   // The engine's lock files stay inside the installation instead of the
   // machine-wide /tmp/firebird, which the first user to run it would own.
   QString locks = QDir(root).filePath(QStringLiteral("lock"));

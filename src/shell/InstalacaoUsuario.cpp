@@ -7,11 +7,17 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include <unistd.h>
 
 namespace {
 const QString kConexao = QStringLiteral("anydac.ini");
 const QString kFirebird = QStringLiteral("Firebird");
+// The keys of the connection settings that name the installation's folders
+// of report templates and of the manual.
+const std::pair<QString, QString> kPastasDados[] = {{QStringLiteral("Reports"), QStringLiteral("Reports")},
+                                                    {QStringLiteral("HelpDir"), QStringLiteral("Help")}};
 
 bool Gravavel(const QString& APasta) {
   return ::access(QFile::encodeName(APasta).constData(), W_OK) == 0;
@@ -29,7 +35,7 @@ void DefineSeVazio(const QString& AArquivo, const QString& ASecao, const QString
 }
 
 // The user's copy of the installation's connection settings.
-bool CriaConexaoUsuario(const QString& AExeFolder, const QString& APasta) {
+bool CriaConexaoUsuario(const QString& AExeFolder, const QString& ADados, const QString& APasta) {
   const QString destino = APasta + kConexao;
   const QString origem = AExeFolder + kConexao;
   const QString temp = destino + QStringLiteral(".novo");
@@ -58,13 +64,35 @@ bool CriaConexaoUsuario(const QString& AExeFolder, const QString& APasta) {
     GravaIni(temp, nome, QStringLiteral("Database"),
              QDir::toNativeSeparators(APasta + QStringLiteral("Database/") + arquivo));
   }
-  const QString reports = AExeFolder + QStringLiteral("Reports");
-  if (QFileInfo(reports).isDir()) DefineSeVazio(temp, kFirebird, QStringLiteral("Reports"), reports);
-  const QString ajuda = AExeFolder + QStringLiteral("Help");
-  if (QFileInfo(ajuda).isDir()) DefineSeVazio(temp, kFirebird, QStringLiteral("HelpDir"), ajuda);
+  for (const auto& [chave, nome] : kPastasDados) {
+    const QString pasta = ADados + nome;
+    if (QFileInfo(pasta).isDir()) DefineSeVazio(temp, kFirebird, chave, pasta);
+  }
   return QFile::rename(temp, destino);
 }
+
+// A user's settings written before the installation's files moved out of the
+// programs' folder name folders that are gone: they follow the files. A
+// folder the user chose himself is his and stays.
+void AcompanhaPastasMovidas(const QString& AExeFolder, const QString& ADados, const QString& AConexao) {
+  if (ADados == AExeFolder) return;
+  for (const auto& [chave, nome] : kPastasDados) {
+    const QString valor = LeIni(AConexao, kFirebird, chave).trimmed();
+    const QString antiga = AExeFolder + nome;
+    if ((valor == antiga || valor == IncluiBarra(antiga)) && !QFileInfo(valor).isDir() &&
+        QFileInfo(ADados + nome).isDir())
+      GravaIni(AConexao, kFirebird, chave, ADados + nome);
+  }
+}
 }  // namespace
+
+QString PastaDadosInstalacao(const QString& AExeFolder) {
+  const QString exe = IncluiBarra(QDir::toNativeSeparators(AExeFolder));
+  if (QFileInfo(exe + QStringLiteral("Reports")).isDir()) return exe;
+  const QString compartilhada = QDir::cleanPath(exe + QStringLiteral("../../share/quintarel"));
+  if (QFileInfo(compartilhada).isDir()) return IncluiBarra(QDir::toNativeSeparators(compartilhada));
+  return exe;
+}
 
 QString PastaInstalacaoUsuario() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quintarel");
@@ -76,16 +104,20 @@ QString PreparaInstalacaoUsuario(const QString& AExeFolder, const QString& APast
   const QString pasta = IncluiBarra(QDir::toNativeSeparators(APastaUsuario));
   if (!QDir().mkpath(pasta)) return QString();
   QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  if (QFileInfo::exists(pasta + kConexao)) return pasta;
+  const QString dados = PastaDadosInstalacao(exe);
+  if (QFileInfo::exists(pasta + kConexao)) {
+    AcompanhaPastasMovidas(exe, dados, pasta + kConexao);
+    return pasta;
+  }
   // The first start: the reference data the installation ships (rate
   // tables) wait in the user's workspace for the import of the first show.
-  const QDir referencias(exe + QStringLiteral("Workspace"));
+  const QDir referencias(dados + QStringLiteral("Workspace"));
   const QString workspace = pasta + QStringLiteral("Workspace/");
   for (const QString& nome : referencias.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
     QDir().mkpath(workspace);
     QFile::copy(referencias.filePath(nome), workspace + nome);
   }
-  if (!CriaConexaoUsuario(exe, pasta)) return QString();
+  if (!CriaConexaoUsuario(exe, dados, pasta)) return QString();
   return pasta;
 }
 

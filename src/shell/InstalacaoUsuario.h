@@ -13,11 +13,20 @@
 // The connection settings are the installation's "anydac.ini" copied once:
 // an embedded connection gets the database in the user's Database folder, and
 // the installation's report templates and manual are named through the keys
-// "Reports" and "HelpDir" of section Firebird unless they already name others.
-// The reference-data files of the installation's Workspace folder are
+// "Reports" and "HelpDir" of section Firebird unless they already name others;
+// a later start moves those keys along when they still name the programs'
+// folder that no longer holds them. The reference-data files of the
+// installation's Workspace folder are
 // copied into the user's Workspace, where the first show imports them.
 // Later changes to the user's copy are his and are kept.
 QString PreparaInstalacaoUsuario(const QString& AExeFolder, const QString& APastaUsuario);
+
+// The folder of the installation's architecture-independent files (report
+// templates, manual, reference data): beside the programs when they are
+// there (the build's folder, a prepared installation), else the shared data
+// folder of a packaged installation (/usr/share/quintarel for programs in
+// /usr/lib/quintarel). Ends with the separator.
+QString PastaDadosInstalacao(const QString& AExeFolder);
 
 // Where a user keeps his installation: "Quintarel" in his data folder
 // (~/.local/share/Quintarel).

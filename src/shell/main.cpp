@@ -2,6 +2,7 @@
 #include "framework/ktFuncs.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "shell/Globais.h"
+#include "shell/VersionInfoData.h"
 #include "shell/Inicializacao.h"
 #include "shell/InstalacaoUsuario.h"
 #include "shell/TextosInterface.h"
@@ -20,11 +21,41 @@
 #include <csignal>
 #include <pthread.h>
 #include <thread>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+const char* const kUso =
+    "Uso: quintarel [opção]\n"
+    "Quintarel: livro caixa, RPAs, obrigações e guias (GPS, DARF do carnê-leão, SEST/SENAT)\n"
+    "do profissional autônomo.\n"
+    "Sem opção, abre a janela principal.\n"
+    "\n"
+    "Opções:\n"
+    "  -h, --help       mostra esta ajuda e sai\n"
+    "  -v, --version    mostra a versão e sai\n";
+
+// The command-line options that answer without a window; -1 when the window
+// is to open. Anything else (the toolkit's own -platform, -style...) reaches
+// the application.
+int OpcoesSemJanela(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(kUso, stdout);
+      return 0;
+    }
+    if (std::strcmp(a, "--version") == 0 || std::strcmp(a, "-v") == 0) {
+      std::printf("Quintarel %s\n", QUINTAREL_PRODUCT_VERSION);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 // A request to end from the session or the terminal (SIGTERM, SIGINT) must
 // close the program the normal way. Both signals are blocked in every thread
 // before the first one starts (threads inherit the mask) and taken by one
@@ -67,9 +98,12 @@ void TrataSinaisDeTermino(QObject* AApp) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = OpcoesSemJanela(argc, argv); rc >= 0) return rc;
   const sigset_t termino = SinaisDeTermino();
   pthread_sigmask(SIG_BLOCK, &termino, nullptr);
   QApplication app(argc, argv);
+  // The desktop matches the windows to the menu entry (its icon and name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("quintarel"));
   // Portuguese dialog texts before any window exists: the toolkit's own,
   // then ours, which are looked up first.
   InstalaTraducoesQt({QDir::current().filePath(QStringLiteral("translations"))});

@@ -22,12 +22,22 @@
 
 namespace {
 
+// isql is not one of our programs: it gets the system's character-set module
+// loaded through its real path, as FbPreparaAmbiente does for ours.
+QProcessEnvironment AmbienteIsql() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QFileInfo intl(qEnvironmentVariable("FIREBIRD") + "/intl/libfbintl.so");
+  if (intl.isSymLink()) env.insert("LD_PRELOAD", intl.canonicalFilePath());
+  return env;
+}
+
 // Another program with the database open, as the main program would be:
 // isql in a process of its own, through the same private Firebird root.
 class OutroPrograma {
  public:
   bool Abre(const QString& ABase) {
     processo_.setProcessChannelMode(QProcess::MergedChannels);
+    processo_.setProcessEnvironment(AmbienteIsql());
     processo_.start("isql-fb", {"-user", "SYSDBA", ABase});
     return processo_.waitForStarted(10000) && Executa(QString());
   }
@@ -102,6 +112,7 @@ TEST_F(OperacaoSalvoraTest, BacksUpWhileAnotherProcessHoldsTheBookOpenAndRestore
   // a transaction running, through the same private Firebird root.
   QProcess outro;
   outro.setProcessChannelMode(QProcess::MergedChannels);
+  outro.setProcessEnvironment(AmbienteIsql());
   outro.start("isql-fb", {"-user", "SYSDBA", base_});
   ASSERT_TRUE(outro.waitForStarted(10000));
   outro.write("set transaction; select count(*) from TRANSACAO;\n");

@@ -273,6 +273,50 @@ TEST_F(InstalacaoUsuarioTest, TheFirstStartCreatesTheDatabaseInTheUsersFolder) {
   EXPECT_EQ(QStringList{"anydac.ini"}, QDir(programa).entryList(QDir::Files));
 }
 
+// The package puts the programs in lib/quintarel and what they read in
+// share/quintarel; settings written when both lay in lib/quintarel follow the
+// move, and a folder the user chose stays his.
+TEST(InstalacaoEmpacotada, TheUserFindsTheSharedDataAndOldSettingsFollowIt) {
+  QTemporaryDir raiz;
+  const QString programa = IncluiBarra(raiz.filePath("usr/lib/quintarel"));
+  const QString dados = IncluiBarra(raiz.filePath("usr/share/quintarel"));
+  for (const char* p : {"Reports", "Help", "Workspace"}) QDir().mkpath(dados + p);
+  QDir().mkpath(programa);
+  QFile tabela(dados + "Workspace/irrf_aliquotas.txt");
+  ASSERT_TRUE(tabela.open(QIODevice::WriteOnly));
+  tabela.write("tabela");
+  tabela.close();
+  GravaIni(programa + "anydac.ini", "Firebird", "ConnectionName", "Quintarel");
+  GravaIni(programa + "anydac.ini", "Firebird", "UserFolders", "1");
+  EXPECT_EQ(dados, PastaDadosInstalacao(programa));
+
+  const QString escolhida = raiz.filePath("meus-modelos");
+  QDir().mkpath(escolhida);
+  const struct {
+    const char* nome;
+    QString reportsAntes;  // empty: a first start
+    QString reportsDepois;
+  } casos[] = {
+      {"first start", "", dados + "Reports"},
+      {"settings of the old layout", programa + "Reports", dados + "Reports"},
+      {"a folder the user chose", escolhida, escolhida},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString usuario = IncluiBarra(raiz.filePath(QStringLiteral("home/%1/Quintarel").arg(c.nome)));
+    if (!c.reportsAntes.isEmpty()) {
+      QDir().mkpath(usuario);
+      GravaIni(usuario + "anydac.ini", "Firebird", "ConnectionName", "Quintarel");
+      GravaIni(usuario + "anydac.ini", "Firebird", "Reports", c.reportsAntes);
+      GravaIni(usuario + "anydac.ini", "Firebird", "HelpDir", programa + "Help");
+    }
+    ASSERT_EQ(usuario, PreparaInstalacaoUsuario(programa, usuario));
+    EXPECT_EQ(c.reportsDepois, LeIni(usuario + "anydac.ini", "Firebird", "Reports"));
+    EXPECT_EQ(dados + "Help", LeIni(usuario + "anydac.ini", "Firebird", "HelpDir"));
+    EXPECT_EQ(c.reportsAntes.isEmpty(), QFileInfo::exists(usuario + "Workspace/irrf_aliquotas.txt"));
+  }
+}
+
 }  // namespace
 
 #include "AjudaManualTest.moc"

@@ -14,6 +14,8 @@
 namespace {
 const char* kSegurancaSistema = "/var/lib/firebird/3.0/system/security3.fdb";
 const char* kServidor = "/usr/sbin/firebird";
+// The server of the tests runs from a root of its own laid out from the system's.
+const char* kRaizSistema = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 
 bool PortaAberta(int APorta) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -39,7 +41,7 @@ ServidorFirebird::~ServidorFirebird() {
 
 bool ServidorFirebird::Inicia(QString* AErro) {
   const QString raiz = dir_.path();
-  const QString origem = QCoreApplication::applicationDirPath() + QStringLiteral("/firebird");
+  const QString origem = QString::fromLatin1(kRaizSistema);
   if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-rL"), origem + QStringLiteral("/plugins"),
                                                origem + QStringLiteral("/intl"), origem + QStringLiteral("/plugins.conf"),
                                                origem + QStringLiteral("/firebird.msg"), raiz}) != 0 ||
