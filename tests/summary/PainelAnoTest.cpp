@@ -5,6 +5,9 @@
 #include "AnoTrabalhado.h"
 
 #include <QBarSet>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QSignalSpy>
@@ -135,6 +138,21 @@ TEST_F(PainelAnoTest, MonthClickedOpensTheCashBookOfTheProfessional) {
   EXPECT_EQ(QDate(kAno, 3, 1), livro->edDtInicial->Data());
   EXPECT_EQ(QDate(kAno, 3, 31), livro->edDtFinal->Data());
   EXPECT_EQ(livro->btnApurar, livro->focusWidget());
+}
+
+// The window's labels name their keys: Alt+P reaches the professional's id,
+// Alt+A the year, and no label shows its "&".
+TEST_F(PainelAnoTest, LabelsTakeTheirKeys) {
+  TfReports reports(params_);
+  TfResumoAno janela(reports);
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  for (QLabel* l : janela.findChildren<QLabel*>())
+    if (l->text().contains(u'&')) EXPECT_NE(nullptr, l->buddy()) << l->text().toStdString();
+  QTest::keyClick(&janela, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(janela.edIdProfissional, QApplication::focusWidget());
+  QTest::keyClick(&janela, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(janela.edAno, QApplication::focusWidget());
 }
 
 // The pictures of the manual: the window and the dashboard of the worked year.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFormLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -44,7 +45,11 @@ TfResumoAno::TfResumoAno(TfReports& AReports, QWidget* AParent) : TfzRptForm(ARe
   auto* linha = new QHBoxLayout;
   linha->addWidget(edIdProfissional);
   linha->addWidget(edNoProfissional, 1);
-  form->addRow(QStringLiteral("&Profissional"), linha);
+  // A layout as the field takes no buddy: the label names the id box itself,
+  // so that Alt+P reaches it and the "&" is not shown.
+  auto* rotulo = new QLabel(QStringLiteral("&Profissional"), pnlCampos);
+  rotulo->setBuddy(edIdProfissional);
+  form->addRow(rotulo, linha);
   edAno = new QSpinBox(pnlCampos);
   edAno->setObjectName(QStringLiteral("edAno"));
   edAno->setRange(1990, 2100);
