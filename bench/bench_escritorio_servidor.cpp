@@ -165,7 +165,7 @@ class Escritorio {
     TTransacaoVista& v = Algum(ACliente.Lancamentos, ASorteio)->second;
     const Dinheiro novo = Valor(ASorteio, 5000, 200000);
     if (Comando(ACliente, ASorteio,
-                [&] { TLivroCaixa(ADac).AlteraTransacao(v, QStringLiteral("Alterada"), QString(), novo); })) {
+                [&] { TLivroCaixa(ADac).AlteraTransacao(v, QStringLiteral("Alterada"), QString(), novo, 0, false); })) {
       v.Historico = QStringLiteral("Alterada");
       v.Valor = novo;
     }

@@ -55,15 +55,18 @@ struct TransacaoGravada {
   Dinheiro BaseINSS;
   QVariant NuRPA;
   QVariant NuObrigacao;
+  int IdBeneficiario = 0;
+  bool BeneficiarioSemCpf = false;
 };
 
 constexpr const char* kColunasGravadas =
     "DATA date, ANO smallint, MES smallint, RUBRICA varchar(5), HISTORICO varchar(80), "
     "DOCUMENTO varchar(20), VALOR double precision, VR_BASE_IRRF double precision, "
-    "VR_BASE_INSS double precision, NU_RPA integer, NU_OBRIGACAO integer";
+    "VR_BASE_INSS double precision, NU_RPA integer, NU_OBRIGACAO integer, ID_BENEFICIARIO integer, "
+    "BENEFICIARIO_SEM_CPF char(1)";
 constexpr const char* kVariaveisGravadas =
     ":DATA, :ANO, :MES, :RUBRICA, :HISTORICO, :DOCUMENTO, :VALOR, :VR_BASE_IRRF, :VR_BASE_INSS, :NU_RPA, "
-    ":NU_OBRIGACAO";
+    ":NU_OBRIGACAO, :ID_BENEFICIARIO, :BENEFICIARIO_SEM_CPF";
 
 std::optional<TransacaoGravada> LeGravada(FbResultSet& ARs) {
   if (!ARs.Next()) return std::nullopt;
@@ -79,13 +82,16 @@ std::optional<TransacaoGravada> LeGravada(FbResultSet& ARs) {
   t.BaseINSS = FbLeDinheiro(ARs.Valor(8));
   t.NuRPA = ARs.Valor(9);
   t.NuObrigacao = ARs.Valor(10);
+  t.IdBeneficiario = ARs.Valor(11).toInt();
+  t.BeneficiarioSemCpf = ARs.Valor(12).toString().trimmed() == QLatin1String("S");
   return t;
 }
 
 bool ComoVista(const TransacaoGravada& AGravada, const TTransacaoVista& AVista) {
   return AGravada.Data == AVista.Data && AGravada.Rubrica.trimmed() == AVista.Rubrica.trimmed() &&
          AGravada.Historico == AVista.Historico && AGravada.Documento == AVista.Documento &&
-         AGravada.Valor == AVista.Valor;
+         AGravada.Valor == AVista.Valor && AGravada.IdBeneficiario == AVista.IdBeneficiario &&
+         AGravada.BeneficiarioSemCpf == AVista.BeneficiarioSemCpf;
 }
 
 // Deletes one posting by its key and gives the row as it was deleted;
@@ -97,7 +103,7 @@ std::optional<TransacaoGravada> ApagaTransacao(FbAttachment& AAtt, FbTransaction
       QStringLiteral("execute block (P integer = ?, N integer = ?) returns (%1) as begin "
                      "delete from TRANSACAO where ID_PROFISSIONAL = :P and NU_TRANSACAO = :N "
                      "returning DATA, ANO, MES, RUBRICA, HISTORICO, DOCUMENTO, VALOR, VR_BASE_IRRF, "
-                     "VR_BASE_INSS, NU_RPA, NU_OBRIGACAO into %2; "
+                     "VR_BASE_INSS, NU_RPA, NU_OBRIGACAO, ID_BENEFICIARIO, BENEFICIARIO_SEM_CPF into %2; "
                      "if (row_count > 0) then suspend; end")
           .arg(QLatin1String(kColunasGravadas), QLatin1String(kVariaveisGravadas)),
       {AIdProfissional, ANuTransacao});
@@ -772,7 +778,7 @@ int TLivroCaixa::IncluiTransacao(const TLancamento& ALancamento) {
 }
 
 void TLivroCaixa::AlteraTransacao(const TTransacaoVista& AVista, const QString& AHistorico, const QString& ADocumento,
-                                  Dinheiro AValor) {
+                                  Dinheiro AValor, int AIdBeneficiario, bool ABeneficiarioSemCpf) {
   if (!AValor.Positivo()) throw ErroLivroCaixa(QStringLiteral("O valor da transação deve ser maior que zero!"));
   FbRepeteComando([&] {
     NovoComando();
@@ -787,14 +793,18 @@ void TLivroCaixa::AlteraTransacao(const TTransacaoVista& AVista, const QString& 
       FbResultSet rs = att.Abre(
           t,
           QStringLiteral("execute block (P integer = ?, N integer = ?, H varchar(80) = ?, D varchar(20) = ?, "
-                         "V double precision = ?) returns (%1) as begin "
-                         "update TRANSACAO set HISTORICO = :H, DOCUMENTO = :D, VALOR = :V "
+                         "V double precision = ?, B integer = ?, S char(1) = ?) returns (%1) as begin "
+                         "update TRANSACAO set HISTORICO = :H, DOCUMENTO = :D, VALOR = :V, ID_BENEFICIARIO = :B, "
+                         "BENEFICIARIO_SEM_CPF = :S "
                          "where ID_PROFISSIONAL = :P and NU_TRANSACAO = :N "
                          "returning old.DATA, old.ANO, old.MES, old.RUBRICA, old.HISTORICO, old.DOCUMENTO, "
-                         "old.VALOR, old.VR_BASE_IRRF, old.VR_BASE_INSS, old.NU_RPA, old.NU_OBRIGACAO into %2; "
+                         "old.VALOR, old.VR_BASE_IRRF, old.VR_BASE_INSS, old.NU_RPA, old.NU_OBRIGACAO, "
+                         "old.ID_BENEFICIARIO, old.BENEFICIARIO_SEM_CPF into %2; "
                          "if (row_count > 0) then suspend; end")
               .arg(QLatin1String(kColunasGravadas), QLatin1String(kVariaveisGravadas)),
-          {AVista.IdProfissional, AVista.NuTransacao, AHistorico, ADocumento, FbValor(AValor)});
+          {AVista.IdProfissional, AVista.NuTransacao, AHistorico, ADocumento, FbValor(AValor),
+           AIdBeneficiario > 0 ? QVariant(AIdBeneficiario) : QVariant(),
+           QString::fromLatin1(ABeneficiarioSemCpf ? "S" : "N")});
       antes = LeGravada(rs);
     }
     if (!antes || !ComoVista(*antes, AVista)) throw ErroLivroCaixa(MensagemAlteradaPorOutro());

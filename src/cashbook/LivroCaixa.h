@@ -48,6 +48,8 @@ struct TTransacaoVista {
   QString Historico;
   QString Documento;
   Dinheiro Valor;
+  int IdBeneficiario = 0;
+  bool BeneficiarioSemCpf = false;
 };
 
 // One month of the cash book condensed (all bases of income tax).
@@ -316,12 +318,13 @@ class TLivroCaixa {
   // in ErroConflito.
   // Saves a new posting with its cash figure; returns its number.
   int IncluiTransacao(const TLancamento& ALancamento);
-  // Changes history, document and amount of the posting AVista, which must
+  // Changes history, document, amount and beneficiary (0: the payer; with
+  // the mark of a beneficiary without CPF) of the posting AVista, which must
   // still be stored as the user saw it. The account's copies stay those taken
   // at posting; the bases follow the new amount at the posting's own
   // percentages. Postings of an RPA or an obligation are refused.
   void AlteraTransacao(const TTransacaoVista& AVista, const QString& AHistorico, const QString& ADocumento,
-                       Dinheiro AValor);
+                       Dinheiro AValor, int AIdBeneficiario, bool ABeneficiarioSemCpf);
   // Deletes the posting AVista (still as the user saw it) and reverses its
   // cash figure; a posting of an RPA or an obligation takes the whole RPA or
   // obligation with all its postings along.

@@ -88,11 +88,13 @@ QList<TDataSetDescritor> MontaDataSets() {
          "SELECT A.ID_PROFISSIONAL, A.NU_TRANSACAO, A.DATA, A.ANO, A.MES, A.RUBRICA, A.HISTORICO, A.DOCUMENTO, "
          "A.VALOR, A.NU_OBRIGACAO, A.NU_RPA, A.ID_GRUPO, A.ID_CONTA, A.ID_PESSOA, A.LIVRO_CAIXA, A.LIMITE, "
          "A.VR_BASE_IRRF, A.VR_BASE_INSS, A.VR_BASE_SS, B.NOME AS NO_PROFISSIONAL, B.OCUPACAO AS OCUPACAO, "
-         "C.DESCRICAO AS DE_GRUPO, D.DESCRICAO AS DE_CONTA, E.NOME AS NO_PESSOA, E.FANTASIA AS NO_FANTASIA "
+         "C.DESCRICAO AS DE_GRUPO, D.DESCRICAO AS DE_CONTA, E.NOME AS NO_PESSOA, E.FANTASIA AS NO_FANTASIA, "
+         "A.ID_BENEFICIARIO, A.BENEFICIARIO_SEM_CPF, F.NOME AS NO_BENEFICIARIO "
          "FROM TRANSACAO A JOIN PROFISSIONAL B ON B.ID_PROFISSIONAL = A.ID_PROFISSIONAL "
          "JOIN GRUPO C ON C.ID_GRUPO = A.ID_GRUPO "
          "JOIN CONTA D ON D.ID_GRUPO = A.ID_GRUPO AND D.ID_CONTA = A.ID_CONTA "
-         "JOIN PESSOA E ON E.ID_PESSOA = A.ID_PESSOA",
+         "JOIN PESSOA E ON E.ID_PESSOA = A.ID_PESSOA "
+         "LEFT JOIN PESSOA F ON F.ID_PESSOA = A.ID_BENEFICIARIO",
          QList<TCampoDataSet>{
              F("ID_PROFISSIONAL", "ID Profissional", "kr", 'A'), F("NU_TRANSACAO", "NU Transação", "kr", 'A'),
              F("DATA", "Data", "", 'A'), F("ANO", "Ano", "", 'A'), F("MES", "Mês", "", 'A'),
@@ -103,7 +105,10 @@ QList<TDataSetDescritor> MontaDataSets() {
              F("ID_PESSOA", "ID Pessoa", "r", 'A'), F("LIVRO_CAIXA", "Livro Caixa", "", 'A'),
              F("LIMITE", "Limite", "", 'A'), F("VR_BASE_IRRF", "Vr Base IRRF", "", 'A'),
              F("VR_BASE_INSS", "Vr Base INSS", "", 'A'), F("VR_BASE_SS", "Vr Base SEST-SENAT", "", 'A')} +
-             Nomes(true));
+             Nomes(true) +
+             QList<TCampoDataSet>{F("ID_BENEFICIARIO", "ID Beneficiário", "", 'A'),
+                                  F("BENEFICIARIO_SEM_CPF", "Beneficiário sem CPF", "", 'A'),
+                                  F("NO_BENEFICIARIO", "Beneficiário", "n", 'F')});
 
   // Left joins: an RPA without group or account is still listed.
   d << D("DSRPA", "RPA",

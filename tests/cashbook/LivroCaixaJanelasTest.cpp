@@ -409,7 +409,7 @@ TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused)
   ASSERT_EQ(QStringLiteral("A"), lancar_->CurrentOperation);
   {
     TfDAC outro(params_);
-    TLivroCaixa(outro).AlteraTransacao(lancar_->VistaAlteracao(), "Outro usuário", "", R("120,00"));
+    TLivroCaixa(outro).AlteraTransacao(lancar_->VistaAlteracao(), "Outro usuário", "", R("120,00"), 0, false);
   }
   lancar_->edValor->setText(QStringLiteral("90,00"));
   EXPECT_FALSE(lancar_->btnSalvarClick());
@@ -432,7 +432,7 @@ TEST_F(LivroCaixaJanelasTest, AnAlterationOfAPostingAnotherUserChangedIsRefused)
     v.Rubrica = QStringLiteral("1-001");
     v.Historico = QStringLiteral("Outro usuário");
     v.Valor = R("120,00");
-    TLivroCaixa(outro).AlteraTransacao(v, "Outro usuário", "", R("80,00"));
+    TLivroCaixa(outro).AlteraTransacao(v, "Outro usuário", "", R("80,00"), 0, false);
   }
   mensagens_.clear();
   lancar_->btnExcluirClick();

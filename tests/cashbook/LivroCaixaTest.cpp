@@ -291,7 +291,7 @@ TEST_F(LivroCaixaTest, AlterationReversesWhatIsStoredAndKeepsThePostingsCopies) 
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Valor);
-    Livro().AlteraTransacao(Vista(n), c.Historico, "D2", R(c.Valor));
+    Livro().AlteraTransacao(Vista(n), c.Historico, "D2", R(c.Valor), 0, false);
     EXPECT_EQ(R(c.Figura), Figura(kProf, 2025, 5));
     const QVariantList l = dac->ComandoSelectLista(
         "select HISTORICO, DOCUMENTO, VALOR, RUBRICA, LIVRO_CAIXA, LIMITE, VR_BASE_IRRF, VR_BASE_INSS, VR_BASE_SS "
@@ -331,12 +331,12 @@ TEST_F(LivroCaixaTest, ChangesOfAPostingTheUserNoLongerSeesAreRefused) {
   const QStringList antes = Retrato();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    EXPECT_THROW(Livro().AlteraTransacao(c.Vista, "X", "Y", R("500,00")), ErroLivroCaixa);
+    EXPECT_THROW(Livro().AlteraTransacao(c.Vista, "X", "Y", R("500,00"), 0, false), ErroLivroCaixa);
     EXPECT_THROW(Livro().ExcluiTransacao(c.Vista), ErroLivroCaixa);
     EXPECT_EQ(antes, Retrato());
   }
   for (const char* valor : {"0,00", "-1,00"}) {
-    EXPECT_THROW(Livro().AlteraTransacao(visto, "X", "Y", R(valor)), ErroLivroCaixa) << valor;
+    EXPECT_THROW(Livro().AlteraTransacao(visto, "X", "Y", R(valor), 0, false), ErroLivroCaixa) << valor;
     EXPECT_EQ(antes, Retrato());
   }
   // Postings of an RPA or an obligation are altered through their own windows.
@@ -347,7 +347,7 @@ TEST_F(LivroCaixaTest, ChangesOfAPostingTheUserNoLongerSeesAreRefused) {
     const int numero = Valor(QStringLiteral("select min(NU_TRANSACAO) from TRANSACAO where %1 = 1").arg(coluna))
                            .toInt();
     try {
-      Livro().AlteraTransacao(Vista(numero), "X", "Y", R("5,00"));
+      Livro().AlteraTransacao(Vista(numero), "X", "Y", R("5,00"), 0, false);
       ADD_FAILURE() << coluna;
     } catch (const ErroLivroCaixa& e) {
       EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8("Transação oriunda de "))) << e.Mensagem().toStdString();
@@ -570,7 +570,7 @@ TEST_F(LivroCaixaFalhaTest, AFailingWriteOfAnyCommandLeavesPostingsAndFiguresAsT
   FalhaCadaPasso("save", [&] { Inclui(QDate(2025, 8, 3), 3, 1, "160,00"); });
   // 60,00 to 0,01 in a month whose figure is zero now: the posting twice,
   // the figure's row inserted and moved.
-  FalhaCadaPasso("alteration", [&] { Livro().AlteraTransacao(Vista(n), "Alterada", "", R("0,01")); });
+  FalhaCadaPasso("alteration", [&] { Livro().AlteraTransacao(Vista(n), "Alterada", "", R("0,01"), 0, false); });
   const int retencaoRpa = Valor("select max(NU_TRANSACAO) from TRANSACAO where NU_RPA = 3").toInt();
   FalhaCadaPasso("deletion of an RPA", [&] { Livro().ExcluiTransacao(Vista(retencaoRpa)); });
   const int retencaoObrigacao = Valor("select min(NU_TRANSACAO) from TRANSACAO where NU_OBRIGACAO = 4").toInt();
@@ -599,11 +599,11 @@ TEST_F(LivroCaixaTest, TwoUsersChangingOnePostingOneWinsTheOtherIsRefused) {
     if (c.PrimeiroExclui)
       Livro().ExcluiTransacao(vista);
     else
-      Livro().AlteraTransacao(vista, "Primeiro", "", R("150,00"));
+      Livro().AlteraTransacao(vista, "Primeiro", "", R("150,00"), 0, false);
     if (c.SegundoExclui)
       EXPECT_THROW(TLivroCaixa(*outro).ExcluiTransacao(vista), ErroLivroCaixa);
     else
-      EXPECT_THROW(TLivroCaixa(*outro).AlteraTransacao(vista, "Segundo", "", R("999,00")), ErroLivroCaixa);
+      EXPECT_THROW(TLivroCaixa(*outro).AlteraTransacao(vista, "Segundo", "", R("999,00"), 0, false), ErroLivroCaixa);
     const std::optional<Dinheiro> f = Figura(kProf, 2025, mes);
     ASSERT_EQ(c.Figura.has_value(), f.has_value());
     if (f) EXPECT_EQ(R(*c.Figura), *f);
@@ -666,7 +666,7 @@ TEST_F(LivroCaixaTest, TwoConnectionsPostingAtOnceLoseNothing) {
           v.Historico = "Concorrente";
           v.Valor = Dinheiro::DeCentavos(centavos);
           final = centavos + 7;
-          TLivroCaixa(*d).AlteraTransacao(v, "Alterada", "", Dinheiro::DeCentavos(final));
+          TLivroCaixa(*d).AlteraTransacao(v, "Alterada", "", Dinheiro::DeCentavos(final), 0, false);
         }
         somas[AConexao] += credito ? final : -final;
       }

@@ -50,7 +50,7 @@ const char* const kEsquema[] = {
     "VALOR double precision, NU_OBRIGACAO integer, NU_RPA integer, LIVRO_CAIXA char(1), LIMITE char(1), "
     "VR_BASE_IRRF double precision, VR_BASE_INSS double precision, VR_BASE_SS double precision, "
     "ID_GRUPO smallint not null, ID_CONTA smallint not null, ID_PESSOA integer not null, "
-    "primary key (ID_PROFISSIONAL, NU_TRANSACAO))",
+    "ID_BENEFICIARIO integer, BENEFICIARIO_SEM_CPF char(1), primary key (ID_PROFISSIONAL, NU_TRANSACAO))",
     "create table OBRIGACAO (ID_PROFISSIONAL integer not null, NU_OBRIGACAO integer not null, ANO smallint, "
     "MES smallint, RUBRICA varchar(5), HISTORICO varchar(80), DOCUMENTO varchar(20), VALOR double precision, "
     "DT_VENCIMENTO date, DT_PAGAMENTO date, VR_EFETIVO double precision, SITUACAO char(1), "

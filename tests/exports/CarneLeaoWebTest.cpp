@@ -12,8 +12,6 @@
 #include <atomic>
 #include <thread>
 
-#include "obligations/Obrigacoes.h"
-#include "cashbook/RPA.h"
 
 using namespace exportacao_teste;
 
@@ -169,66 +167,6 @@ TEST(TabelasCarneLeao, DocumentsNeedTheirWholeNumberAndCheckDigits) {
 
 class CarneLeaoWebTest : public BaseExportacaoTeste {
  protected:
-  // A psychologist's January and February 2025: patients paying for
-  // themselves and a father paying for his son, a mother paying for a
-  // daughter without CPF, a clinic's RPA with IRRF withheld, supervision
-  // paid from abroad, a room rented to a colleague, the office rent and
-  // phone, a GPS paid by hand and one paid late through an obligation, the
-  // DARF paid late through an obligation, and a cash movement.
-  void LivroPsicologa() {
-    Pessoa(3, "Física", "Carla Mendes", "529.982.247-25");
-    Pessoa(4, "Física", "Roberto Alves", "111.444.777-35");
-    Pessoa(5, "Física", "Lucas Alves", "390.533.447-05");
-    Pessoa(6, "Física", "Sofia Rocha");
-    Pessoa(7, "Física", "Helena Rocha", "71460238001");
-    Pessoa(8, "Jurídica", "Clínica Horizonte Ltda", {}, "11.222.333/0001-81");
-    Pessoa(9, "Jurídica", "Mindful Therapy Inc");
-    Pessoa(10, "Física", "Pedro Lima", "853.513.468-93");
-    Pessoa(11, "Jurídica", "Receita Federal", {}, "00.394.460/0058-87");
-    Lanca(QDate(2025, 1, 5), 1, 2, 9, R("1500"), "Supervisão clínica online");
-    Lanca(QDate(2025, 1, 10), 1, 1, 3, R("400"), "Sessões de psicoterapia - janeiro");
-    Lanca(QDate(2025, 1, 10), 3, 1, 2, R("1800"), "Aluguel do consultório jan/2025");
-    Lanca(QDate(2025, 1, 12), 3, 14, 2, R("120,50"), "Telefone do consultório");
-    Lanca(QDate(2025, 1, 15), 1, 1, 4, R("350"), "Sessões de Lucas; pagas pelo pai", 5);
-    Lanca(QDate(2025, 1, 15), 3, 15, 11, R("303,60"), "GPS competência 12/2024");
-    Lanca(QDate(2025, 1, 20), 1, 1, 7, R("300"), "Sessões de Sofia", 6, true);
-    Lanca(QDate(2025, 1, 20), 5, 1, 1, R("1000"), "Resgate de aplicação");
-    TRPA rpa;
-    rpa.IdProfissional = kProf;
-    rpa.Data = QDate(2025, 1, 31);
-    rpa.Rubrica = QStringLiteral("2-001");
-    rpa.Historico = QStringLiteral("Atendimentos da Clínica Horizonte - janeiro");
-    rpa.VrServico = R("2000");
-    rpa.VrINSS = R("220");
-    rpa.VrIRRF = R("30");
-    rpa.IdPessoa = 8;
-    ASSERT_TRUE(SalvaRPA(*dac, rpa));
-    Paga(4, 6, R("250"), QDate(2025, 1, 31), "DARF carnê-leão 12/2024", R("5"), R("2,50"));
-    Lanca(QDate(2025, 2, 10), 1, 1, 3, R("400"), "Sessões de psicoterapia - fevereiro");
-    Lanca(QDate(2025, 2, 15), 1, 4, 10, R("900"), "Aluguel de sala - fevereiro");
-    Paga(3, 15, R("303,60"), QDate(2025, 2, 16), "GPS 01/2025", R("10"), Dinheiro());
-  }
-
-  void Paga(int AGrupo, int AConta, Dinheiro AValor, const QDate& AData, const QString& AHistorico, Dinheiro AMulta,
-            Dinheiro AJuros) {
-    TObrigacao o;
-    o.IdProfissional = kProf;
-    o.IdPessoa = 11;
-    o.IdGrupo = AGrupo;
-    o.IdConta = AConta;
-    o.DtVencimento = AData.addDays(-5);
-    o.Historico = AHistorico;
-    o.Valor = AValor;
-    TRealizacaoObrigacao r;
-    r.IdProfissional = kProf;
-    r.NuObrigacao = IncluiObrigacao(*dac, o);
-    r.DataPagamento = AData;
-    r.Historico = AHistorico;
-    r.Multa = AMulta;
-    r.Encargos = AJuros;
-    ASSERT_EQ(ResultadoRealizacao::Realizada, RealizaObrigacao(*dac, r));
-  }
-
   const TLinhaExportacaoCLW* Linha(const TPreviaCLW& APrevia, const QString& AHistorico) {
     for (const TLinhaExportacaoCLW& l : APrevia.Linhas)
       if (l.Historico == AHistorico) return &l;
@@ -489,7 +427,7 @@ TEST_F(CarneLeaoWebTest, BatchesAreUndoneReexportedOnRequestAndAlterationsFlagge
   // A posting altered after export: flagged and held back.
   const int carla = Valor("select NU_TRANSACAO from TRANSACAO where HISTORICO = 'Sessões de psicoterapia - janeiro'").toInt();
   TTransacaoVista v{kProf, carla, QDate(2025, 1, 10), "1-001", "Sessões de psicoterapia - janeiro", {}, R("400")};
-  TLivroCaixa(*dac).AlteraTransacao(v, v.Historico, {}, R("450"));
+  TLivroCaixa(*dac).AlteraTransacao(v, v.Historico, {}, R("450"), 0, false);
   TPreviaCLW p = e.Previa(Opcoes(2025, 1, 1));
   EXPECT_EQ(0, p.Quantas(TSituacaoLinhaCLW::Pronta));
   ASSERT_EQ(1, p.Quantas(TSituacaoLinhaCLW::Recusada));

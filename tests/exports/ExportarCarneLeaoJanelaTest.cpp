@@ -1,12 +1,15 @@
 // The "Exportar para o Carnê-Leão Web" window on a real database, offscreen:
 // the preview with statuses and totals, the export that lands in the work
 // folder and opens the document centre, the question before a re-export
-// naming the batch, and "Desfazer exportação".
+// naming the batch, "Desfazer exportação", and the manual's picture of the
+// worked book's year.
 #include "BaseExportacaoTeste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,6 +39,9 @@ class ExportarCarneLeaoJanelaTest : public BaseExportacaoTeste {
       mensagens_ << p.Texto;
       return p.Tipo == TipoMensagem::Confirmacao ? resposta_ : mbOK;
     });
+  }
+  // March 2025: a patient, a payer without CPF and the phone.
+  void LivroMarco() {
     Pessoa(3, "Física", "Carla Mendes", "52998224725");
     Pessoa(4, "Física", "Sem CPF");
     Lanca(QDate(2025, 3, 10), 1, 1, 3, R("400"), "Sessões de março");
@@ -49,15 +55,16 @@ class ExportarCarneLeaoJanelaTest : public BaseExportacaoTeste {
     Preferencias().DefineArquivo({});
   }
 
-  TfExportarCarneLeao* Abre() {
+  // The window on the professional, previewing the months of 2025.
+  TfExportarCarneLeao* Abre(int AMesInicial = 3, int AMesFinal = 3) {
     janela_ = new TfExportarCarneLeao(BaseExportacaoTeste::Abre());
     janela_->AbreCentralDocumentos = [this] { ++centrais_; };
     janela_->show();
     EXPECT_GE(janela_->LinhaAtual(), 0);
     janela_->DBGridDblClick();
     janela_->edAno->setValue(2025);
-    janela_->edMesInicial->setValue(3);
-    janela_->edMesFinal->setValue(3);
+    janela_->edMesInicial->setValue(AMesInicial);
+    janela_->edMesFinal->setValue(AMesFinal);
     janela_->btnPrevia->click();
     return janela_;
   }
@@ -71,6 +78,7 @@ class ExportarCarneLeaoJanelaTest : public BaseExportacaoTeste {
 };
 
 TEST_F(ExportarCarneLeaoJanelaTest, PreviewShowsEveryLineWithItsStatusAndTheTotals) {
+  LivroMarco();
   Abre();
   ASSERT_TRUE(janela_->Previa());
   auto* m = janela_->grdLinhas->model();
@@ -98,6 +106,7 @@ TEST_F(ExportarCarneLeaoJanelaTest, PreviewShowsEveryLineWithItsStatusAndTheTota
 }
 
 TEST_F(ExportarCarneLeaoJanelaTest, ExportWritesTheFilesAsksBeforeAgainAndUndoes) {
+  LivroMarco();
   Abre();
   // Refused lines are named before anything is written; "No" writes nothing.
   resposta_ = mbNao;
@@ -149,6 +158,24 @@ TEST_F(ExportarCarneLeaoJanelaTest, ExportWritesTheFilesAsksBeforeAgainAndUndoes
   janela_->cbCodificacao->setCurrentText(QStringLiteral("ISO-8859-1"));
   EXPECT_EQ(QStringLiteral("ISO-8859-1"), Preferencias().Texto("Operacional", "CarneLeaoCodificacao").value_or(""));
   EXPECT_EQ(TCodificacaoCLW::Latin1, janela_->Opcoes().Codificacao);
+}
+
+// The manual's picture: the worked book's year previewed, every line ready.
+TEST_F(ExportarCarneLeaoJanelaTest, ManualPictureShowsTheWorkedBooksYear) {
+  LivroPsicologa();
+  Executa("update PROFISSIONAL set OCUPACAO = ? where ID_PROFISSIONAL = ?", {QStringLiteral("Psicóloga"), kProf});
+  Abre(1, 12);
+  janela_->resize(1100, 720);
+  janela_->btnPrevia->click();
+  ASSERT_TRUE(janela_->Previa());
+  EXPECT_EQ(0, janela_->Previa()->Quantas(TSituacaoLinhaCLW::Recusada));
+  EXPECT_EQ(13, janela_->Previa()->Quantas(TSituacaoLinhaCLW::Pronta));
+  EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('|').toStdString();
+  QApplication::processEvents();
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR)));
+  const QImage imagem = janela_->grab().toImage();
+  EXPECT_GE(imagem.width(), 1000);
+  EXPECT_TRUE(imagem.save(QStringLiteral(QUINTAREL_MANUAL_IMAGENS_DIR "/fExportarCarneLeao.png")));
 }
 
 }  // namespace

@@ -131,21 +131,25 @@ void TfLancarTransacoes::Monta() {
   form->addRow(QStringLiteral("Valor"), edValor);
   // The beneficiary: a person of the register, looked up when the id is
   // left; the search opens from its button or with Alt+Down on the id.
-  edIdBeneficiario = CampoId(QStringLiteral("edIdBeneficiario"), QStringLiteral("ID Beneficiário"), QString());
+  edIdBeneficiario =
+      CampoId(QStringLiteral("edIdBeneficiario"), QStringLiteral("ID Beneficiário"), QStringLiteral("ID_BENEFICIARIO"));
   edIdBeneficiario->setValidator(new QIntValidator(1, 999999999, edIdBeneficiario));
   edIdBeneficiario->setToolTip(
       QStringLiteral("ID da pessoa atendida quando outra pessoa pagou (Carnê-Leão Web); Alt+Seta abaixo pesquisa"));
   new AtalhoPesquisa(edIdBeneficiario, [this] { PesquisaBeneficiario(); });
   btnPesquisaBeneficiario = BotaoPesquisa(grpRegistro, QStringLiteral("btnPesquisaBeneficiario"));
-  edNoBeneficiario = new QLineEdit(grpRegistro);
-  edNoBeneficiario->setObjectName(QStringLiteral("edNoBeneficiario"));
-  edNoBeneficiario->setReadOnly(true);
-  edNoBeneficiario->setFocusPolicy(Qt::NoFocus);
+  edNoBeneficiario = CampoNome(QStringLiteral("edNoBeneficiario"), QStringLiteral("NO_BENEFICIARIO"));
   chkBeneficiarioSemCpf = new QCheckBox(QStringLiteral("Beneficiário sem CPF"), grpRegistro);
   chkBeneficiarioSemCpf->setObjectName(QStringLiteral("chkBeneficiarioSemCpf"));
+  chkBeneficiarioSemCpf->setEnabled(false);
   Linha(QStringLiteral("Beneficiário"), {edIdBeneficiario, btnPesquisaBeneficiario, edNoBeneficiario, chkBeneficiarioSemCpf});
   connect(edIdBeneficiario, &QLineEdit::editingFinished, this, [this] {
     if (isVisible() && !Fechando() && EmEdicao()) VerificaBeneficiario();
+  });
+  // An erased id never finishes editing (the validator holds an empty text
+  // as unfinished): the name goes with it.
+  connect(edIdBeneficiario, &QLineEdit::textEdited, this, [this](const QString& ATexto) {
+    if (ATexto.trimmed().isEmpty()) edNoBeneficiario->clear();
   });
   connect(btnPesquisaBeneficiario, &QToolButton::clicked, this, [this] { PesquisaBeneficiario(); });
 }
@@ -168,6 +172,32 @@ void TfLancarTransacoes::PesquisaBeneficiario() {
 
 void TfLancarTransacoes::ContaVerificada(bool AOk) { MostraRubricaConta(edRubrica, AOk); }
 
+// The no-CPF mark is no bound field (a check box): it follows the current
+// row while browsing and may be changed only while a row is edited.
+void TfLancarTransacoes::MostraSemCpf() {
+  chkBeneficiarioSemCpf->setChecked(LinhaAtual() >= 0 && SemCpfLinhaAtual());
+}
+
+bool TfLancarTransacoes::SemCpfLinhaAtual() const {
+  return ValorCampo(QStringLiteral("BENEFICIARIO_SEM_CPF")).toString().trimmed() == u"S";
+}
+
+void TfLancarTransacoes::LinhaMudou() {
+  TfzLancamento::LinhaMudou();
+  if (!EmEdicao()) MostraSemCpf();
+}
+
+void TfLancarTransacoes::ModoEdicao() {
+  TfzLancamento::ModoEdicao();
+  chkBeneficiarioSemCpf->setEnabled(true);
+}
+
+void TfLancarTransacoes::ModoConsulta() {
+  TfzLancamento::ModoConsulta();
+  chkBeneficiarioSemCpf->setEnabled(false);
+  MostraSemCpf();
+}
+
 // ---- list -----------------------------------------------------------------------
 
 void TfLancarTransacoes::btnRefreshClick() { AtualizaComFiltroGuardado(AnoFiltro::Transacao); }
@@ -183,6 +213,8 @@ TTransacaoVista TfLancarTransacoes::VistaLinhaAtual() const {
   v.Historico = ValorCampo(QStringLiteral("HISTORICO")).toString();
   v.Documento = ValorCampo(QStringLiteral("DOCUMENTO")).toString();
   v.Valor = FbLeDinheiro(ValorCampo(QStringLiteral("VALOR")));
+  v.IdBeneficiario = ValorCampo(QStringLiteral("ID_BENEFICIARIO")).toInt();
+  v.BeneficiarioSemCpf = SemCpfLinhaAtual();
   return v;
 }
 
@@ -191,9 +223,6 @@ void TfLancarTransacoes::DefineChaveEditavel(bool AEditavel) {
     DefineSomenteLeitura(w, !AEditavel);
   for (QToolButton* b : {btnPesquisaProfissional, btnPesquisaPessoa, btnPesquisaGrupo, btnPesquisaConta})
     b->setEnabled(AEditavel);
-  edIdBeneficiario->setEnabled(AEditavel);
-  btnPesquisaBeneficiario->setEnabled(AEditavel);
-  chkBeneficiarioSemCpf->setEnabled(AEditavel);
 }
 
 void TfLancarTransacoes::btnIncluirClick() {
@@ -228,6 +257,7 @@ void TfLancarTransacoes::btnAlterarClick() {
   // The base window has shown the row as it is stored now: that is what the
   // user alters.
   prvVista = VistaLinhaAtual();
+  chkBeneficiarioSemCpf->setChecked(prvVista.BeneficiarioSemCpf);
   edHistorico->setFocus();
 }
 
@@ -269,7 +299,9 @@ bool TfLancarTransacoes::btnSalvarClick() {
       const int numero = TLivroCaixa(*fdm).IncluiTransacao(l);
       chaves = {QString::number(l.IdProfissional), QString::number(numero)};
     } else {
-      TLivroCaixa(*fdm).AlteraTransacao(prvVista, edHistorico->text(), edDocumento->text(), ValorDigitado());
+      if (!VerificaBeneficiario()) return false;
+      TLivroCaixa(*fdm).AlteraTransacao(prvVista, edHistorico->text(), edDocumento->text(), ValorDigitado(),
+                                        Inteiro(edIdBeneficiario->text()), chkBeneficiarioSemCpf->isChecked());
       chaves = {QString::number(prvVista.IdProfissional), QString::number(prvVista.NuTransacao)};
     }
     const bool repete = CurrentOperation == u"I" && RepeteInclusao();

@@ -32,8 +32,9 @@ class TfLancarTransacoes : public TfzLancamento {
   TCampoData* edData = nullptr;
   QLineEdit* edHistorico = nullptr;
   QLineEdit* edDocumento = nullptr;
-  // Who received the service when someone else paid (a new posting only):
-  // a person of the register, its name shown beside the id.
+  // Who received the service when someone else paid: a person of the
+  // register, its name shown beside the id; an inclusion and an alteration
+  // save it.
   QLineEdit* edIdBeneficiario = nullptr;
   QToolButton* btnPesquisaBeneficiario = nullptr;
   QLineEdit* edNoBeneficiario = nullptr;
@@ -48,6 +49,8 @@ class TfLancarTransacoes : public TfzLancamento {
   // The receipt of a credit posting; its window does not exist yet, so the
   // button stays disabled and this only gives the refusals.
   void btnReportClick() override;
+  void ModoEdicao() override;
+  void ModoConsulta() override;
 
   // The posting as the alteration found it; the save is refused when the
   // stored row no longer matches it.
@@ -55,6 +58,7 @@ class TfLancarTransacoes : public TfzLancamento {
 
  protected:
   void ContaVerificada(bool AOk) override;
+  void LinhaMudou() override;
 
  private:
   void Monta();
@@ -64,6 +68,8 @@ class TfLancarTransacoes : public TfzLancamento {
   // The person search, its choice into the beneficiary's id.
   void PesquisaBeneficiario();
   TTransacaoVista VistaLinhaAtual() const;
+  bool SemCpfLinhaAtual() const;
+  void MostraSemCpf();
   // The amount typed; throws ErroLivroCaixa when it does not read as money.
   Dinheiro ValorDigitado() const;
   // Id fields that only an inclusion may change.
