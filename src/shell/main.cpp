@@ -1,5 +1,6 @@
 // Quintarel: the main program.
 #include "framework/ktFuncs.h"
+#include "framework/LinhaComando.h"
 #include "framework/ui/ktFuncsUi.h"
 #include "shell/Globais.h"
 #include "shell/VersionInfoData.h"
@@ -21,9 +22,7 @@
 #include <csignal>
 #include <pthread.h>
 #include <thread>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,24 +36,6 @@ const char* const kUso =
     "Opções:\n"
     "  -h, --help       mostra esta ajuda e sai\n"
     "  -v, --version    mostra a versão e sai\n";
-
-// The command-line options that answer without a window; -1 when the window
-// is to open. Anything else (the toolkit's own -platform, -style...) reaches
-// the application.
-int OpcoesSemJanela(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-      std::fputs(kUso, stdout);
-      return 0;
-    }
-    if (std::strcmp(a, "--version") == 0 || std::strcmp(a, "-v") == 0) {
-      std::printf("Quintarel %s\n", QUINTAREL_PRODUCT_VERSION);
-      return 0;
-    }
-  }
-  return -1;
-}
 
 // A request to end from the session or the terminal (SIGTERM, SIGINT) must
 // close the program the normal way. Both signals are blocked in every thread
@@ -98,7 +79,7 @@ void TrataSinaisDeTermino(QObject* AApp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int rc = OpcoesSemJanela(argc, argv); rc >= 0) return rc;
+  if (const int rc = OpcoesSemJanela(argc, argv, kUso, "Quintarel", QUINTAREL_PRODUCT_VERSION); rc >= 0) return rc;
   const sigset_t termino = SinaisDeTermino();
   pthread_sigmask(SIG_BLOCK, &termino, nullptr);
   QApplication app(argc, argv);
