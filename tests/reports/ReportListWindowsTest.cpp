@@ -226,6 +226,28 @@ TEST_F(ReportListWindows, TypedPeriodReachesTheReport) {
   EXPECT_EQ(w->edDtInicial, QApplication::focusWidget());
 }
 
+// Enter, as in a dialog: on a field or a format it runs "Visualizar", on a
+// button that button.
+TEST_F(ReportListWindows, EnterRunsVisualizarOrTheFocusedButton) {
+  Preferencias().DefineProfissionalFiltro(1);
+  auto* w = Abre<TfRptTransacoes>();
+  Ativa(w);
+  Periodo(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  w->rbPdf->click();
+  const QString pdf = G().WorkFolder + QStringLiteral("Lista_Transações_MariaSouza_01-03-2024_a_31-03-2024.pdf");
+  for (QWidget* campo : std::initializer_list<QWidget*>{w->rbPdf, w->edDtFinal, w->edCopias, w->btnVisualizar}) {
+    SCOPED_TRACE(campo->objectName().toStdString());
+    abertos_.clear();
+    campo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QStringList{pdf}, abertos_);
+    EXPECT_TRUE(mensagens_.isEmpty()) << mensagens_.join('\n').toStdString();
+  }
+  w->btnSair->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w->btnSair, Qt::Key_Enter);
+  EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(ReportListWindows, TheSearchButtonPicksTheProfessional) {
   auto* w = Abre<TfRptObrigacoes>();
   Ativa(w);

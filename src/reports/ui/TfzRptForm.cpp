@@ -1,9 +1,11 @@
 #include "reports/ui/TfzRptForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -75,6 +77,17 @@ TfzRptForm::TfzRptForm(TfReports& AReports, QWidget* AParent) : TfzForm(AParent)
   connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
   connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
   connect(btnSair, &QPushButton::clicked, this, [this] { Janela()->close(); });
+}
+
+void TfzRptForm::keyPressEvent(QKeyEvent* AEvento) {
+  if (AEvento->key() != Qt::Key_Return && AEvento->key() != Qt::Key_Enter) {
+    TfzForm::keyPressEvent(AEvento);
+    return;
+  }
+  auto* botao = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  if (!botao || !isAncestorOf(botao)) botao = btnVisualizar;
+  if (botao->isEnabled()) botao->click();
+  AEvento->accept();
 }
 
 void TfzRptForm::FormatoClick(QRadioButton* AFormato) {

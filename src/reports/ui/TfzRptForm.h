@@ -10,6 +10,7 @@
 #include "framework/ui/TfzForm.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -45,6 +46,9 @@ class TfzRptForm : public TfzForm {
   // Afterwards shows "Não existem dados no período!" when it found no row.
   void ExecutaLista(const std::function<void()>& AOperacao);
   void FormShow() override;
+  // Enter runs the focused button, else "Visualizar", as a dialog's
+  // default button does (the fields pass Enter on once they accept it).
+  void keyPressEvent(QKeyEvent* AEvento) override;
 
  private:
   void FormatoClick(QRadioButton* AFormato);
