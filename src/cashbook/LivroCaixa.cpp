@@ -16,6 +16,12 @@ namespace {
 // attempt as a conflict.
 constexpr qint64 kEsperaMesMs = 8000;
 
+// A posting's amount at its account's percentage (the stored rate, read into
+// an exact Taxa); all of it when the account has none.
+Dinheiro ValorPorConta(Dinheiro AValor, const QVariant& APercentual) {
+  return AValor.Percentual(APercentual.isNull() ? Taxa::DeEscalado(100 * Taxa::kEscala) : Taxa(APercentual.toDouble()));
+}
+
 QString MensagemAlteradaPorOutro() {
   return QStringLiteral(
       "A transação foi alterada ou excluída por outro usuário!\nAtualize a lista e tente novamente.");
@@ -665,8 +671,7 @@ QList<TBaseLancamento> TLivroCaixa::BasesLancamentos(int AIdProfissional, int AA
     b.Rubrica = rs.Valor(1).toString().trimmed();
     b.LivroCaixa = rs.Valor(2).toString().trimmed();
     b.Valor = FbLeDinheiro(rs.Valor(3));
-    const QVariant percentual = rs.Valor(6);
-    const Dinheiro porConta = b.Valor.Percentual(percentual.isNull() ? 100.0 : percentual.toDouble());
+    const Dinheiro porConta = ValorPorConta(b.Valor, rs.Valor(6));
     b.BaseINSS = rs.Valor(4).isNull() ? porConta : FbLeDinheiro(rs.Valor(4));
     b.BaseSS = rs.Valor(5).isNull() ? porConta : FbLeDinheiro(rs.Valor(5));
     l.append(b);
@@ -734,8 +739,7 @@ QList<TBaseLancamento> TLivroCaixa::BasesLancamentosAno(int AIdProfissional, int
     } else {
       // A single posting: its stored base when it has one, else its amount
       // at the account's percentage.
-      const double percentual = rs.Valor(8).toLongLong() > 0 ? rs.Valor(7).toDouble() : 100.0;
-      const Dinheiro porConta = b.Valor.Percentual(percentual);
+      const Dinheiro porConta = ValorPorConta(b.Valor, rs.Valor(8).toLongLong() > 0 ? rs.Valor(7) : QVariant());
       b.BaseINSS = rs.Valor(5).isNull() ? porConta : FbLeCentavos(rs.Valor(5));
       b.BaseSS = rs.Valor(6).isNull() ? porConta : FbLeCentavos(rs.Valor(6));
     }
